@@ -1,0 +1,59 @@
+// One trial of the evolution, shared by the interactive program and batch runs: copy the
+// reference, mutate, score, and accept a mutant that differs and scores no lower.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "genefile/gene_record.h"
+#include "mutation/mutation.h"
+#include "mutation/random_generator.h"
+
+namespace codon {
+
+// The loop's own state beside the gene record.
+struct EvolutionState {
+    std::int32_t generationCounter = 0;
+    float referenceLifeValue = 0.0f;
+    RandomGenerator random;
+};
+
+// The counter starts at the loaded birth generation.
+EvolutionState startEvolution(const GeneRecord& record, float referenceLifeValue);
+
+struct TrialResult {
+    MutationKind kind = MutationKind::Insertion;
+    std::int32_t trialNumber = 0;  // the counter after this trial's mutation
+    float mutantLifeValue = 0.0f;
+    bool dnaChanged = false;
+    bool accepted = false;
+};
+
+// The steps of a trial that differ between a shown and a batch evolution.
+class TrialStage {
+public:
+    virtual ~TrialStage() = default;
+    // Mutates the copy and advances the counter (the interactive program also shows the label).
+    virtual MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
+                                RandomGenerator& random) = 0;
+    // Every mutant, changed or not, before it is scored (the interactive program draws it).
+    virtual void mutantMade(const std::string& mutantDna) { (void)mutantDna; }
+    // The life value of a mutant whose DNA differs from the reference's.
+    virtual float scoreMutant(const std::string& mutantDna) = 0;
+    virtual void mutantScored(std::int32_t trialNumber, float lifeValue) {
+        (void)trialNumber;
+        (void)lifeValue;
+    }
+    // After the record has taken the accepted mutant (redraw, record line, bell).
+    virtual void mutantAccepted(const GeneRecord& record, float lifeValue) {
+        (void)record;
+        (void)lifeValue;
+    }
+};
+
+// Runs one trial on the record. mutantDna is the caller's scratch text, kept between trials to
+// spare an allocation.
+TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
+                     std::string& mutantDna);
+
+}  // namespace codon

@@ -1,0 +1,46 @@
+// The expression interpreter: turns a DNA text into a creature of filled rectangles, echoing its
+// codons into the text window.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics_plane.h"
+
+namespace codon {
+
+class TextScreen;
+
+// The creature viewport in device pixels, edges included.
+inline constexpr DeviceRect creatureViewport{220, 30, 420, 230};
+
+// One rectangle the pen fills, both corners in world coordinates.
+struct PenBox {
+    float x1, y1, x2, y2;
+    int colour;  // 1..6
+};
+
+// What reading a DNA text produces, in order: the text echoed (codons, and skipped stretches in
+// red) and the boxes filled.
+class ExpressionSink {
+public:
+    virtual ~ExpressionSink() = default;
+    virtual void echoCodon(std::string_view threeCharacters) = 0;
+    virtual void echoSkipped(std::string_view stretch) = 0;
+    virtual void fill(const PenBox& box) = 0;
+};
+
+// Reads the DNA codon by codon from the first letter and reports each step to the sink.
+void interpretGene(std::string_view dna, ExpressionSink& sink);
+
+// Draws the creature on activePage (view set to the creature viewport, cleared first) while
+// visiblePage is shown, echoing the codons into rows 16-25 unless activePage = 1 and
+// visiblePage = 0. Leaves the view set, the text window at rows 1-25, cursor at (1, 1).
+void expressGene(int activePage, int visiblePage, std::string_view dna, TextScreen& screen,
+                 GraphicsPlane& plane);
+
+// The boxes of a creature mapped to device pixels and clipped to the creature viewport, in
+// drawing order; boxes wholly outside are left out. Used for scoring without painting.
+std::vector<std::pair<DeviceRect, int>> clippedCreatureRects(std::string_view dna);
+
+}  // namespace codon

@@ -1,0 +1,66 @@
+// The emulated 640 x 400 graphics plane: two pages of colour indices, active and visible page,
+// view (clip rectangle), world window, boxes, clearing and pixel reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace codon {
+
+struct DeviceRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // edges included
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+struct DevicePoint {
+    int x = 0, y = 0;
+};
+
+class GraphicsPlane {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 400;
+    static constexpr int pageCount = 2;
+
+    GraphicsPlane();
+
+    void selectPages(int activePage, int visiblePage);
+    int activePage() const { return active_; }
+    int visiblePage() const { return visible_; }
+
+    // The world window used here has one unit per pixel: the corners give the world x of the
+    // left column and the world y of the top row, y growing upward. Before the call, world
+    // coordinates are device coordinates.
+    void setWorldWindow(float x1, float y1, float x2, float y2);
+    // World to device: column x - left and row top - y, computed exactly and rounded to the
+    // nearest whole number, ties to even.
+    DevicePoint worldToDevice(float x, float y) const;
+
+    void setView(int x1, int y1, int x2, int y2);
+    void resetView();
+    const DeviceRect& view() const { return view_; }
+
+    // Both corners in world coordinates, edges included, clipped to the view.
+    void drawBox(float x1, float y1, float x2, float y2, int colour);
+    void fillBox(float x1, float y1, float x2, float y2, int colour);
+    // Device-space fill, already mapped; clipped to the view.
+    void fillDeviceRect(DeviceRect rect, int colour);
+    void clearView();
+    // The colour at a world point of the active page, or -1 outside the view.
+    int readPixel(float x, float y) const;
+
+    const std::uint8_t* pagePixels(int page) const { return pages_[page].data(); }
+    std::uint8_t pixel(int page, int x, int y) const { return pages_[page][y * width + x]; }
+
+private:
+    std::array<std::vector<std::uint8_t>, pageCount> pages_;
+    int active_ = 0;
+    int visible_ = 0;
+    bool worldSet_ = false;
+    double worldLeft_ = 0;
+    double worldTop_ = 0;
+    DeviceRect view_{0, 0, width - 1, height - 1};
+};
+
+}  // namespace codon

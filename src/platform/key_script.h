@@ -1,0 +1,37 @@
+// A key script: keys given ahead of time, each made available at the key step of a numbered
+// trial, for headless runs, tests and scripted demos.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace codon {
+
+struct ScriptedKey {
+    std::int64_t trial = 0;  // 1 is the first trial after start-up
+    std::string key;         // one key: a byte, or a double-byte character's two bytes
+};
+
+class KeyScript {
+public:
+    // Lines "TRIAL KEY"; blank lines and lines starting with '#' ignored. KEY is one printable
+    // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, or a double-quoted
+    // UTF-8 text typed character by character. Throws std::runtime_error naming the line.
+    static KeyScript parse(std::string_view text);
+    static KeyScript load(const std::filesystem::path& path);
+
+    // The next key due at or before this trial, taken from the script.
+    std::optional<std::string> takeDueKey(std::int64_t currentTrial);
+    // The next key whatever its trial, for a program that waits for a key.
+    std::optional<std::string> takeNextKey();
+    bool empty() const { return keys_.empty(); }
+
+private:
+    std::deque<ScriptedKey> keys_;
+};
+
+}  // namespace codon

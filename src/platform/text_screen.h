@@ -1,0 +1,93 @@
+// The emulated 80 x 25 Shift-JIS text screen: cells, attributes, cursor, text window, wrapping and scrolling.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace codon {
+
+class GraphicsPlane;
+
+// Attribute codes: bits 0-2 colour, +8 reverse video, +16 blinking.
+namespace attribute {
+constexpr int normalWhite = 7;
+constexpr int reverseWhite = 15;
+constexpr int blinkingWhite = 23;
+constexpr int reverseBit = 8;
+constexpr int blinkBit = 16;
+}  // namespace attribute
+
+// What a cell holds: a single-byte character, or one half of a double-byte character
+// (both halves carry the two bytes so that a renderer can draw the glyph from either).
+enum class CellKind : std::uint8_t { single, leadHalf, trailHalf };
+
+struct TextCell {
+    std::uint8_t byte = ' ';        // single: the byte; halves: the lead byte
+    std::uint8_t trailByte = 0;     // halves: the trail byte
+    std::uint8_t attribute = attribute::normalWhite;
+    CellKind kind = CellKind::single;
+
+    bool isBlank() const { return kind == CellKind::single && byte == ' '; }
+};
+
+// True for a Shift-JIS (code page 932) lead byte of a double-byte character.
+constexpr bool isShiftJisLeadByte(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+class TextScreen {
+public:
+    static constexpr int rowCount = 25;
+    static constexpr int columnCount = 80;
+
+    // The plane is needed only by clearScreen, which also clears the graphics view.
+    explicit TextScreen(GraphicsPlane* plane = nullptr);
+
+    void attachPlane(GraphicsPlane* plane) { plane_ = plane; }
+
+    // row lies in the text window or is 25; column 1..80.
+    void locateText(int row, int column);
+    void setTextColour(int attributeCode);
+    int textColour() const { return colour_; }
+
+    // Writes bytes at the cursor. Past column 80 the cursor waits: the next character goes to
+    // column 1 of the next row and a line end there moves one row only. A double-byte character
+    // that does not fit on the row moves whole to the next one.
+    void printText(std::string_view bytes, bool lineEnd);
+
+    void setTextWindow(int top, int bottom);
+    void clearTextWindow();
+    // Blanks the window's rows and clears the graphics view of the active page.
+    void clearScreen();
+
+    int cursorRow() const { return row_; }
+    // 81 while the cursor waits past the last column.
+    int cursorColumn() const { return column_; }
+    int windowTop() const { return top_; }
+    int windowBottom() const { return bottom_; }
+
+    const TextCell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    // The bytes of one row as shown (a double-byte character once), 80 columns wide.
+    std::string rowBytes(int row) const;
+
+private:
+    static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
+    void putSingle(std::uint8_t byte);
+    void putDouble(std::uint8_t lead, std::uint8_t trail);
+    void newLine();
+    void wrapIfWaiting();
+    void blankCellKeepingPairsWhole(int row, int column);
+    void blankRow(int row);
+
+    std::array<TextCell, rowCount * columnCount> cells_{};
+    GraphicsPlane* plane_ = nullptr;
+    int row_ = 1;
+    int column_ = 1;
+    int top_ = 1;
+    int bottom_ = rowCount;
+    int colour_ = attribute::normalWhite;
+};
+
+}  // namespace codon
