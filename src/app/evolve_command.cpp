@@ -1,11 +1,167 @@
-// Placeholder until the evolve command lands.
+// codon-garden evolve: the evolution of a gene without a screen, with a record log, a saved
+// result, a progress line on a terminal and a summary line at the end.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "app/commands.h"
+#include "batch/batch_evolution.h"
+#include "batch/batch_gene.h"
+#include "batch/command_arguments.h"
+#include "batch/evolve_options.h"
+#include "batch/progress_line.h"
+#include "genefile/dna_file.h"
+#include "genefile/file_failure.h"
+#include "genefile/record_log.h"
+#include "platform/interrupt.h"
 
 namespace codon {
-int runEvolveCommand(const Arguments&) {
-    std::fprintf(stderr, "codon-garden: the evolve command is not built yet\n");
-    return 2;
+
+namespace {
+
+// Refreshes the progress line a few times a second. The clock only paces the display; the
+// evolution never sees it.
+class ProgressDisplay {
+public:
+    ProgressDisplay(bool shown, std::optional<std::int64_t> trialLimit)
+        : shown_(shown), trialLimit_(trialLimit), lastShown_(Clock::now()) {}
+
+    void trialDone(const BatchEvolution& evolution) {
+        if (!shown_ || ++sinceCheck_ < checkEvery) return;
+        sinceCheck_ = 0;
+        const auto now = Clock::now();
+        if (now - lastShown_ < refreshInterval) return;
+        show(evolution, now);
+        lastShown_ = now;
+    }
+
+    // Clears the line so that the summary stands alone.
+    void finish() {
+        if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int checkEvery = 16;
+    static constexpr auto refreshInterval = std::chrono::milliseconds(250);
+
+    void show(const BatchEvolution& evolution, Clock::time_point now) {
+        ProgressSnapshot snapshot;
+        snapshot.trialsDone = evolution.trialsDone();
+        snapshot.trialLimit = trialLimit_;
+        snapshot.acceptances = evolution.acceptances();
+        snapshot.birthGeneration = evolution.record().birthGeneration;
+        snapshot.lifeValue = evolution.lifeValue();
+        snapshot.length = evolution.record().dna.size();
+        // The pace of the last interval, not of the whole run: trials slow down as genes grow.
+        const double seconds = std::chrono::duration<double>(now - lastShown_).count();
+        if (seconds > 0.0) {
+            snapshot.trialsPerSecond = (evolution.trialsDone() - trialsAtLastShow_) / seconds;
+        }
+        trialsAtLastShow_ = evolution.trialsDone();
+        std::string line = progressLine(snapshot);
+        // A line longer than the terminal would wrap, and the carriage return could no longer
+        // take it back.
+        winsize size{};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
+            line.size() >= size.ws_col) {
+            line.resize(size.ws_col - 1);
+        }
+        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+    bool shown_;
+    std::optional<std::int64_t> trialLimit_;
+    Clock::time_point lastShown_;
+    std::int64_t trialsAtLastShow_ = 0;
+    int sinceCheck_ = 0;
+    bool drawn_ = false;
+};
+
+void reportFileFailure(const std::string& name, const FileFailure& failure) {
+    std::fprintf(stderr, "codon-garden evolve: %s: %s\n", name.c_str(), failure.what());
 }
+
+}  // namespace
+
+int runEvolveCommand(const Arguments& arguments) {
+    EvolveOptions options;
+    try {
+        options = parseEvolveOptions(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "codon-garden evolve: %s\n\n%s", error.what(), evolveUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(evolveUsage(), stdout);
+        return 0;
+    }
+
+    GeneRecord record;
+    try {
+        record = loadBatchGene(options.geneFile);
+    } catch (const FileFailure& failure) {
+        reportFileFailure(options.geneFile, failure);
+        return 1;
+    }
+
+    RecordLog log;
+    if (options.recordPath) {
+        try {
+            log.openRecordLog(*options.recordPath, record.geneName, record.parentName);
+        } catch (const FileFailure& failure) {
+            reportFileFailure(*options.recordPath, failure);
+            return 1;
+        }
+    }
+
+    installInterruptHandlers();
+    BatchEvolution evolution(std::move(record), &log);
+    ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO), options.trials);
+    const BatchStop stop = runBatch(evolution, options.trials, interruptRequested,
+                                    [&display](const BatchEvolution& e) { display.trialDone(e); });
+    display.finish();
+
+    int status = 0;
+    if (stop == BatchStop::recordFailed) {
+        reportFileFailure(*options.recordPath, *evolution.recordFailure());
+        status = 1;
+    } else if (log.isOpen()) {
+        try {
+            log.closeRecordLog();
+        } catch (const FileFailure& failure) {
+            reportFileFailure(*options.recordPath, failure);
+            status = 1;
+        }
+    }
+    if (options.saveName) {
+        const std::string fileName = savedGeneFileName(*options.saveName);
+        try {
+            const GeneRecord& final = evolution.record();
+            writeGeneFile(fileName, final.birthGeneration, final.geneName, final.dna);
+        } catch (const FileFailure& failure) {
+            reportFileFailure(fileName, failure);
+            status = 1;
+        }
+    }
+    if (stop == BatchStop::counterExhausted) {
+        std::fputs("codon-garden evolve: the generation counter has reached its largest value; "
+                   "no further trial can be numbered\n",
+                   stderr);
+    }
+    std::printf("%s\n", summaryLine(evolution).c_str());
+    std::fflush(stdout);
+    // An endless run is meant to be stopped by the break key; a counted one stopped early is
+    // reported as interrupted.
+    if (status == 0 && stop == BatchStop::stopRequested && options.trials) {
+        status = interruptExitStatus;
+    }
+    return status;
+}
+
 }  // namespace codon

@@ -1,11 +1,234 @@
-// Placeholder until the interactive command lands.
+// codon-garden [OPTIONS] [DNA-FILE]: the interactive evolution, in a window or headless, and what
+// it leaves behind when it ends (a screenshot, a text dump).
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "app/commands.h"
+#include "evolution/evolution_loop.h"
+#include "genefile/file_names.h"
+#include "platform/charset.h"
+#include "platform/graphics_plane.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/interrupt.h"
+#include "platform/key_script.h"
+#include "platform/text_screen.h"
+#ifdef CODON_WITH_SDL
+#include "platform/sdl/sdl_front_end.h"
+#endif
 
 namespace codon {
-int runInteractiveCommand(const Arguments&) {
-    std::fprintf(stderr, "codon-garden: the interactive command is not built yet\n");
-    return 2;
+
+namespace {
+
+const char* const interactiveHelp =
+    "Usage: codon-garden [OPTIONS] [--] [DNA-FILE]\n"
+    "Evolves the gene of DNA-FILE (default NUKL.DNA; a name without \".\" gets \".DNA\") on the\n"
+    "emulated screen. The name is upper-cased; a file whose name differs only in case is found.\n"
+    "\n"
+    "Options:\n"
+    "  --headless           no window and no sound; the bell is counted, keys come from --keys\n"
+    "  --keys FILE          a key script: lines \"TRIAL KEY\", KEY one printable character, SPACE,\n"
+    "                       ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE or a \"quoted text\";\n"
+    "                       '#' starts a comment line\n"
+    "  --trials N           end after trial N (1 is the first trial after start-up), status 0\n"
+    "  --screenshot FILE    write the final 640 x 400 screen as a PNG when the run ends\n"
+    "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
+    "  --scale N            window scale factor (default 2)\n"
+    "  --mute               no bell sound, and no wait for it\n"
+    "  --help               this text\n"
+    "  --                   ends the options, so that any file name can follow\n"
+    "\n"
+    "Keys while the evolution runs:\n"
+    "  Space                hide or show the mutants (hidden: the reference's DNA is listed)\n"
+    "  K or k               start or stop the record log KIROKU.DAT\n"
+    "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
+    "                       Save asks for a name and writes NAME.DNA\n"
+    "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
+    "\n";
+
+struct InteractiveOptions {
+    bool headless = false;
+    bool mute = false;
+    bool help = false;
+    int scale = 2;
+    std::optional<std::filesystem::path> keys;
+    std::optional<std::int64_t> trials;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> textDump;
+    Arguments names;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename Number>
+Number parseCount(std::string_view option, std::string_view text, Number smallest) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < smallest) {
+        throw UsageError(std::string(option) + " needs a whole number of at least " +
+                         std::to_string(smallest) + ", not '" + std::string(text) + "'");
+    }
+    return value;
 }
+
+InteractiveOptions parseOptions(const Arguments& arguments) {
+    InteractiveOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.rfind("--", 0) != 0) {
+            options.names.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> inlineValue;
+        if (auto equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+            return arguments[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue) throw UsageError(name + " takes no value");
+        };
+        if (name == "--headless") {
+            noValue();
+            options.headless = true;
+        } else if (name == "--mute") {
+            noValue();
+            options.mute = true;
+        } else if (name == "--help") {
+            noValue();
+            options.help = true;
+        } else if (name == "--keys") {
+            options.keys = value();
+        } else if (name == "--trials") {
+            options.trials = parseCount<std::int64_t>(name, value(), 0);
+        } else if (name == "--screenshot") {
+            options.screenshot = value();
+        } else if (name == "--text-dump") {
+            options.textDump = value();
+        } else if (name == "--scale") {
+            options.scale = parseCount<int>(name, value(), 1);
+        } else {
+            throw UsageError("unknown option " + name);
+        }
+    }
+    return options;
+}
+
+// The argument text in the system's code page, as the file-name rule takes it.
+std::string commandTextOf(const Arguments& names) {
+    Arguments shiftJis;
+    for (const std::string& name : names) {
+        std::optional<std::string> converted = utf8ToShiftJis(name);
+        if (!converted) {
+            throw UsageError("the name '" + name + "' holds characters that Shift-JIS cannot hold");
+        }
+        shiftJis.push_back(std::move(*converted));
+    }
+    return makeCommandText(shiftJis);
+}
+
+// Writes what the options ask for once the run is over; a file that cannot be written is said
+// and makes the status non-zero.
+int writeResults(const InteractiveOptions& options, const TextScreen& screen,
+                 const GraphicsPlane& plane, int status) {
+    try {
+        if (options.screenshot) writeScreenshot(*options.screenshot, screen, plane);
+        if (options.textDump) writeTextDump(*options.textDump, screen);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "codon-garden: %s\n", error.what());
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
+int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
+                const EvolutionOptions& evolution) {
+    GraphicsPlane plane;
+    TextScreen screen(&plane);
+    HeadlessFrontEnd frontEnd(std::move(script));
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, frontEnd};
+    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
+    return writeResults(options, screen, plane, outcome.exitStatus);
+}
+
+int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
+              const EvolutionOptions& evolution) {
+#ifdef CODON_WITH_SDL
+    GraphicsPlane plane;
+    TextScreen screen(&plane);
+    SdlOptions sdl;
+    sdl.scale = options.scale;
+    sdl.mute = options.mute;
+    sdl.titleUtf8 = "Codon Garden \xE2\x80\x94 " +
+                    shiftJisToUtf8(deriveFileNames(commandText).geneName);
+    sdl.script = options.keys ? &script : nullptr;
+    std::unique_ptr<SdlFrontEnd> frontEnd;
+    try {
+        frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden: %s\n", error.what());
+        std::fprintf(stderr, "codon-garden: without a display, try --headless\n");
+        return 1;
+    }
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, *frontEnd};
+    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
+    if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+    return writeResults(options, screen, plane, outcome.exitStatus);
+#else
+    (void)options;
+    (void)script;
+    (void)commandText;
+    (void)evolution;
+    std::fprintf(stderr, "codon-garden: this build has no window; try --headless\n");
+    return 1;
+#endif
+}
+
+}  // namespace
+
+int runInteractiveCommand(const Arguments& arguments) {
+    InteractiveOptions options;
+    std::string commandText;
+    KeyScript script;
+    try {
+        options = parseOptions(arguments);
+        if (options.help) {
+            std::fputs(interactiveHelp, stdout);
+            std::fputs(commandSummary(), stdout);
+            return 0;
+        }
+        commandText = commandTextOf(options.names);
+        if (options.keys) script = KeyScript::load(*options.keys);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden: %s\nRun 'codon-garden --help' for the options.\n",
+                     error.what());
+        return 2;
+    }
+
+    installInterruptHandlers();
+    EvolutionOptions evolution;
+    evolution.trialLimit = options.trials;
+    if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);
+    return runWindow(options, std::move(script), commandText, evolution);
+}
+
 }  // namespace codon

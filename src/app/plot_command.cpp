@@ -1,11 +1,55 @@
-// Placeholder until the plot command lands.
+// codon-garden plot: life value and DNA length over the generations of a record log.
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "app/commands.h"
+#include "batch/command_arguments.h"
+#include "batch/file_bytes.h"
+#include "batch/lineage_plot.h"
+#include "batch/picture_options.h"
+#include "batch/record_log_reader.h"
+#include "genefile/file_failure.h"
+#include "platform/display/screen_image.h"
 
 namespace codon {
-int runPlotCommand(const Arguments&) {
-    std::fprintf(stderr, "codon-garden: the plot command is not built yet\n");
-    return 2;
+
+int runPlotCommand(const Arguments& arguments) {
+    PlotOptions options;
+    try {
+        options = parsePlotOptions(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "codon-garden plot: %s\n\n%s", error.what(), plotUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(plotUsage(), stdout);
+        return 0;
+    }
+    std::string failing = options.log;
+    try {
+        const RecordLogContents log = readRecordLog(options.log);
+        if (log.individuals.empty()) {
+            std::fprintf(stderr, "codon-garden plot: %s: the log holds no records to plot\n",
+                         options.log.c_str());
+            return 1;
+        }
+        const PlotLayout layout = lineagePlotLayout(log);
+        failing = options.output;
+        if (options.format == PlotFormat::svg) {
+            writeFileBytes(options.output, lineagePlotSvg(layout));
+        } else {
+            writePng(options.output, lineagePlotPicture(layout));
+        }
+        return 0;
+    } catch (const FileFailure& failure) {
+        std::fprintf(stderr, "codon-garden plot: %s: %s\n", failing.c_str(), failure.what());
+    } catch (const RecordLogError& error) {
+        std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
+    }
+    return 1;
 }
+
 }  // namespace codon

@@ -1,11 +1,73 @@
-// Placeholder until the render command lands.
+// codon-garden render: the picture of one creature, or the contact sheet of a record log.
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "app/commands.h"
+#include "batch/batch_gene.h"
+#include "batch/command_arguments.h"
+#include "batch/contact_sheet.h"
+#include "batch/creature_picture.h"
+#include "batch/picture_options.h"
+#include "batch/record_log_reader.h"
+#include "genefile/file_failure.h"
+#include "platform/display/screen_image.h"
 
 namespace codon {
-int runRenderCommand(const Arguments&) {
-    std::fprintf(stderr, "codon-garden: the render command is not built yet\n");
-    return 2;
+
+namespace {
+
+int renderSheet(const RenderOptions& options) {
+    const RecordLogContents log = readRecordLog(options.input);
+    if (log.individuals.empty()) {
+        std::fprintf(stderr, "codon-garden render: %s: the log holds no records to draw\n",
+                     options.input.c_str());
+        return 1;
+    }
+    SheetShape shape;
+    shape.scale = options.scale;
+    shape.columns = options.columns.value_or(0);
+    const std::size_t requested = static_cast<std::size_t>(options.every.value_or(1));
+    const std::size_t step = sheetStepFor(log.individuals.size(), requested, shape);
+    if (step != requested) {
+        std::fprintf(stderr,
+                     "codon-garden render: %zu individuals are too many for one sheet; drawing "
+                     "one in every %zu and the last (choose with --every K)\n",
+                     log.individuals.size(), step);
+    }
+    const auto chosen = chooseSheetEntries(log.individuals.size(), step);
+    writePng(options.output, contactSheet(log, chosen, shape, step));
+    return 0;
 }
+
+}  // namespace
+
+int runRenderCommand(const Arguments& arguments) {
+    RenderOptions options;
+    try {
+        options = parseRenderOptions(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "codon-garden render: %s\n\n%s", error.what(), renderUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(renderUsage(), stdout);
+        return 0;
+    }
+    try {
+        if (options.sheet) return renderSheet(options);
+        const GeneRecord record = loadBatchGene(options.input);
+        writePng(options.output, creaturePicture(record.dna, options.scale));
+        return 0;
+    } catch (const FileFailure& failure) {
+        std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),
+                     failure.what());
+    } catch (const RecordLogError& error) {
+        std::fprintf(stderr, "codon-garden render: %s\n", error.what());
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden render: %s\n", error.what());
+    }
+    return 1;
+}
+
 }  // namespace codon

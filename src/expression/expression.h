@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics_plane.h"
@@ -39,8 +40,15 @@ void interpretGene(std::string_view dna, ExpressionSink& sink);
 void expressGene(int activePage, int visiblePage, std::string_view dna, TextScreen& screen,
                  GraphicsPlane& plane);
 
+// World to device under the world window the program sets, (-320, -269) to (319, 130): column
+// (double)x + 320 and row 130 - (double)y, each rounded to the nearest whole number, ties to even.
+// The same rule as GraphicsPlane::worldToDevice with that window, without needing a plane.
+DevicePoint creatureWorldToDevice(float x, float y);
+
 // The boxes of a creature mapped to device pixels and clipped to the creature viewport, in
 // drawing order; boxes wholly outside are left out. Used for scoring without painting.
 std::vector<std::pair<DeviceRect, int>> clippedCreatureRects(std::string_view dna);
+// The same into a caller's vector (cleared first), so that a batch run reuses its storage.
+void clippedCreatureRects(std::string_view dna, std::vector<std::pair<DeviceRect, int>>& rects);
 
 }  // namespace codon

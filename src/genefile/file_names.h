@@ -1,6 +1,8 @@
-// The rule that turns the program's argument text into a DNA file name and a gene name.
+// The rule that turns the program's argument text into a DNA file name and a gene name, and the
+// way such a name is found on the host's file system.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,17 @@ struct FileNames {
 std::string makeCommandText(const std::vector<std::string>& arguments);
 
 // Empty text -> "NUKL.DNA"; no "." -> text + ".DNA"; gene name = the part before the first ".".
+// Leading half-width and full-width spaces are removed first.
 FileNames deriveFileNames(std::string_view commandText);
+
+// The host path of a Shift-JIS file name: converted to UTF-8, with any byte that does not
+// convert kept as it is, so that no name is refused here.
+std::filesystem::path hostPath(std::string_view shiftJisName);
+
+// The path itself when it exists; otherwise the file in the same folder whose name differs from
+// it only in ASCII case (the first in sorted order when there are several), or the path
+// unchanged when there is none. Upper-cased names thus find their files on a case-sensitive
+// file system.
+std::filesystem::path findIgnoringCase(const std::filesystem::path& path);
 
 }  // namespace codon

@@ -27,7 +27,8 @@ public:
     // Creates the file afresh and writes the headers. Throws FileFailure.
     void openRecordLog(const std::filesystem::path& path, std::string_view geneName,
                        std::string_view parentName);
-    // Throws FileFailure; the log is then closed with what it holds.
+    // Throws FileFailure; the log is then closed with what it holds. A closed log takes no
+    // lines.
     void appendRecord(std::string_view dna, std::int32_t birthGeneration, float lifeValue);
     // Writes out the buffer and closes. Throws FileFailure when the last write fails.
     void closeRecordLog();

@@ -1,0 +1,115 @@
+// The cost of one trial's work: the painted trial of the interactive program and the
+// painting-free trial of batch evolution.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "bench_genes.h"
+#include "expression/expression.h"
+#include "lifevalue/life_value.h"
+#include "mutation/mutation.h"
+#include "platform/graphics_plane.h"
+#include "platform/text_screen.h"
+
+namespace codon::bench {
+namespace {
+
+// The screen as the interactive program keeps it: world window of the whole plane, one unit
+// per pixel, origin where the creature viewport's centre is.
+struct ShownScreen {
+    GraphicsPlane plane;
+    TextScreen screen{&plane};
+    ShownScreen() { plane.setWorldWindow(-320, -269, 319, 130); }
+};
+
+float paintedLifeValue(ShownScreen& shown, const std::string& dna) {
+    // Page 1 drawn and shown, as while mutants are shown, so the codons are echoed too.
+    expressGene(1, 1, dna, shown.screen, shown.plane);
+    return evaluateLifeValue(1, 1, shown.plane);
+}
+
+float paintingFreeLifeValue(const std::string& dna) {
+    return lifeValueOfRects(clippedCreatureRects(dna));
+}
+
+// Every trial starts from the same reference, so the gene keeps its size for the whole run;
+// the counter still advances, so each trial makes a different mutation. Every mutant is scored,
+// unchanged ones too, so that the two kinds of trial do the same work besides the scoring.
+template <typename Score>
+void runTrials(benchmark::State& state, const GeneRecord& reference, Score score) {
+    RandomGenerator random;
+    std::int32_t counter = reference.birthGeneration;
+    std::string mutant;
+    for (auto _ : state) {
+        mutant.assign(reference.dna);
+        applyMutation(mutant, counter, random);
+        float lifeValue = score(mutant);
+        benchmark::DoNotOptimize(lifeValue);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["letters"] = static_cast<double>(reference.dna.size());
+}
+
+bool loadOrSkip(benchmark::State& state, const char* geneFile, GeneRecord& record) {
+    try {
+        record = loadGene(geneFile);
+        return true;
+    } catch (const std::exception&) {
+        state.SkipWithError((std::string("cannot read ") + geneFile).c_str());
+        return false;
+    }
+}
+
+void paintedTrial(benchmark::State& state, const char* geneFile) {
+    GeneRecord reference;
+    if (!loadOrSkip(state, geneFile, reference)) return;
+    ShownScreen shown;
+    // Both scorers must agree, or the comparison of their costs means nothing.
+    if (paintedLifeValue(shown, reference.dna) != paintingFreeLifeValue(reference.dna)) {
+        state.SkipWithError("the two scorers disagree on the reference");
+        return;
+    }
+    runTrials(state, reference,
+              [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
+}
+
+void paintingFreeTrial(benchmark::State& state, const char* geneFile) {
+    GeneRecord reference;
+    if (!loadOrSkip(state, geneFile, reference)) return;
+    runTrials(state, reference, paintingFreeLifeValue);
+}
+
+BENCHMARK_CAPTURE(paintedTrial, bundled, bundledGene);
+BENCHMARK_CAPTURE(paintedTrial, evolved600, evolvedGene);
+BENCHMARK_CAPTURE(paintingFreeTrial, bundled, bundledGene);
+BENCHMARK_CAPTURE(paintingFreeTrial, evolved600, evolvedGene);
+
+// How each trial's cost grows with the gene's length.
+void paintedTrialByLength(benchmark::State& state) {
+    GeneRecord reference;
+    reference.dna = dnaOfLength(static_cast<std::size_t>(state.range(0)));
+    ShownScreen shown;
+    runTrials(state, reference,
+              [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
+    state.SetComplexityN(state.range(0));
+}
+
+void paintingFreeTrialByLength(benchmark::State& state) {
+    GeneRecord reference;
+    reference.dna = dnaOfLength(static_cast<std::size_t>(state.range(0)));
+    runTrials(state, reference, paintingFreeLifeValue);
+    state.SetComplexityN(state.range(0));
+}
+
+void doublingLengths(benchmark::internal::Benchmark* benchmark) {
+    for (int length = 150; length <= 9600; length *= 2) benchmark->Arg(length);
+    benchmark->Complexity(benchmark::oN);
+}
+
+BENCHMARK(paintedTrialByLength)->Apply(doublingLengths);
+BENCHMARK(paintingFreeTrialByLength)->Apply(doublingLengths);
+
+}  // namespace
+}  // namespace codon::bench

@@ -1,0 +1,16 @@
+# The test of the real window on a virtual X display, registered when the tools it drives are
+# installed: Xvfb (xvfb), xdotool and import (imagemagick).
+if(CODON_WITH_SDL AND CODON_WITH_TESTS)
+  find_program(XVFB_PROGRAM Xvfb)
+  find_program(XDOTOOL_PROGRAM xdotool)
+  find_program(IMPORT_PROGRAM import)
+  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM)
+    add_test(NAME window_opens_shows_menu_and_quits
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_test.sh
+              $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    # A safety net against a hung display, not a measure of speed.
+    set_tests_properties(window_opens_shows_menu_and_quits PROPERTIES LABELS window TIMEOUT 120)
+  else()
+    message(STATUS "Window test skipped: it needs Xvfb, xdotool and ImageMagick's import")
+  endif()
+endif()

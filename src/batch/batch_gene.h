@@ -1,0 +1,18 @@
+// The gene a batch command reads: the DNA file's fields and the gene name its file name gives.
+#pragma once
+
+#include <string>
+
+#include "genefile/gene_record.h"
+
+namespace codon {
+
+// The name before the first "." of the file's last path component, upper-cased and in
+// Shift-JIS: what the interactive program names a gene it loads from the current folder. The
+// folder is left out so that a path such as ../pool/X.DNA still names the gene X.
+std::string batchGeneName(const std::string& path);
+
+// Reads the DNA file with the path exactly as given. Throws FileFailure.
+GeneRecord loadBatchGene(const std::string& path);
+
+}  // namespace codon

@@ -1,0 +1,50 @@
+// The contact sheet of a lineage: every chosen individual of a record log as a small creature
+// picture with its birth generation and life value, under a title with the gene's names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "batch/record_log_reader.h"
+#include "platform/display/screen_image.h"
+
+namespace codon {
+
+// A sheet is kept below this many pixels (about 100 MB of RGB): a long run's log holds far more
+// individuals than one picture can show.
+inline constexpr std::int64_t maxSheetPixels = 32'000'000;
+
+struct SheetShape {
+    int scale = 1;    // of each creature picture
+    int columns = 0;  // 0: chosen so that the sheet is about square
+};
+
+// The entries of a log of count individuals taken with a step: the first, every step-th after
+// it, and always the last, so that a sheet ends with the final individual.
+std::vector<std::size_t> chooseSheetEntries(std::size_t count, std::size_t step);
+
+// The smallest step of at least requestedStep whose sheet stays within maxSheetPixels.
+std::size_t sheetStepFor(std::size_t count, std::size_t requestedStep, SheetShape shape);
+
+// Width and height of the sheet for so many pictures.
+struct SheetSize {
+    int width = 0;
+    int height = 0;
+    int columns = 0;
+};
+SheetSize sheetSize(std::size_t pictureCount, SheetShape shape);
+
+// The top-left corner of the n-th picture (from 0) of a sheet with so many columns; its two
+// label lines lie under it.
+struct SheetPlace {
+    int x = 0;
+    int y = 0;
+};
+SheetPlace picturePlace(std::size_t n, SheetShape shape, int columns);
+
+// The sheet of the chosen entries, in order, row by row. step is shown in the title when > 1.
+RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_t>& chosen,
+                      SheetShape shape, std::size_t step);
+
+}  // namespace codon

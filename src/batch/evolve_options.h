@@ -1,0 +1,31 @@
+// The options of `codon-garden evolve` and the rules that read them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace codon {
+
+struct EvolveOptions {
+    std::string geneFile;                   // read with the path exactly as given
+    std::optional<std::int64_t> trials;     // none: until interrupted
+    std::optional<std::string> recordPath;  // set by --record
+    std::optional<std::string> saveName;    // set by --save
+    bool quiet = false;
+    bool help = false;
+};
+
+// FILE is the first operand. --record takes the next argument as LOG only when FILE has already
+// been given and that argument does not begin with "-"; --record=LOG always names the log.
+// Throws UsageError.
+EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments);
+
+// The DNA file that --save NAME writes: NAME itself when its last path component holds a ".",
+// otherwise NAME followed by ".DNA", the same completion as for a gene file on the command line.
+std::string savedGeneFileName(const std::string& saveName);
+
+const char* evolveUsage();
+
+}  // namespace codon

@@ -1,0 +1,41 @@
+// The trial steps of an evolution without a screen: mutate without a label, score from the
+// creature's rectangles without painting, and record each acceptance in a log when one is open.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "evolution/trial.h"
+#include "genefile/file_failure.h"
+#include "platform/graphics_plane.h"
+
+namespace codon {
+
+class RecordLog;
+
+// The life value from the clipped rectangles alone, equal to the value read from a painted page.
+float lifeValueWithoutPainting(std::string_view dna);
+
+class PaintFreeStage : public TrialStage {
+public:
+    explicit PaintFreeStage(RecordLog* log = nullptr) : log_(log) {}
+
+    MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
+                        RandomGenerator& random) override;
+    float scoreMutant(const std::string& mutantDna) override;
+    void mutantAccepted(const GeneRecord& record, float lifeValue) override;
+
+    // A write to the log that failed; the log is closed then, so the run can end cleanly.
+    const std::optional<FileFailure>& recordFailure() const { return recordFailure_; }
+
+private:
+    RecordLog* log_;
+    std::optional<FileFailure> recordFailure_;
+    // Kept from trial to trial to spare an allocation per mutant.
+    std::vector<std::pair<DeviceRect, int>> rects_;
+};
+
+}  // namespace codon

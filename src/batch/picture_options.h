@@ -1,0 +1,40 @@
+// The options of `codon-garden render` and `codon-garden plot`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace codon {
+
+struct RenderOptions {
+    std::string input;   // a DNA file, or with sheet a record log
+    std::string output;  // the PNG to write
+    bool sheet = false;
+    int scale = 2;       // 2 for one creature, 1 on a sheet unless given
+    std::optional<int> columns;
+    std::optional<std::int64_t> every;
+    bool help = false;
+};
+
+// render FILE -o OUT.png [--scale N] | render --sheet LOG -o OUT.png [--scale N] [--columns C]
+// [--every K]. Throws UsageError.
+RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
+
+enum class PlotFormat { svg, png };
+
+struct PlotOptions {
+    std::string log;
+    std::string output;
+    PlotFormat format = PlotFormat::svg;
+    bool help = false;
+};
+
+// plot LOG -o OUT.svg|OUT.png, the format taken from the extension. Throws UsageError.
+PlotOptions parsePlotOptions(const std::vector<std::string>& arguments);
+
+const char* renderUsage();
+const char* plotUsage();
+
+}  // namespace codon

@@ -1,0 +1,53 @@
+// Formatting of the evolve progress line.
+#include "batch/progress_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace codon {
+
+std::string clockText(double seconds) {
+    const auto whole = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0)));
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+    return text;
+}
+
+namespace {
+
+constexpr int barWidth = 20;
+
+std::string bar(std::int64_t done, std::int64_t limit) {
+    const double fraction = limit > 0 ? std::min(1.0, static_cast<double>(done) / limit) : 1.0;
+    const int filled = static_cast<int>(fraction * barWidth);
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100));
+    return "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] " + percent;
+}
+
+}  // namespace
+
+std::string progressLine(const ProgressSnapshot& s) {
+    std::string line = std::to_string(s.trialsDone);
+    const double rate = s.trialsPerSecond;
+    const bool timed = rate > 0.0;
+    if (s.trialLimit) {
+        line += "/" + std::to_string(*s.trialLimit) + " " + bar(s.trialsDone, *s.trialLimit);
+        if (timed) {
+            const double left = static_cast<double>(*s.trialLimit - s.trialsDone) / rate;
+            line += "  " + clockText(left) + " left";
+        }
+    } else {
+        line += " trials";
+    }
+    line += "  accepted " + std::to_string(s.acceptances);
+    line += "  gen " + std::to_string(s.birthGeneration);
+    line += "  life " + std::to_string(std::llround(s.lifeValue));
+    line += "  length " + std::to_string(s.length);
+    if (timed) line += "  " + std::to_string(std::llround(rate)) + "/s";
+    return line;
+}
+
+}  // namespace codon

@@ -1,0 +1,28 @@
+// The progress line that `evolve` keeps refreshing on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace codon {
+
+struct ProgressSnapshot {
+    std::int64_t trialsDone = 0;
+    std::optional<std::int64_t> trialLimit;
+    std::int64_t acceptances = 0;
+    std::int32_t birthGeneration = 0;
+    float lifeValue = 0.0f;
+    std::size_t length = 0;
+    double trialsPerSecond = 0.0;  // the recent pace; 0 while not yet measured
+};
+
+// "51200/100000 [#####...............]  51%  0:00:12 left  accepted 812  gen 51123  life 3410
+// length 613  4210/s": the bar only with a trial limit, the time left and the rate only once the
+// pace is known.
+std::string progressLine(const ProgressSnapshot& snapshot);
+
+// "1:02:03" (hours uncapped), "0:00:05".
+std::string clockText(double seconds);
+
+}  // namespace codon

@@ -1,0 +1,48 @@
+// The interactive program's start-up (clear, load, frame) and the evolution loop that runs
+// trials on the screen until Quit, the break key, or a trial limit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "genefile/gene_record.h"
+#include "platform/host.h"
+#include "platform/platform_hooks.h"
+
+namespace codon {
+
+struct EvolutionOptions {
+    // The run ends after this trial (1 is the first after start-up), as by the break key.
+    std::optional<std::int64_t> trialLimit;
+    // The DNA file named on the command line, KIROKU.DAT and saved genes are all found here.
+    std::filesystem::path folder = ".";
+};
+
+enum class EndReason { quit, trialLimit, ended, startupFailure };
+
+struct ProgramOutcome {
+    int exitStatus = 0;
+    EndReason reason = EndReason::ended;
+    // The gene record as the run left it.
+    GeneRecord record;
+};
+
+// Thrown after the last trial a limit allows, once that trial is finished.
+struct TrialLimitReached : ProgramEnd {};
+
+// The gene named by the command text, read from the folder. A name that the upper-casing of the
+// rule does not find is looked for ignoring case. Throws FileFailure.
+GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder);
+
+// Start-up and the evolution. Whatever ends the run (Quit, the break key, a script out of keys,
+// the trial limit, a gene that cannot be read) has closed every file by the time this returns.
+// A start-up failure is shown on the text screen and reported to the host's failure hook.
+ProgramOutcome runProgram(Host& host, std::string_view commandText, const EvolutionOptions& options);
+
+// Evolves the loaded gene on the framed screen. Never returns: it ends by throwing ProgramEnd
+// (QuitChosen, TrialLimitReached, or whatever the host's keys throw).
+[[noreturn]] void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& options);
+
+}  // namespace codon

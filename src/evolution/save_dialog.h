@@ -1,0 +1,30 @@
+// The save dialog: asks for a name on row 24, writes the reference to NAME.DNA and renames the
+// reference in memory.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "genefile/gene_record.h"
+
+namespace codon {
+
+class TextScreen;
+class KeySource;
+
+// "  名前を入力 FN =           ", 28 bytes, shown at row 24 from column 27.
+const std::string& savePrompt();
+
+// The gene name an answer gives: its first 8 bytes, cut before the first "."; the case is kept
+// as typed. Nothing for an empty answer, which saves nothing.
+std::optional<std::string> savedGeneName(std::string_view answer);
+
+// Runs the dialog. On success the file NAME.DNA in folder holds the reference under its former
+// gene name as parent, and the record and both panels carry the new names. Throws FileFailure
+// when the file cannot be written; the record then keeps its names.
+void saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
+              const std::filesystem::path& folder);
+
+}  // namespace codon

@@ -1,0 +1,140 @@
+// The screen frame and the status panels.
+#include "evolution/screen_frame.h"
+
+#include "platform/charset.h"
+#include "platform/graphics_plane.h"
+#include "platform/number_print.h"
+#include "platform/text_screen.h"
+
+namespace codon {
+
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// Both panels share these rows; the columns differ by side.
+constexpr int headingRow = 4;
+constexpr int nameRow = 7;
+constexpr int parentRow = 9;
+constexpr int generationRow = 11;
+constexpr int lifeValueRow = 13;
+constexpr int leftLabelColumn = 6;
+constexpr int rightLabelColumn = 58;
+
+}  // namespace
+
+const std::string& titleBanner() {
+    // The recording indicator takes columns 72-79, so the text ends well before them.
+    static const std::string banner =
+        padded(sjis("  Codon Garden  遺伝子の庭  ─  DNA の描く生き物を進化させる"), 80);
+    return banner;
+}
+
+const std::string& quitBanner() {
+    static const std::string banner = padded(sjis("  Codon Garden  遺伝子の庭を閉じました  "), 52);
+    return banner;
+}
+
+namespace label {
+const std::string& referenceHeading() {
+    static const std::string text = sjis("【基準遺伝子個体】");
+    return text;
+}
+const std::string& mutantHeading() {
+    static const std::string text = sjis("【変異遺伝子個体】");
+    return text;
+}
+const std::string& geneName() {
+    static const std::string text = sjis("［遺伝子名］ ");
+    return text;
+}
+const std::string& parentName() {
+    static const std::string text = sjis("［親遺伝子］ ");
+    return text;
+}
+const std::string& mutation() {
+    static const std::string text = sjis("［突然変異］ ");
+    return text;
+}
+const std::string& birthGeneration() {
+    static const std::string text = sjis("［誕生世代］");
+    return text;
+}
+const std::string& lifeValue() {
+    static const std::string text = sjis("［生 命 値］");
+    return text;
+}
+}  // namespace label
+
+void drawScreenFrame(TextScreen& screen, GraphicsPlane& plane, std::string_view parentName,
+                     std::string_view geneName) {
+    plane.setWorldWindow(-320, -269, 319, 130);
+
+    // Each underline lives on one page only, so the one on show always marks the panel whose
+    // individual is displayed.
+    plane.selectPages(0, 0);
+    plane.drawBox(-274, 65, -145, 66, 4);
+    plane.drawBox(-101, -101, 101, 101, 7);
+    plane.selectPages(1, 1);
+    plane.drawBox(-101, -101, 101, 101, 7);
+    plane.drawBox(271, 66, 142, 65, 4);
+    plane.selectPages(0, 0);
+
+    screen.locateText(1, 1);
+    screen.setTextColour(attribute::reverseWhite);
+    screen.printText(titleBanner(), true);
+    screen.setTextColour(attribute::normalWhite);
+
+    auto put = [&](int row, int column, std::string_view text, bool lineEnd) {
+        screen.locateText(row, column);
+        screen.printText(text, lineEnd);
+    };
+    put(headingRow, leftLabelColumn, label::referenceHeading(), true);
+    put(nameRow, leftLabelColumn, label::geneName(), false);
+    screen.printText(geneName, true);
+    put(parentRow, leftLabelColumn, label::parentName(), false);
+    screen.printText(parentName, true);
+    put(generationRow, leftLabelColumn, label::birthGeneration(), true);
+    put(lifeValueRow, leftLabelColumn, label::lifeValue(), true);
+
+    put(headingRow, rightLabelColumn, label::mutantHeading(), true);
+    put(nameRow, rightLabelColumn, label::mutation(), false);
+    // The mutants' parent is the reference, so the right panel names the reference's gene.
+    put(parentRow, rightLabelColumn, label::parentName(), false);
+    screen.printText(geneName, true);
+    put(generationRow, rightLabelColumn, label::birthGeneration(), true);
+    put(lifeValueRow, rightLabelColumn, label::lifeValue(), true);
+}
+
+void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue) {
+    const int column = static_cast<std::int16_t>(side * 52 + 18);
+    screen.locateText(generationRow, column);
+    screen.printText(numberPrintText(generation), true);
+    screen.locateText(lifeValueRow, column);
+    screen.printText(numberPrintText(lifeValue), false);
+    // The blanks wipe the tail of a longer value printed there before; on the right they wrap
+    // onto row 14, where nothing else is shown.
+    screen.printText("           ", false);
+}
+
+void showNames(TextScreen& screen, std::string_view geneName, std::string_view parentName,
+               std::string_view formerGeneName, std::string_view formerParentName) {
+    auto line = [&](int row, int column, const std::string& label, std::string_view name,
+                    std::string_view former) {
+        screen.locateText(row, column);
+        screen.printText(label, false);
+        std::string text(name);
+        // A line end does not blank the rest of the row, so the tail of a longer former name
+        // is written over with blanks.
+        if (former.size() > text.size()) text.append(former.size() - text.size(), ' ');
+        screen.printText(text, true);
+    };
+    line(nameRow, leftLabelColumn, label::geneName(), geneName, formerGeneName);
+    line(parentRow, leftLabelColumn, label::parentName(), parentName, formerParentName);
+    line(parentRow, rightLabelColumn, label::parentName(), geneName, formerGeneName);
+}
+
+}  // namespace codon

@@ -1,0 +1,43 @@
+// What the evolution loop and its key step share for one run: the host, the gene record, the two
+// flags, the record log and a file failure waiting to be seen.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "genefile/gene_record.h"
+#include "genefile/record_log.h"
+#include "platform/host.h"
+
+namespace codon {
+
+struct EvolutionSession {
+    EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder)
+        : host(host), record(record), folder(std::move(folder)) {}
+
+    Host& host;
+    GeneRecord& record;
+    // KIROKU.DAT and saved genes are written here.
+    std::filesystem::path folder;
+    std::int16_t showMutants = 1;
+    std::int16_t recording = 0;
+    // Open exactly while recording; its destructor closes it complete when the run unwinds.
+    RecordLog log;
+    // A failed save or record-log write, shown on row 25 from column 27 until the next key has
+    // been handled. Empty when nothing waits.
+    std::string failureMessage;
+
+    std::filesystem::path recordLogPath() const { return folder / recordLogFileName; }
+};
+
+// Shows a file failure in the menu area and keeps it there until the next key has been handled.
+void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage);
+// Prints the waiting failure again, after the codon echo of a drawing has written over row 25.
+void restoreFailureMessage(EvolutionSession& session);
+
+// Closes the log with what it holds and clears the indicator; a failure to write the last lines
+// is shown in the menu area.
+void stopRecording(EvolutionSession& session);
+
+}  // namespace codon

@@ -1,0 +1,138 @@
+// The life value of a creature: the border test, then the block diversity and mirror symmetry
+// terms of its 16 x 16 colour samples, read from a painted page or from its rectangles.
+#include "lifevalue/life_value.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "expression/expression.h"
+#include "platform/graphics_plane.h"
+
+namespace codon {
+namespace {
+
+constexpr int colourSlots = 7;  // background and the six creature colours
+constexpr int sampleCount = 16;
+constexpr int sampleSpacing = 12;
+constexpr int firstSampleWorld = -90;
+constexpr int borderWorld = 100;
+
+// The creature draws only colours 1 to 6 over a background of 0. Anything else found on a page
+// (white 7, the -1 of a read outside the view, a stray value in a caller's grid) counts as
+// background: it is ignored rather than clamped onto a creature colour, and never indexes
+// outside the seven counters.
+int countedColour(int colour) { return colour >= 0 && colour < colourSlots ? colour : 0; }
+
+// Sample (i, j) at world (12i - 90, 12j - 90) is device column 230 + 12i, row 220 - 12j.
+constexpr int firstSampleColumn = creatureViewport.left + 10;
+constexpr int firstSampleRow = creatureViewport.bottom - 10;
+
+// Sample indices k with first + 12k inside [low, high], limited to 0..15; empty when lo > hi.
+std::pair<int, int> sampleIndexRange(int low, int high, int first) {
+    auto ceilDiv = [](int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int lo = std::max(0, ceilDiv(low - first, sampleSpacing));
+    const int hi = std::min(sampleCount - 1, floorDiv(high - first, sampleSpacing));
+    return {lo, hi};
+}
+
+}  // namespace
+
+float lifeValueOfSamples(const SampleGrid& grid) {
+    // Every count, square and sum is a small whole number, so integers give the exact value
+    // that single-precision accumulation would.
+    int blockTerm = 0;
+    for (int bi = 0; bi < 4; ++bi) {
+        for (int bj = 0; bj < 4; ++bj) {
+            // Blocks of 4 x 4 start every third sample, so neighbours share a row or column.
+            std::array<int, colourSlots> colourCounts{};
+            for (int l = 0; l < 4; ++l) {
+                for (int m = 0; m < 4; ++m) {
+                    ++colourCounts[countedColour(grid[3 * bi + l][3 * bj + m])];
+                }
+            }
+            int squares = 0;
+            for (int count : colourCounts) squares += count * count;
+            blockTerm += 256 - squares;
+        }
+    }
+
+    int symmetryTerm = 0;
+    for (int p = 0; p < 8; ++p) {
+        for (int q = 0; q < 8; ++q) {
+            std::array<int, colourSlots> colourCounts{};
+            ++colourCounts[countedColour(grid[p][q])];
+            ++colourCounts[countedColour(grid[15 - p][q])];
+            ++colourCounts[countedColour(grid[p][15 - q])];
+            ++colourCounts[countedColour(grid[15 - p][15 - q])];
+            // Background samples add nothing to symmetry.
+            for (int colour = 1; colour < colourSlots; ++colour) {
+                const int doubled = 2 * colourCounts[colour];
+                symmetryTerm += doubled * doubled;
+            }
+        }
+    }
+    return static_cast<float>(blockTerm + symmetryTerm);
+}
+
+float evaluateLifeValue(int page, int visiblePage, GraphicsPlane& plane) {
+    plane.selectPages(page, visiblePage);
+
+    // The ring is scanned four pixels at a time and the scan stops at the first step that
+    // finds the creature there.
+    int sum = 0;
+    for (int i = -borderWorld; sum == 0 && i != borderWorld + 1; ++i) {
+        const float coordinate = static_cast<float>(i);
+        sum = countedColour(plane.readPixel(coordinate, static_cast<float>(borderWorld)));
+        sum += countedColour(plane.readPixel(coordinate, static_cast<float>(-borderWorld)));
+        sum += countedColour(plane.readPixel(static_cast<float>(-borderWorld), coordinate));
+        sum += countedColour(plane.readPixel(static_cast<float>(borderWorld), coordinate));
+    }
+    if (sum != 0) return 0.0f;
+
+    SampleGrid grid{};
+    for (int i = 0; i < sampleCount; ++i) {
+        for (int j = 0; j < sampleCount; ++j) {
+            const float x = static_cast<float>(i) * static_cast<float>(sampleSpacing) +
+                            static_cast<float>(firstSampleWorld);
+            const float y = static_cast<float>(j) * static_cast<float>(sampleSpacing) +
+                            static_cast<float>(firstSampleWorld);
+            grid[i][j] = static_cast<std::int16_t>(countedColour(plane.readPixel(x, y)));
+        }
+    }
+    return lifeValueOfSamples(grid);
+}
+
+float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects) {
+    // The rectangles are clipped to the viewport, so one that reaches a view edge has painted
+    // a ring pixel with its (non-zero) colour.
+    for (const auto& [rect, colour] : rects) {
+        if (countedColour(colour) == 0) continue;
+        if (rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
+            rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom) {
+            return 0.0f;
+        }
+    }
+
+    // Each sample takes the colour of the last rectangle over it, as paint would; the cost is
+    // the samples each rectangle covers, not its pixels.
+    SampleGrid grid{};
+    for (const auto& [rect, colour] : rects) {
+        const auto [iLow, iHigh] = sampleIndexRange(rect.left, rect.right, firstSampleColumn);
+        if (iLow > iHigh) continue;
+        // Rows grow downward while j grows upward: row = 220 - 12j.
+        const auto [jLow, jHigh] =
+            sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top, 0);
+        for (int i = iLow; i <= iHigh; ++i) {
+            for (int j = jLow; j <= jHigh; ++j) {
+                grid[i][j] = static_cast<std::int16_t>(countedColour(colour));
+            }
+        }
+    }
+    return lifeValueOfSamples(grid);
+}
+
+}  // namespace codon

@@ -1,0 +1,104 @@
+// The screen as the user sees it: the visible graphics page with the text layer drawn over it.
+#include "platform/display/font.h"
+#include "platform/display/screen_image.h"
+#include "platform/graphics_plane.h"
+#include "platform/text_screen.h"
+
+namespace codon {
+namespace {
+
+constexpr int cellWidth = 8;
+constexpr int cellHeight = 16;
+
+void putPixel(RgbImage& image, int x, int y, Rgb c) {
+    std::uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+}
+
+// One half-width cell: columns glyphColumn..glyphColumn+7 of the glyph, so that each half of a
+// double-byte character draws its own half with its own attribute.
+void drawCell(RgbImage& image, int left, int top, const Glyph& glyph, int glyphColumn,
+              int attributeCode) {
+    const Rgb colour = screenPalette()[attributeCode & 7];
+    Rgb ink = colour;
+    if (attributeCode & attribute::reverseBit) {
+        ink = Rgb{};
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) putPixel(image, left + x, top + y, colour);
+    }
+    for (int y = 0; y < cellHeight; ++y)
+        for (int x = 0; x < cellWidth; ++x)
+            if (glyph.isSet(glyphColumn + x, y)) putPixel(image, left + x, top + y, ink);
+}
+
+}  // namespace
+
+RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit) {
+    RgbImage image(GraphicsPlane::width, GraphicsPlane::height);
+    const auto& palette = screenPalette();
+    const std::uint8_t* page = plane.pagePixels(plane.visiblePage());
+    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        const Rgb c = palette[page[i] & 7];
+        image.rgb[i * 3] = c.r;
+        image.rgb[i * 3 + 1] = c.g;
+        image.rgb[i * 3 + 2] = c.b;
+    }
+
+    for (int row = 1; row <= TextScreen::rowCount; ++row) {
+        for (int column = 1; column <= TextScreen::columnCount; ++column) {
+            const TextCell& cell = screen.cell(row, column);
+            if ((cell.attribute & attribute::blinkBit) && !blinkLit) continue;
+            if (cell.isBlank() && !(cell.attribute & attribute::reverseBit)) continue;
+            Glyph glyph;
+            int glyphColumn = 0;
+            switch (cell.kind) {
+            case CellKind::single:
+                glyph = singleByteGlyphOrBox(cell.byte);
+                break;
+            case CellKind::leadHalf:
+                glyph = doubleByteGlyphOrBox(cell.byte, cell.trailByte);
+                break;
+            case CellKind::trailHalf:
+                glyph = doubleByteGlyphOrBox(cell.byte, cell.trailByte);
+                glyphColumn = cellWidth;
+                break;
+            }
+            drawCell(image, (column - 1) * cellWidth, (row - 1) * cellHeight, glyph, glyphColumn,
+                     cell.attribute);
+        }
+    }
+    return image;
+}
+
+int drawText(RgbImage& image, int x, int y, std::string_view shiftJis, Rgb colour) {
+    int penX = x;
+    std::size_t i = 0;
+    while (i < shiftJis.size()) {
+        const auto byte = static_cast<std::uint8_t>(shiftJis[i]);
+        Glyph glyph;
+        if (isShiftJisLeadByte(byte) && i + 1 < shiftJis.size() &&
+            isShiftJisTrailByte(static_cast<std::uint8_t>(shiftJis[i + 1]))) {
+            glyph = doubleByteGlyphOrBox(byte, static_cast<std::uint8_t>(shiftJis[i + 1]));
+            i += 2;
+        } else {
+            glyph = singleByteGlyphOrBox(byte);
+            i += 1;
+        }
+        for (int gy = 0; gy < Glyph::height; ++gy) {
+            const int py = y + gy;
+            if (py < 0 || py >= image.height) continue;
+            for (int gx = 0; gx < glyph.width; ++gx) {
+                const int px = penX + gx;
+                if (px < 0 || px >= image.width) continue;
+                if (glyph.isSet(gx, gy)) putPixel(image, px, py, colour);
+            }
+        }
+        penX += glyph.width;
+    }
+    return penX - x;
+}
+
+}  // namespace codon

@@ -1,0 +1,31 @@
+// PNG output of a composed picture through libpng.
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/display/screen_image.h"
+
+namespace codon {
+
+void writePng(const std::filesystem::path& path, const RgbImage& image) {
+    const std::string name = path.string();
+    if (image.width <= 0 || image.height <= 0) {
+        throw std::runtime_error(name + ": cannot write an empty picture");
+    }
+    png_image info;
+    std::memset(&info, 0, sizeof info);
+    info.version = PNG_IMAGE_VERSION;
+    info.width = static_cast<png_uint_32>(image.width);
+    info.height = static_cast<png_uint_32>(image.height);
+    info.format = PNG_FORMAT_RGB;
+    const int ok = png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(),
+                                           image.width * 3, nullptr);
+    if (!ok) {
+        const std::string reason = info.message;
+        png_image_free(&info);
+        throw std::runtime_error(name + ": cannot write the picture (" + reason + ")");
+    }
+}
+
+}  // namespace codon

@@ -1,0 +1,98 @@
+// The graphics plane model: world-to-pixel mapping, the view, boxes filled in row spans, pixel reads.
+#include "platform/graphics_plane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace codon {
+namespace {
+
+// Far outside the plane yet safe to add, subtract and compare as int.
+constexpr double deviceLimit = 1.0e9;
+
+int toDevice(double exact) {
+    if (std::isnan(exact)) return static_cast<int>(-deviceLimit);
+    // The default rounding mode rounds ties to the even whole number.
+    return static_cast<int>(std::clamp(std::nearbyint(exact), -deviceLimit, deviceLimit));
+}
+
+DeviceRect normalised(int x1, int y1, int x2, int y2) {
+    return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+}  // namespace
+
+GraphicsPlane::GraphicsPlane() {
+    for (auto& page : pages_) page.assign(static_cast<std::size_t>(width) * height, 0);
+}
+
+void GraphicsPlane::selectPages(int activePage, int visiblePage) {
+    active_ = std::clamp(activePage, 0, pageCount - 1);
+    visible_ = std::clamp(visiblePage, 0, pageCount - 1);
+}
+
+void GraphicsPlane::setWorldWindow(float x1, float y1, float x2, float y2) {
+    worldSet_ = true;
+    worldLeft_ = std::min(static_cast<double>(x1), static_cast<double>(x2));
+    worldTop_ = std::max(static_cast<double>(y1), static_cast<double>(y2));
+}
+
+DevicePoint GraphicsPlane::worldToDevice(float x, float y) const {
+    const double wx = x;
+    const double wy = y;
+    if (!worldSet_) return DevicePoint{toDevice(wx), toDevice(wy)};
+    // The difference of two floats is exact in double wherever it can decide a pixel, so only
+    // the final rounding does.
+    return DevicePoint{toDevice(wx - worldLeft_), toDevice(worldTop_ - wy)};
+}
+
+void GraphicsPlane::setView(int x1, int y1, int x2, int y2) {
+    const DeviceRect wanted = normalised(x1, y1, x2, y2);
+    // Kept inside the plane, so that drawing never needs a bounds check of its own; a view
+    // wholly off the plane is empty (left > right).
+    view_ = DeviceRect{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, width - 1),
+                       std::min(wanted.bottom, height - 1)};
+}
+
+void GraphicsPlane::resetView() { view_ = DeviceRect{0, 0, width - 1, height - 1}; }
+
+void GraphicsPlane::drawBox(float x1, float y1, float x2, float y2, int colour) {
+    const DevicePoint a = worldToDevice(x1, y1);
+    const DevicePoint b = worldToDevice(x2, y2);
+    const DeviceRect box = normalised(a.x, a.y, b.x, b.y);
+    fillDeviceRect(DeviceRect{box.left, box.top, box.right, box.top}, colour);
+    fillDeviceRect(DeviceRect{box.left, box.bottom, box.right, box.bottom}, colour);
+    fillDeviceRect(DeviceRect{box.left, box.top, box.left, box.bottom}, colour);
+    fillDeviceRect(DeviceRect{box.right, box.top, box.right, box.bottom}, colour);
+}
+
+void GraphicsPlane::fillBox(float x1, float y1, float x2, float y2, int colour) {
+    const DevicePoint a = worldToDevice(x1, y1);
+    const DevicePoint b = worldToDevice(x2, y2);
+    fillDeviceRect(normalised(a.x, a.y, b.x, b.y), colour);
+}
+
+void GraphicsPlane::fillDeviceRect(DeviceRect rect, int colour) {
+    rect = normalised(rect.left, rect.top, rect.right, rect.bottom);
+    const int left = std::max(rect.left, view_.left);
+    const int right = std::min(rect.right, view_.right);
+    const int top = std::max(rect.top, view_.top);
+    const int bottom = std::min(rect.bottom, view_.bottom);
+    if (left > right || top > bottom) return;
+    const auto value = static_cast<std::uint8_t>(colour);
+    std::uint8_t* page = pages_[active_].data();
+    const auto spanLength = static_cast<std::size_t>(right - left + 1);
+    for (int y = top; y <= bottom; ++y) {
+        std::fill_n(page + static_cast<std::size_t>(y) * width + left, spanLength, value);
+    }
+}
+
+void GraphicsPlane::clearView() { fillDeviceRect(view_, 0); }
+
+int GraphicsPlane::readPixel(float x, float y) const {
+    const DevicePoint p = worldToDevice(x, y);
+    if (!view_.contains(p.x, p.y)) return -1;
+    return pages_[active_][static_cast<std::size_t>(p.y) * width + p.x];
+}
+
+}  // namespace codon

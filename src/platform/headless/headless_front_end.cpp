@@ -1,0 +1,33 @@
+// The headless front-end.
+#include "platform/headless/headless_front_end.h"
+
+#include "platform/charset.h"
+#include "platform/interrupt.h"
+#include "platform/platform_hooks.h"
+
+namespace codon {
+
+HeadlessFrontEnd::HeadlessFrontEnd(KeyScript script, std::ostream& errors)
+    : script_(std::move(script)), errors_(errors) {}
+
+std::optional<std::string> HeadlessFrontEnd::pollKey() {
+    if (interruptRequested()) throw ProgramEnd{interruptExitStatus};
+    return script_.takeDueKey(currentTrial_);
+}
+
+std::string HeadlessFrontEnd::waitKey() {
+    if (interruptRequested()) throw ProgramEnd{interruptExitStatus};
+    if (std::optional<std::string> key = script_.takeNextKey()) return *key;
+    // No key can ever come: waiting would hang a scripted run for good.
+    throw ProgramEnd{0};
+}
+
+void HeadlessFrontEnd::ringBell() { ++bellCount_; }
+
+void HeadlessFrontEnd::reportFailure(std::string_view shiftJisMessage) {
+    errors_ << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+}
+
+void HeadlessFrontEnd::trialStarting(std::int64_t trial) { currentTrial_ = trial; }
+
+}  // namespace codon

@@ -1,0 +1,40 @@
+// The front-end without a window: keys from a script, a bell that only counts, failures on
+// standard error.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/key_script.h"
+
+namespace codon {
+
+class HeadlessFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+public:
+    explicit HeadlessFrontEnd(KeyScript script = {}, std::ostream& errors = std::cerr);
+
+    // The script's next key due at the current trial. The break key throws ProgramEnd{130}.
+    std::optional<std::string> pollKey() override;
+    // The script's next key whatever its trial; a script with none left ends the run as by the
+    // break key, with status 0.
+    std::string waitKey() override;
+    // Counted, never sounded, never waited for.
+    void ringBell() override;
+    // The message in UTF-8 on its own line.
+    void reportFailure(std::string_view shiftJisMessage) override;
+    void trialStarting(std::int64_t trial) override;
+
+    int bellCount() const { return bellCount_; }
+    std::int64_t currentTrial() const { return currentTrial_; }
+
+private:
+    KeyScript script_;
+    std::ostream& errors_;
+    std::int64_t currentTrial_ = 0;
+    int bellCount_ = 0;
+};
+
+}  // namespace codon

@@ -1,0 +1,133 @@
+// Reading key scripts ("TRIAL KEY" lines) and handing their keys out by trial.
+#include "platform/key_script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/charset.h"
+#include "platform/keyboard.h"
+
+namespace codon {
+namespace {
+
+[[noreturn]] void fail(std::size_t lineNumber, const std::string& what) {
+    throw std::runtime_error("key script line " + std::to_string(lineNumber) + ": " + what);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::optional<std::string> namedKey(std::string_view name) {
+    static const std::pair<std::string_view, char> names[] = {
+        {"SPACE", keycode::space}, {"ESC", keycode::escape},  {"ENTER", keycode::enter},
+        {"LEFT", keycode::left},   {"RIGHT", keycode::right}, {"UP", keycode::up},
+        {"DOWN", keycode::down},   {"BACKSPACE", keycode::backspace},
+    };
+    for (const auto& [keyName, code] : names) {
+        if (name == keyName) return std::string(1, code);
+    }
+    return std::nullopt;
+}
+
+// The length of the UTF-8 character that this byte begins, or 0 if it cannot begin one.
+std::size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// A quoted text, one key per character in Shift-JIS.
+std::vector<std::string> typedKeys(std::string_view text, std::size_t lineNumber) {
+    if (text.empty()) fail(lineNumber, "the quoted text is empty");
+    std::vector<std::string> keys;
+    while (!text.empty()) {
+        const std::size_t length = utf8Length(static_cast<unsigned char>(text.front()));
+        if (length == 0 || length > text.size()) fail(lineNumber, "the quoted text is not valid UTF-8");
+        const std::string_view character = text.substr(0, length);
+        std::optional<std::string> shiftJis = utf8ToShiftJis(character);
+        if (!shiftJis || shiftJis->empty()) {
+            fail(lineNumber, "\"" + std::string(character) + "\" cannot be typed in Shift-JIS");
+        }
+        keys.push_back(std::move(*shiftJis));
+        text.remove_prefix(length);
+    }
+    return keys;
+}
+
+std::vector<std::string> parseKeys(std::string_view key, std::size_t lineNumber) {
+    if (key.empty()) fail(lineNumber, "a key must follow the trial number");
+    // A lone double quote is the key itself; with more after it, it opens a text.
+    if (key.size() == 1 && key[0] > ' ' && key[0] <= '~') return {std::string(key)};
+    if (key.front() == '"') {
+        if (key.back() != '"') fail(lineNumber, "the quoted text has no closing '\"'");
+        return typedKeys(key.substr(1, key.size() - 2), lineNumber);
+    }
+    if (std::optional<std::string> named = namedKey(key)) return {*named};
+    fail(lineNumber, "unknown key '" + std::string(key) + "'");
+}
+
+}  // namespace
+
+KeyScript KeyScript::parse(std::string_view text) {
+    KeyScript script;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trimmed(line);
+        if (line.empty() || line.front() == '#') continue;
+
+        std::size_t digitsEnd = 0;
+        while (digitsEnd < line.size() && !isBlank(line[digitsEnd])) ++digitsEnd;
+        const std::string_view trialText = line.substr(0, digitsEnd);
+        std::int64_t trial = 0;
+        const auto [stop, error] = std::from_chars(trialText.data(), trialText.data() + trialText.size(), trial);
+        if (error == std::errc::result_out_of_range) fail(lineNumber, "the trial number is too large");
+        if (error != std::errc() || stop != trialText.data() + trialText.size() || trialText.front() == '-') {
+            fail(lineNumber, "'" + std::string(trialText) + "' is not a trial number");
+        }
+        if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
+
+        for (std::string& key : parseKeys(trimmed(line.substr(digitsEnd)), lineNumber)) {
+            script.keys_.push_back(ScriptedKey{trial, std::move(key)});
+        }
+    }
+    return script;
+}
+
+KeyScript KeyScript::load(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read the key script " + path.string());
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) throw std::runtime_error("cannot read the key script " + path.string());
+    return parse(contents.str());
+}
+
+std::optional<std::string> KeyScript::takeDueKey(std::int64_t currentTrial) {
+    if (keys_.empty() || keys_.front().trial > currentTrial) return std::nullopt;
+    return takeNextKey();
+}
+
+std::optional<std::string> KeyScript::takeNextKey() {
+    if (keys_.empty()) return std::nullopt;
+    std::string key = std::move(keys_.front().key);
+    keys_.pop_front();
+    return key;
+}
+
+}  // namespace codon

@@ -1,0 +1,193 @@
+// Tests of `codon-garden score`, run as a program: one line per gene, messages for unreadable
+// files on standard error, and the exit status.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "expression/expression.h"
+#include "genefile/dna_file.h"
+#include "genefile/gene_record.h"
+#include "lifevalue/life_value.h"
+
+namespace codon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ScoreCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/codon-score-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs `codon-garden score` with these arguments in the scratch folder, its output streams
+    // caught in files.
+    RunResult run(const std::vector<std::string>& arguments) {
+        const fs::path outPath = folder_ / "stdout";
+        const fs::path errPath = folder_ / "stderr";
+        std::vector<char*> argv;
+        std::string binary = CODON_BINARY;
+        argv.push_back(binary.data());
+        std::string command = "score";
+        argv.push_back(command.data());
+        std::vector<std::string> copies(arguments);
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+            if (chdir(folder_.c_str()) != 0) _exit(127);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        RunResult result;
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) return result;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readWhole(outPath);
+        result.err = readWhole(errPath);
+        return result;
+    }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string line(const std::string& name, const std::string& dna) {
+        const float lifeValue = lifeValueOfRects(clippedCreatureRects(dna));
+        return name + "\t" + std::to_string(static_cast<int>(lifeValue)) + "\t" +
+               std::to_string(dna.size()) + "\n";
+    }
+
+    fs::path folder_;
+};
+
+std::vector<fs::path> samplePaths() {
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::directory_iterator(CODON_SOURCE_DIR "/samples")) {
+        paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST_F(ScoreCommandTest, PrintsNameLifeValueAndLengthOfEachBundledGene) {
+    std::vector<std::string> arguments;
+    std::string expected;
+    for (const fs::path& path : samplePaths()) {
+        arguments.push_back(path.string());
+        GeneRecord record;
+        readGeneFile(path, record);
+        expected += line(path.string(), record.dna);
+        EXPECT_GT(lifeValueOfRects(clippedCreatureRects(record.dna)), 0) << path;
+    }
+    const RunResult result = run(arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ScoreCommandTest, ScoresDnaGivenOnTheCommandLine) {
+    GeneRecord record;
+    readGeneFile(CODON_SOURCE_DIR "/samples/NUKL.DNA", record);
+    const std::string& creature = record.dna;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"--dna", "GAG"}, "-\t0\t3\n"},
+        {{"--dna", ""}, "-\t0\t0\n"},
+        {{"--dna", creature}, line("-", creature)},
+        {{"--dna", "GAG", "--dna", creature}, "-\t0\t3\n" + line("-", creature)},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(ScoreCommandTest, UnreadableFilesAreReportedAndTheOthersStillScored) {
+    const fs::path missing = folder_ / "missing.DNA";
+    const fs::path empty = write("empty.dna", "");
+    const fs::path noFolder = folder_ / "nowhere" / "X.DNA";
+    write("lower case.dna", "AGE= 5 \r\nDNA=gagccc\r\n");
+
+    // A relative path, read from the current folder exactly as given: neither upper-cased nor
+    // given ".DNA". The reader upper-cases the DNA line itself.
+    const RunResult result =
+        run({missing.string(), "lower case.dna", empty.string(), noFolder.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, line("lower case.dna", "GAGCCC"));
+    EXPECT_EQ(result.err, "codon-garden: " + missing.string() +
+                              ": ファイルが見つかりません(ERR=53)\n"
+                              "codon-garden: " + empty.string() +
+                              ": ファイルの終わりに達しました(ERR=62)\n"
+                              "codon-garden: " + noFolder.string() +
+                              ": パス名が見つかりません(ERR=76)\n");
+}
+
+TEST_F(ScoreCommandTest, AfterADoubleDashEveryArgumentIsAFile) {
+    write("-odd.DNA", "DNA=GAG\r\n");
+    write("--dna", "DNA=CCC\r\n");
+    const RunResult result = run({"--", "-odd.DNA", "--dna"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, line("-odd.DNA", "GAG") + line("--dna", "CCC"));
+}
+
+TEST_F(ScoreCommandTest, UsageMistakesAndHelp) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool usageOnStdout;
+        bool usageOnStderr;
+    } cases[] = {
+        {{}, 2, false, true},
+        {{"--help"}, 0, true, false},
+        {{"--dna"}, 2, false, true},
+        {{"--frobnicate", "X.DNA"}, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments.front());
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out.rfind("Usage: codon-garden score", 0) == 0, c.usageOnStdout)
+            << result.out;
+        EXPECT_EQ(result.err.find("Usage: codon-garden score") != std::string::npos,
+                  c.usageOnStderr)
+            << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace codon

@@ -1,0 +1,126 @@
+// Tests of the lineage plot: the layout's ranges, the SVG text with both series and their axis
+// labels, and the picture.
+#include "batch/lineage_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "platform/charset.h"
+
+namespace codon {
+namespace {
+
+RecordLogContents threeRecords() {
+    RecordLogContents log;
+    log.geneName = sjis("名前<&>");
+    log.parentName = "GOD";
+    log.individuals = {{10, 1000.0f, std::string(300, 'A')},
+                       {25, 2500.0f, std::string(320, 'A')},
+                       {70, 2500.0f, std::string(290, 'A')}};
+    return log;
+}
+
+std::size_t count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+TEST(PlotAxes, TicksAreRoundAndInsideTheRange) {
+    const struct {
+        AxisRange range;
+        int maxTicks;
+        std::vector<double> ticks;
+    } cases[] = {
+        {{0, 100}, 5, {0, 20, 40, 60, 80, 100}},
+        {{0, 7584}, 5, {0, 2000, 4000, 6000}},
+        {{3, 2997}, 8, {500, 1000, 1500, 2000, 2500}},
+        {{-50, 50}, 4, {-50, 0, 50}},  // 25 apart would not be 1, 2 or 5 times a power of ten
+        {{9, 11}, 8, {9, 10, 11}},  // never closer than one generation
+        {{5, 5}, 5, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wholeNumberTicks(c.range, c.maxTicks), c.ticks)
+            << c.range.low << ".." << c.range.high;
+    }
+    EXPECT_EQ(dataRange(4, 4).low, 3);
+    EXPECT_EQ(dataRange(4, 4).high, 5);
+}
+
+TEST(LineagePlot, LayoutSpansTheGenerationsWithTwoPanels) {
+    const PlotLayout layout = lineagePlotLayout(threeRecords());
+    EXPECT_EQ(layout.x.low, 10);
+    EXPECT_EQ(layout.x.high, 70);
+    ASSERT_EQ(layout.panels.size(), 2u);
+    const PlotPanel& life = layout.panels[0];
+    const PlotPanel& length = layout.panels[1];
+    EXPECT_EQ(life.y.low, 0);
+    EXPECT_GE(life.y.high, 2500);
+    EXPECT_GE(length.y.high, 320);
+    EXPECT_LE(life.top + life.height, length.top) << "panels do not overlap";
+    // The reference holds its value until the next acceptance: a staircase.
+    const std::vector<std::pair<double, double>> steps = {
+        {10, 300}, {25, 300}, {25, 320}, {70, 320}, {70, 290}};
+    EXPECT_EQ(length.corners, steps);
+    EXPECT_EQ(layout.columnOf(10), layout.left);
+    EXPECT_EQ(layout.columnOf(70), layout.left + layout.plotWidth);
+    EXPECT_EQ(layout.rowOf(life, 0), life.top + life.height);
+}
+
+TEST(LineagePlot, SvgHoldsBothSeriesAxisLabelsAndTheTitle) {
+    const std::string svg = lineagePlotSvg(lineagePlotLayout(threeRecords()));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_EQ(count(svg, "<polyline class=\"series\""), 2u);
+    EXPECT_NE(svg.find(">life value 生命値</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">DNA length 遺伝子長</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">birth generation 誕生世代</text>"), std::string::npos);
+    // The gene's name in UTF-8, its markup characters escaped.
+    EXPECT_NE(svg.find("遺伝子名=名前&lt;&amp;&gt;"), std::string::npos);
+    EXPECT_EQ(svg.find("名前<"), std::string::npos);
+    // Each series has two corners per acceptance after the first.
+    const std::regex points("points=\"([^\"]*)\"");
+    std::size_t series = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), points); it != std::sregex_iterator();
+         ++it, ++series) {
+        const std::string list = (*it)[1];
+        EXPECT_EQ(count(list, ",") , 5u) << list;
+    }
+    EXPECT_EQ(series, 2u);
+}
+
+TEST(LineagePlot, OneRecordIsAPointAndNoRecordsIsRefused) {
+    RecordLogContents log = threeRecords();
+    log.individuals.resize(1);
+    const PlotLayout layout = lineagePlotLayout(log);
+    EXPECT_LT(layout.x.low, 10);
+    EXPECT_GT(layout.x.high, 10);
+    EXPECT_EQ(count(lineagePlotSvg(layout), "<circle"), 2u);
+    log.individuals.clear();
+    EXPECT_THROW(lineagePlotLayout(log), std::invalid_argument);
+}
+
+TEST(LineagePlot, PictureDrawsBothSeriesInTheirColours) {
+    const PlotLayout layout = lineagePlotLayout(threeRecords());
+    const RgbImage picture = lineagePlotPicture(layout);
+    EXPECT_EQ(picture.width, layout.width);
+    EXPECT_EQ(picture.height, layout.height);
+    for (const PlotPanel& panel : layout.panels) {
+        // The first flat step of each series, halfway along it.
+        const int x = static_cast<int>((layout.columnOf(panel.corners[0].first) +
+                                        layout.columnOf(panel.corners[1].first)) / 2);
+        const int y = static_cast<int>(std::lround(layout.rowOf(panel, panel.corners[0].second)));
+        const Rgb pixel = picture.at(x, y);
+        EXPECT_EQ(pixel.r, panel.colour.r);
+        EXPECT_EQ(pixel.g, panel.colour.g);
+        EXPECT_EQ(pixel.b, panel.colour.b);
+    }
+    const Rgb corner = picture.at(1, picture.height - 2);
+    EXPECT_EQ(corner.r + corner.g + corner.b, 3 * 255) << "white background";
+}
+
+}  // namespace
+}  // namespace codon

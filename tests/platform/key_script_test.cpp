@@ -1,0 +1,191 @@
+// Key scripts: the line format, named and typed keys, errors naming the line, and keys by trial.
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace codon {
+namespace {
+
+// Every key of a script with its trial, in order, as they would be handed out.
+std::vector<ScriptedKey> drain(KeyScript script) {
+    std::vector<ScriptedKey> keys;
+    for (std::int64_t trial = 1; !script.empty(); ++trial) {
+        while (std::optional<std::string> key = script.takeDueKey(trial)) keys.push_back({trial, *key});
+    }
+    return keys;
+}
+
+std::vector<std::string> keysOf(KeyScript script) {
+    std::vector<std::string> keys;
+    while (std::optional<std::string> key = script.takeNextKey()) keys.push_back(*key);
+    return keys;
+}
+
+TEST(KeyScript, KeysByName) {
+    struct Case {
+        const char* line;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"1 SPACE", " "},
+        {"1 ESC", std::string(1, keycode::escape)},
+        {"1 ENTER", std::string(1, keycode::enter)},
+        {"1 LEFT", std::string(1, keycode::left)},
+        {"1 RIGHT", std::string(1, keycode::right)},
+        {"1 UP", std::string(1, keycode::up)},
+        {"1 DOWN", std::string(1, keycode::down)},
+        {"1 BACKSPACE", std::string(1, keycode::backspace)},
+        {"1 K", "K"},
+        {"1 k", "k"},
+        {"1 #", "#"},  // a comment starts a line, not a key
+        {"1 \"", "\""},
+        {"1 ~", "~"},
+        {"1\tENTER\t", std::string(1, keycode::enter)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keysOf(KeyScript::parse(c.line)), std::vector<std::string>{c.key}) << c.line;
+}
+
+TEST(KeyScript, QuotedTextIsTypedOneKeyPerCharacter) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"3 \"ABC\"", {"A", "B", "C"}},
+        {"3 \"a b\"", {"a", " ", "b"}},
+        {"3 \"生命\"", {"\x90\xB6", "\x96\xBD"}},
+        {"3 \"xｶ漢\"", {"x", "\xB6", "\x8A\xBF"}},
+        {"3 \"A\"B\"", {"A", "\"", "B"}},
+    };
+    for (const Case& c : cases) {
+        KeyScript script = KeyScript::parse(c.line);
+        EXPECT_EQ(keysOf(script), c.keys) << c.line;
+    }
+    // All of a text's keys come at its trial.
+    const std::vector<ScriptedKey> keys = drain(KeyScript::parse("4 \"ab\""));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].trial, 4);
+    EXPECT_EQ(keys[1].trial, 4);
+}
+
+TEST(KeyScript, CommentsBlankLinesAndLineEndsAreSkipped) {
+    const std::string text =
+        "# a demo\r\n"
+        "\r\n"
+        "   \n"
+        "  # indented comment\n"
+        "2 SPACE\r\n"
+        "10 K\n"
+        "\t\n"
+        "10 ESC";  // no line end at the end
+    const std::vector<ScriptedKey> keys = drain(KeyScript::parse(text));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].trial, 2);
+    EXPECT_EQ(keys[0].key, " ");
+    EXPECT_EQ(keys[1].trial, 10);
+    EXPECT_EQ(keys[1].key, "K");
+    EXPECT_EQ(keys[2].trial, 10);
+    EXPECT_EQ(keys[2].key, std::string(1, keycode::escape));
+}
+
+TEST(KeyScript, MalformedLinesAreRefusedNamingTheLine) {
+    struct Case {
+        std::string text;
+        std::string messageStart;
+    };
+    const std::vector<Case> cases = {
+        {"K", "key script line 1: "},
+        {"1", "key script line 1: "},
+        {"# fine\n\n0 K", "key script line 3: "},
+        {"-1 K", "key script line 1: "},
+        {"+1 K", "key script line 1: "},
+        {"1x K", "key script line 1: "},
+        {"99999999999999999999999 K", "key script line 1: "},
+        {"1 K\n2 KK", "key script line 2: "},
+        {"1 esc", "key script line 1: "},
+        {"1 \"abc", "key script line 1: "},
+        {"1 \"\"", "key script line 1: "},
+        {"1 \"caf\xC3\xA9\"", "key script line 1: "},   // é: not in code page 932
+        {"1 \"\xF0\x9F\x98\x80\"", "key script line 1: "},  // an emoji
+        {"1 \"\xFF\"", "key script line 1: "},           // not UTF-8
+        {"1 \xC3\xA9", "key script line 1: "},
+        {"1 A B", "key script line 1: "},
+    };
+    for (const Case& c : cases) {
+        try {
+            KeyScript::parse(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0u) << c.text << " -> " << error.what();
+        }
+    }
+}
+
+TEST(KeyScript, TheRefusedCharacterIsNamed) {
+    try {
+        KeyScript::parse("1 A\n7 \"ab\xC3\xA9\"");
+        FAIL() << "accepted";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("key script line 2: ", 0), 0u) << message;
+        EXPECT_NE(message.find("\xC3\xA9"), std::string::npos) << message;
+    }
+}
+
+TEST(KeyScript, KeysComeDueInFileOrder) {
+    KeyScript script = KeyScript::parse("3 a\n1 b\n5 c\n5 d\n");
+    EXPECT_FALSE(script.takeDueKey(2).has_value());  // the front entry is for trial 3
+    EXPECT_EQ(script.takeDueKey(3), "a");
+    EXPECT_EQ(script.takeDueKey(3), "b");  // trial 1 is long past
+    EXPECT_FALSE(script.takeDueKey(4).has_value());
+    EXPECT_EQ(script.takeDueKey(9), "c");
+    EXPECT_FALSE(script.empty());
+    EXPECT_EQ(script.takeDueKey(9), "d");
+    EXPECT_TRUE(script.empty());
+    EXPECT_FALSE(script.takeDueKey(100).has_value());
+}
+
+TEST(KeyScript, TakeNextKeyIgnoresTheTrial) {
+    KeyScript script = KeyScript::parse("1000 x\n5 y");
+    EXPECT_EQ(script.takeNextKey(), "x");
+    EXPECT_FALSE(script.takeDueKey(4).has_value());
+    EXPECT_EQ(script.takeNextKey(), "y");
+    EXPECT_FALSE(script.takeNextKey().has_value());
+}
+
+TEST(KeyScript, AnEmptyScriptHasNoKeys) {
+    KeyScript script = KeyScript::parse("# nothing\n\n");
+    EXPECT_TRUE(script.empty());
+    EXPECT_FALSE(script.takeNextKey().has_value());
+}
+
+TEST(KeyScript, LoadsAFileAndNamesOneItCannotRead) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("codon-key-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "keys.txt";
+    std::ofstream(path, std::ios::binary) << "2 ESC\n2 RIGHT\n2 ENTER\n";
+    KeyScript script = KeyScript::load(path);
+    EXPECT_EQ(keysOf(script), (std::vector<std::string>{"\x1B", "\x1C", "\r"}));
+
+    const std::filesystem::path missing = folder / "missing.txt";
+    try {
+        KeyScript::load(missing);
+        ADD_FAILURE() << "loaded a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace codon

@@ -1,0 +1,88 @@
+// The window's pure parts: placement of the screen in a window of any size, frame pacing, the
+// blink phase and the bell's samples.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/sdl_beep.h"
+#include "platform/sdl/sdl_letterbox.h"
+#include "platform/sdl/sdl_timing.h"
+
+namespace codon {
+namespace {
+
+TEST(ScreenPlacement, LargestWholeMultipleCentredOrFittedWhenSmaller) {
+    struct PlacementCase {
+        int outputWidth, outputHeight;
+        ScreenPlacement expected;
+    };
+    const std::vector<PlacementCase> cases = {
+        {640, 400, {0, 0, 640, 400}},
+        {1280, 800, {0, 0, 1280, 800}},
+        {1300, 810, {10, 5, 1280, 800}},
+        {1919, 1000, {319, 100, 1280, 800}},     // one pixel short of a factor of 3 in width
+        {2000, 820, {360, 10, 1280, 800}},        // tall enough for 2 only
+        {1279, 1200, {319, 400, 640, 400}},
+        {320, 400, {0, 100, 320, 200}},           // smaller: fitted to the width
+        {640, 200, {160, 0, 320, 200}},           // smaller: fitted to the height
+        {0, 400, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const ScreenPlacement p = placeScreen(c.outputWidth, c.outputHeight, 640, 400);
+        EXPECT_EQ(p.x, c.expected.x) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(p.y, c.expected.y) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(p.width, c.expected.width) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(p.height, c.expected.height) << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
+TEST(RefreshPacer, PresentsAtMostOncePerRefresh) {
+    RefreshPacer pacer;
+    pacer.setRefreshRate(50);  // 20 ms
+    EXPECT_TRUE(pacer.isDue(0.0));
+    pacer.markPresented(100.0);
+    EXPECT_FALSE(pacer.isDue(100.0));
+    EXPECT_FALSE(pacer.isDue(119.9));
+    EXPECT_TRUE(pacer.isDue(120.0));
+    pacer.markPresented(125.0);
+    EXPECT_FALSE(pacer.isDue(144.0));
+
+    pacer.setRefreshRate(0);  // unknown: taken as 60 Hz
+    EXPECT_NEAR(pacer.intervalMs(), 1000.0 / 60, 1e-9);
+    pacer.setRefreshRate(144);
+    EXPECT_NEAR(pacer.intervalMs(), 1000.0 / 144, 1e-9);
+}
+
+TEST(BlinkPhase, LitForHalfOfEverySecond) {
+    struct PhaseCase {
+        std::uint64_t ms;
+        bool lit;
+    };
+    for (const PhaseCase& c : std::vector<PhaseCase>{
+             {0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {12345, true}, {12875, false}}) {
+        EXPECT_EQ(blinkLitAt(c.ms), c.lit) << c.ms;
+    }
+}
+
+TEST(BeepSamples, SquareWaveOfTheBellsPitchAndLength) {
+    const int rate = 48000;
+    const std::vector<std::int16_t> samples = makeBeepSamples(rate);
+    ASSERT_EQ(samples.size(), 4800u);  // 0.1 s
+    int signChanges = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        ASSERT_NE(samples[i], 0);
+        ASSERT_EQ(samples[i] < 0 ? -samples[i] : samples[i], samples[0]);
+        signChanges += (samples[i] < 0) != (samples[i - 1] < 0);
+    }
+    // 2 kHz for 0.1 s: 200 periods, two sign changes each, less the one at the very end.
+    EXPECT_EQ(signChanges, 399);
+    // 12 samples per half period at this rate.
+    for (int i = 0; i < 12; ++i) EXPECT_GT(samples[i], 0) << i;
+    EXPECT_LT(samples[12], 0);
+
+    EXPECT_TRUE(makeBeepSamples(0).empty());
+    EXPECT_EQ(makeBeepSamples(44100, 2000, 50).size(), 2205u);
+}
+
+}  // namespace
+}  // namespace codon

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real window on a virtual X display: it opens, shows the frame and, after ESC typed on the
+# keyboard, the menu box; a key script's key is merged in; Quit ends it with status 0.
+# Usage: window_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/codon-window-XXXXXX")
+xvfbPid=""
+programPid=""
+cleanup() {
+    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "window test: $*" >&2
+    for log in program.out program.err; do
+        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+    done
+    exit 1
+}
+
+# A display of our own; -displayfd tells its number once it is ready, so no number is guessed.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
+xvfbPid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cp "$samples"/*.DNA "$work/"
+cd "$work"
+# Recording starts from the script at trial 1, while the menu comes from the real keyboard.
+printf '# merged with the keyboard\n1 K\n' > keys.txt
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "$binary" --keys keys.txt --scale 1 NUKL.DNA >program.out 2>program.err &
+programPid=$!
+
+window=$(timeout 30 xdotool search --sync --name "Codon Garden" | head -n1) || true
+[ -n "$window" ] || fail "no window named Codon Garden appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 400 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x400 at scale 1"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# The screen as the X display shows it, as raw RGB of the whole root window.
+screenWidth=1024
+shoot() { import -window root -depth 8 "rgb:$work/shot.rgb"; }
+# "R G B" of a pixel of the emulated screen.
+pixel() {
+    local offset=$((((Y + $2) * screenWidth + X + $1) * 3))
+    od -An -tu1 -j "$offset" -N3 "$work/shot.rgb" | xargs
+}
+expectPixel() {  # x y "R G B" what
+    local seen
+    seen=$(pixel "$1" "$2")
+    [ "$seen" = "$3" ] || fail "$4 at ($1, $2): expected $3, saw $seen"
+}
+# Polls the display until a pixel shows a colour, for a bounded number of looks.
+waitForPixel() {  # x y "R G B"
+    for _ in $(seq 100); do
+        kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
+        shoot
+        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+white="255 255 255"
+blue="0 0 255"
+black="0 0 0"
+
+waitForPixel 219 130 "$white" || fail "the viewport frame never showed"
+xdotool key --clearmodifiers Escape
+waitForPixel 225 362 "$blue" || fail "the menu box never showed after ESC"
+
+# The viewport frame, one pixel outside the creature's square.
+for point in "219 130" "421 130" "320 29" "320 231" "219 29" "421 231"; do
+    expectPixel $point "$white" "viewport frame"
+done
+expectPixel 218 130 "$black" "outside the viewport frame"
+# The title banner in reverse white.
+expectPixel 1 1 "$white" "title banner"
+# The menu box: a white outline around a blue fill.
+for point in "220 359" "420 391" "320 359" "220 375"; do
+    expectPixel $point "$white" "menu box outline"
+done
+for point in "221 360" "225 362" "419 390" "300 375" "400 365"; do
+    expectPixel $point "$blue" "menu box fill"
+done
+expectPixel 219 375 "$black" "left of the menu box"
+
+xdotool key --clearmodifiers Right
+xdotool key --clearmodifiers Return
+
+for _ in $(seq 200); do
+    kill -0 "$programPid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$programPid" 2>/dev/null && fail "the program did not end after Quit"
+status=0
+wait "$programPid" || status=$?
+programPid=""
+[ "$status" -eq 0 ] || fail "Quit ended the program with status $status"
+
+# The scripted K started the record log; Quit closed it complete.
+[ -f KIROKU.DAT ] || fail "the scripted K did not start the record log"
+[ "$(wc -l < KIROKU.DAT)" -ge 2 ] || fail "the record log lacks its header lines"
+echo "window test: passed"
