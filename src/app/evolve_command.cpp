@@ -94,7 +94,8 @@ int runEvolveCommand(const Arguments& arguments) {
     try {
         options = parseEvolveOptions(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden evolve: %s\n\n%s", error.what(), evolveUsage());
+        std::fprintf(stderr, "codon-garden evolve: %s\n%s", error.what(),
+                     shortUsage(evolveUsage(), "evolve").c_str());
         return 2;
     }
     if (options.help) {

@@ -19,7 +19,8 @@ int runPlotCommand(const Arguments& arguments) {
     try {
         options = parsePlotOptions(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden plot: %s\n\n%s", error.what(), plotUsage());
+        std::fprintf(stderr, "codon-garden plot: %s\n%s", error.what(),
+                     shortUsage(plotUsage(), "plot").c_str());
         return 2;
     }
     if (options.help) {

@@ -47,7 +47,8 @@ int runRenderCommand(const Arguments& arguments) {
     try {
         options = parseRenderOptions(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden render: %s\n\n%s", error.what(), renderUsage());
+        std::fprintf(stderr, "codon-garden render: %s\n%s", error.what(),
+                     shortUsage(renderUsage(), "render").c_str());
         return 2;
     }
     if (options.help) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "batch/paint_free_stage.h"
 #include "evolution/trial.h"

@@ -64,6 +64,14 @@ bool ArgumentReader::operandFollows() const {
     return argument.empty() || argument[0] != '-';
 }
 
+std::string shortUsage(std::string_view helpText, std::string_view command) {
+    const auto paragraphEnd = helpText.find("\n\n");
+    std::string usage(helpText.substr(0, paragraphEnd == std::string_view::npos
+                                             ? helpText.size()
+                                             : paragraphEnd + 1));
+    return usage + "Run 'codon-garden " + std::string(command) + " --help' for more.\n";
+}
+
 void refuseValue(const ArgumentToken& option) {
     if (option.inlineValue) throw UsageError(option.name + " takes no value");
 }

@@ -51,6 +51,10 @@ private:
     bool optionsEnded_ = false;
 };
 
+// The usage lines of a command's help text (its first paragraph) and a pointer to the rest,
+// for the message after a usage mistake.
+std::string shortUsage(std::string_view helpText, std::string_view command);
+
 // Refuses an inline value given to an option that takes none ("--quiet=yes").
 void refuseValue(const ArgumentToken& option);
 

@@ -111,7 +111,7 @@ RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_
         const auto [x, y] = picturePlace(n, shape, size.columns);
         copyImage(sheet, creaturePicture(individual.dna, shape.scale), x, y);
         const int labelTop = y + creatureSide * shape.scale + lineGap;
-        const int labelRoom = std::max(cellWidth(shape), 0);
+        const int labelRoom = cellWidth(shape);
         drawText(sheet, x, labelTop,
                  fitText(sjis("誕生世代") + numberPrintText(individual.birthGeneration), labelRoom),
                  labelColour);

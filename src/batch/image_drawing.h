@@ -2,6 +2,7 @@
 // the width of a text in the built-in font. Everything is clipped to the image.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/display/screen_image.h"

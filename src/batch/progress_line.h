@@ -1,6 +1,7 @@
 // The progress line that `evolve` keeps refreshing on a terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -126,6 +126,8 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& path) {
         return path;
     }
     std::filesystem::path folder = path.parent_path();
+    // The rule upper-cases a folder part too, so each folder is found the same way.
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) folder = findIgnoringCase(folder);
     std::string wanted = path.filename().string();
     if (wanted.empty()) return path;
     std::vector<std::string> matches;

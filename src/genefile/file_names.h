@@ -28,8 +28,8 @@ FileNames deriveFileNames(std::string_view commandText);
 std::filesystem::path hostPath(std::string_view shiftJisName);
 
 // The path itself when it exists; otherwise the file in the same folder whose name differs from
-// it only in ASCII case (the first in sorted order when there are several), or the path
-// unchanged when there is none. Upper-cased names thus find their files on a case-sensitive
+// it only in ASCII case (the first in sorted order when there are several), each folder of the
+// path found the same way, or the path unchanged when there is none. Upper-cased names thus find their files on a case-sensitive
 // file system.
 std::filesystem::path findIgnoringCase(const std::filesystem::path& path);
 

@@ -95,6 +95,23 @@ TEST(EvolveCommand, WritesTheLogTheSavedGeneAndTheSummary) {
     }
 }
 
+TEST(EvolveCommand, LogEqualsTheInteractiveProgramsRecordingFromTrialOne) {
+    ScratchFolder folder;
+    const GeneRecord loaded = liveGene(30);
+    batchtest::writeGene(folder / "LIVE.DNA", loaded.birthGeneration, loaded.parentName,
+                         loaded.dna);
+    batchtest::writeBytes(folder / "keys.txt", "1 K\n");
+    const auto shown = runProgram(folder.path(), {"--headless", "--keys", "keys.txt", "--trials",
+                                                  "1200", "LIVE.DNA"});
+    ASSERT_EQ(shown.exitStatus, 0) << shown.err;
+    const auto batch =
+        runProgram(folder.path(), {"evolve", "LIVE.DNA", "--trials", "1200", "--record", "EV.DAT"});
+    ASSERT_EQ(batch.exitStatus, 0) << batch.err;
+    const std::string interactiveLog = readBytes(folder / "KIROKU.DAT");
+    EXPECT_GT(interactiveLog.size(), recordLogHeader("LIVE", "ANCESTOR").size());
+    EXPECT_EQ(readBytes(folder / "EV.DAT"), interactiveLog);
+}
+
 TEST(EvolveCommand, ZeroTrialsLeavesTheLoadedGene) {
     ScratchFolder folder;
     batchtest::writeGene(folder / "G.DNA", 12, "MOTHER", "GAG");

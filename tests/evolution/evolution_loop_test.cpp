@@ -89,27 +89,11 @@ TEST_F(LoopTest, ScriptOutOfKeysWhileWaitingEndsTheRunWithEveryFileComplete) {
     EXPECT_EQ(logLines(), expectedLog(reference.between(1, 39), "SEED", "GOD"));
 }
 
-// A front-end whose break key is pressed at the key step of one trial.
-class BreakAtTrial : public ProgressObserver {
-public:
-    explicit BreakAtTrial(std::int64_t trial, HeadlessFrontEnd& inner) : trial_(trial), inner_(inner) {}
-    void trialStarting(std::int64_t trial) override {
-        inner_.trialStarting(trial);
-        if (trial == trial_) requestInterrupt();
-    }
-
-private:
-    std::int64_t trial_;
-    HeadlessFrontEnd& inner_;
-};
-
 int runUntilBreak(const std::filesystem::path& folder, std::int64_t breakTrial) {
-    ScriptedRun shown("1 K");
-    BreakAtTrial breaker(breakTrial, shown.frontEnd);
-    Host host{shown.screen, shown.plane, shown.frontEnd, shown.frontEnd, shown.frontEnd, breaker};
-    EvolutionOptions options;
-    options.folder = folder;
-    return runProgram(host, "SEED", options).exitStatus;
+    const auto shown = runScripted(folder, "SEED", "1 K", std::nullopt, [breakTrial](std::int64_t trial) {
+        if (trial == breakTrial) requestInterrupt();
+    });
+    return shown->outcome.exitStatus;
 }
 
 TEST_F(LoopTest, BreakKeyEndsWithStatus130AndTheLogComplete) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -36,9 +37,10 @@ inline constexpr std::string_view seedDna = "ATGCCAGAGTACGGATCCATGAAGT";
 // A folder of its own for each test, removed afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    // A test that needs several folders tells them apart by tag.
+    explicit ScratchFolder(std::string_view tag = "") {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name() + std::string(tag);
         for (char& c : name) {
             if (c == '/') c = '_';
         }
@@ -107,8 +109,19 @@ struct ScriptedRun {
     std::ostringstream errors;
     HeadlessFrontEnd frontEnd;
     ProgramOutcome outcome;
+    // Called before the key step of each trial, after the front-end has been told.
+    std::function<void(std::int64_t)> atTrial;
 
-    Host host() { return Host{screen, plane, frontEnd, frontEnd, frontEnd, frontEnd}; }
+    Host host() { return Host{screen, plane, frontEnd, frontEnd, frontEnd, progress}; }
+
+    struct Progress : ProgressObserver {
+        explicit Progress(ScriptedRun& run) : run(run) {}
+        void trialStarting(std::int64_t trial) override {
+            run.frontEnd.trialStarting(trial);
+            if (run.atTrial) run.atTrial(trial);
+        }
+        ScriptedRun& run;
+    } progress{*this};
 
     // A row in UTF-8 with trailing blanks removed.
     std::string row(int number) const {
@@ -124,8 +137,10 @@ struct ScriptedRun {
 
 inline std::unique_ptr<ScriptedRun> runScripted(const fs::path& folder, std::string_view commandText,
                                                 std::string_view script,
-                                                std::optional<std::int64_t> trials) {
+                                                std::optional<std::int64_t> trials,
+                                                std::function<void(std::int64_t)> atTrial = {}) {
     auto run = std::make_unique<ScriptedRun>(script);
+    run->atTrial = std::move(atTrial);
     EvolutionOptions options;
     options.trialLimit = trials;
     options.folder = folder;
@@ -191,8 +206,9 @@ class SeedGeneTest : public ::testing::Test {
 protected:
     void SetUp() override { writeGene(folder / "SEED.DNA", loadedGeneration, seedDna); }
 
-    std::unique_ptr<ScriptedRun> run(std::string_view script, std::optional<std::int64_t> trials) {
-        return runScripted(folder.path(), "SEED", script, trials);
+    std::unique_ptr<ScriptedRun> run(std::string_view script, std::optional<std::int64_t> trials,
+                                     std::function<void(std::int64_t)> atTrial = {}) {
+        return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial));
     }
 
     std::vector<std::string> logLines() const { return crlfLines(readBytes(folder / "KIROKU.DAT").value_or("")); }

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "evolution/save_dialog.h"
 #include "evolution/screen_frame.h"
 #include "evolution_test_support.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "paint_free_reference.h"
-#include "evolution/save_dialog.h"
+#include "platform/number_print.h"
 
 namespace codon::testing {
 namespace {
@@ -59,13 +60,19 @@ TEST_F(KeyTest, SpaceHidesTheMutantsAndListsTheReferenceThenShowsThemAgain) {
     EXPECT_EQ(shownAgain->row(16), reference.mutantDnas[1]);
 }
 
-TEST_F(KeyTest, MutantsStayHiddenUntilTheNextSpace) {
-    const auto hidden = run("1 SPACE", 6);
-    const PaintFreeRun reference = paintFreeRun(seedDna, loadedGeneration, 6);
-    ASSERT_FALSE(reference.between(1, 5).empty());
-    // Trial 6 draws its mutant unseen; page 0 with the reference is on show again.
-    if (reference.between(6, 6).empty()) EXPECT_EQ(hidden->plane.visiblePage(), 0);
-    EXPECT_EQ(hidden->outcome.record.dna, reference.acceptances.back().dna);
+TEST_F(KeyTest, MutantsStayHiddenAfterAnAcceptanceHasShownPage1) {
+    // A trial that is not accepted, after one that was: the acceptance redraws with page 1 on
+    // show, and the next trial puts the reference's page 0 back.
+    const PaintFreeRun reference = paintFreeRun(seedDna, loadedGeneration, 20);
+    std::int64_t last = 0;
+    for (std::int64_t trial = 2; trial <= 20 && last == 0; ++trial) {
+        if (reference.between(trial - 1, trial - 1).size() == 1 && reference.between(trial, trial).empty()) last = trial;
+    }
+    ASSERT_NE(last, 0);
+    const auto hidden = run("1 SPACE", last);
+    EXPECT_EQ(hidden->plane.visiblePage(), 0);
+    const auto accepted = run("1 SPACE", last - 1);
+    EXPECT_EQ(accepted->plane.visiblePage(), 1);
 }
 
 TEST_F(KeyTest, KStartsAndStopsTheLogAndASecondStartReplacesIt) {
@@ -162,7 +169,8 @@ TEST_F(KeyTest, OpenMenuShowsTheSelectionOverThePageOnShow) {
                   "       " + sjis("保存") + "      " + sjis("終了") + "       ");
         for (int column = 34; column <= 37; ++column) EXPECT_EQ(shown->screen.cell(24, column).attribute, c.saveColour);
         for (int column = 44; column <= 47; ++column) EXPECT_EQ(shown->screen.cell(24, column).attribute, c.quitColour);
-        EXPECT_EQ(shown->row(23).size() < 27 || shown->columns(23, 27, 54) == std::string(28, ' '), true);
+        EXPECT_EQ(shown->columns(23, 27, 54), std::string(28, ' '));
+        EXPECT_EQ(shown->columns(25, 27, 54), std::string(28, ' '));
         const BoxPixels box = boxPixels(shown->plane, c.page);
         EXPECT_EQ(box.outline, 7);
         EXPECT_EQ(box.inside, 1);
@@ -257,9 +265,11 @@ TEST_F(KeyTest, RecordLogThatCannotBeCreatedLeavesRecordingOffAndTheEvolutionGoi
     EXPECT_EQ(failed->columns(1, 72, 79), "        ");
     EXPECT_TRUE(shows(*failed, 11, 70, numberPrintText(std::int32_t{108})));
 
-    // The next key takes the message away; recording is still off, so K starts it now.
-    std::filesystem::remove(folder / "KIROKU.DAT");
-    const auto retried = run("1 K\n3 A\n4 K", 8);
+    // The next key takes the message away; recording is still off, so K starts it once the
+    // way is clear.
+    const auto retried = run("1 K\n3 A\n4 K", 8, [&](std::int64_t trial) {
+        if (trial == 2) std::filesystem::remove(folder / "KIROKU.DAT");
+    });
     EXPECT_EQ(retried->row(25), "");
     EXPECT_EQ(retried->columns(1, 72, 77), "記録中");
     EXPECT_EQ(logLines(), expectedLog(paintFreeRun(seedDna, loadedGeneration, 8).between(4, 8), "SEED", "GOD"));

@@ -127,6 +127,13 @@ TEST_F(FindIgnoringCase, FindsTheFileThatDiffersOnlyInCase) {
     EXPECT_EQ(findIgnoringCase(folder / "NUKL.DNA"), folder / "nukl.dna");
 }
 
+TEST_F(FindIgnoringCase, FoldersOfThePathAreFoundTheSameWay) {
+    std::filesystem::create_directories(folder / "pool" / "old");
+    writeBytes(folder / "pool" / "old" / "nukl.dna", "x");
+    EXPECT_EQ(findIgnoringCase(folder / "POOL" / "OLD" / "NUKL.DNA"),
+              folder / "pool" / "old" / "nukl.dna");
+}
+
 TEST_F(FindIgnoringCase, SeveralCandidatesGiveTheFirstInSortedOrder) {
     // Every other casing of the name, so that the folder's own order is unlikely to be sorted.
     const std::string letters = "abcdna";

@@ -38,14 +38,19 @@ std::vector<LifeCase> lifeCases() {
         {"left edge of the ring", {inside, {{220, 130, 220, 130}, 1}}, 0},
         {"right edge of the ring", {inside, {{420, 130, 420, 130}, 1}}, 0},
         {"top edge of the ring", {inside, {{320, 30, 320, 30}, 6}}, 0},
-        {"bottom edge of the ring", {{{320, 230, 320, 230}, 6}}, 0},
-        {"last pixel the scan reaches", {{{420, 30, 420, 30}, 3}}, 0},
+        {"bottom edge of the ring", {inside, {{320, 230, 320, 230}, 6}}, 0},
+        {"last pixel the scan reaches", {inside, {{420, 30, 420, 30}, 3}}, 0},
         {"sample (0, 0)", {sample(0, 0, 3)}, 34},
         {"sample (3, 0), in two blocks", {sample(3, 0, 3)}, 64},
         {"sample (3, 3), in four blocks", {sample(3, 3, 1)}, 124},
         {"sample (14, 14), in no block", {sample(14, 14, 6)}, 4},
         {"mirror pair (1, 5) and (14, 5)", {sample(1, 5, 4), sample(14, 5, 4)}, 46},
         {"mirror image of (0, 0) at (15, 0)", {sample(15, 0, 3)}, 4},
+        {"mirror image of (0, 0) at (0, 15)", {sample(0, 15, 3)}, 4},
+        // One mirror group of one colour (64); (2, 3) lies in two blocks and (2, 12) in one.
+        {"the four mirror images of (2, 3)",
+         {sample(2, 3, 5), sample(13, 3, 5), sample(2, 12, 5), sample(13, 12, 5)},
+         3 * 30 + 64},
         // Two colours at mirror places: a pair of single counts, each adding (2 * 1)^2.
         {"two colours at mirror places", {sample(0, 0, 1), sample(15, 0, 2)}, 38},
         // Neither on the ring nor on a sample column: columns 231 to 241 lie between samples.

@@ -22,30 +22,50 @@ void putPixel(RgbImage& image, int x, int y, Rgb c) {
 void drawCell(RgbImage& image, int left, int top, const Glyph& glyph, int glyphColumn,
               int attributeCode) {
     const Rgb colour = screenPalette()[attributeCode & 7];
-    Rgb ink = colour;
-    if (attributeCode & attribute::reverseBit) {
-        ink = Rgb{};
-        for (int y = 0; y < cellHeight; ++y)
-            for (int x = 0; x < cellWidth; ++x) putPixel(image, left + x, top + y, colour);
+    const bool reverse = (attributeCode & attribute::reverseBit) != 0;
+    const Rgb ink = reverse ? Rgb{} : colour;
+    const int bytesPerRow = glyph.width / 8;
+    const std::size_t rowStride = static_cast<std::size_t>(image.width) * 3;
+    std::uint8_t* rowStart = image.rgb.data() + static_cast<std::size_t>(top) * rowStride + left * 3;
+    for (int y = 0; y < cellHeight; ++y, rowStart += rowStride) {
+        const unsigned bits = glyph.bits[y * bytesPerRow + glyphColumn / 8];
+        if (!reverse && bits == 0) continue;
+        std::uint8_t* p = rowStart;
+        for (int x = 0; x < cellWidth; ++x, p += 3) {
+            const bool set = (bits >> (7 - x)) & 1;
+            if (!set && !reverse) continue;
+            const Rgb c = set ? ink : colour;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
     }
-    for (int y = 0; y < cellHeight; ++y)
-        for (int x = 0; x < cellWidth; ++x)
-            if (glyph.isSet(glyphColumn + x, y)) putPixel(image, left + x, top + y, ink);
+}
+
+// The visible page in palette colours.
+void drawPage(RgbImage& image, const std::uint8_t* page) {
+    std::uint8_t table[8][3];
+    for (int code = 0; code < 8; ++code) {
+        const Rgb c = screenPalette()[code];
+        table[code][0] = c.r;
+        table[code][1] = c.g;
+        table[code][2] = c.b;
+    }
+    std::uint8_t* out = image.rgb.data();
+    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < pixelCount; ++i, out += 3) {
+        const std::uint8_t* c = table[page[i] & 7];
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+    }
 }
 
 }  // namespace
 
 RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit) {
     RgbImage image(GraphicsPlane::width, GraphicsPlane::height);
-    const auto& palette = screenPalette();
-    const std::uint8_t* page = plane.pagePixels(plane.visiblePage());
-    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    for (std::size_t i = 0; i < pixelCount; ++i) {
-        const Rgb c = palette[page[i] & 7];
-        image.rgb[i * 3] = c.r;
-        image.rgb[i * 3 + 1] = c.g;
-        image.rgb[i * 3 + 2] = c.b;
-    }
+    drawPage(image, plane.pagePixels(plane.visiblePage()));
 
     for (int row = 1; row <= TextScreen::rowCount; ++row) {
         for (int column = 1; column <= TextScreen::columnCount; ++column) {

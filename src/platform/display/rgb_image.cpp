@@ -23,7 +23,8 @@ const std::array<Rgb, 8>& screenPalette() {
 
 RgbImage::RgbImage(int w, int h, Rgb fill) : width(w), height(h) {
     if (w < 0 || h < 0) throw std::invalid_argument("an image cannot have a negative size");
-    rgb.resize(static_cast<std::size_t>(w) * h * 3);
+    rgb.assign(static_cast<std::size_t>(w) * h * 3, fill.r);
+    if (fill.r == fill.g && fill.g == fill.b) return;
     for (std::size_t i = 0; i < rgb.size(); i += 3) {
         rgb[i] = fill.r;
         rgb[i + 1] = fill.g;

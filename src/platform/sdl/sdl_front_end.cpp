@@ -53,6 +53,11 @@ struct SdlFrontEnd::Impl {
     std::int64_t currentTrial = 0;
     Uint64 bellEndsAt = 0;
     bool bellPending = false;
+    // While the program waits nothing but the blink phase and the window change the picture, so
+    // a wait presents only when one of them has.
+    bool screenMayHaveChanged = true;
+    bool windowNeedsRedraw = true;
+    bool presentedBlinkLit = true;
 
     static double nowMs() {
         return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
@@ -81,6 +86,7 @@ struct SdlFrontEnd::Impl {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) breakRequested = true;
+            windowNeedsRedraw = true;
             if (event.window.event == SDL_WINDOWEVENT_MOVED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 readRefreshRate();
@@ -123,7 +129,8 @@ struct SdlFrontEnd::Impl {
     }
 
     void present() {
-        const RgbImage image = composeScreen(screen, plane, blinkLitAt(SDL_GetTicks64()));
+        const bool blinkLit = blinkLitAt(SDL_GetTicks64());
+        const RgbImage image = composeScreen(screen, plane, blinkLit);
         SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width * 3);
         int outputWidth = 0;
         int outputHeight = 0;
@@ -140,10 +147,15 @@ struct SdlFrontEnd::Impl {
         SDL_RenderCopy(renderer, texture, nullptr, &target);
         SDL_RenderPresent(renderer);
         pacer.markPresented(nowMs());
+        presentedBlinkLit = blinkLit;
+        screenMayHaveChanged = false;
+        windowNeedsRedraw = false;
     }
 
     void presentIfDue() {
-        if (pacer.isDue(nowMs())) present();
+        const bool changed = screenMayHaveChanged || windowNeedsRedraw ||
+                             presentedBlinkLit != blinkLitAt(SDL_GetTicks64());
+        if (changed && pacer.isDue(nowMs())) present();
     }
 
     // Shows the screen until a new key comes, the break key is used or the time is up; the key
@@ -197,6 +209,8 @@ SdlFrontEnd::~SdlFrontEnd() {
 
 std::optional<std::string> SdlFrontEnd::pollKey() {
     Impl& s = *impl_;
+    // The program has been drawing since the last call.
+    s.screenMayHaveChanged = true;
     s.pumpEvents();
     s.throwIfBreak();
     s.takeDueScriptKeys();
@@ -209,8 +223,17 @@ std::optional<std::string> SdlFrontEnd::pollKey() {
 
 std::string SdlFrontEnd::waitKey() {
     Impl& s = *impl_;
+    s.screenMayHaveChanged = true;
     for (;;) {
-        if (auto key = pollKey()) return *key;
+        s.pumpEvents();
+        s.throwIfBreak();
+        s.takeDueScriptKeys();
+        s.presentIfDue();
+        if (!s.keys.empty()) {
+            std::string key = std::move(s.keys.front());
+            s.keys.pop_front();
+            return key;
+        }
         // While the program waits, the script's next key is taken whatever its trial; once the
         // script has run out the real keyboard still works.
         if (s.options.script) {
@@ -223,6 +246,7 @@ std::string SdlFrontEnd::waitKey() {
 void SdlFrontEnd::ringBell() {
     Impl& s = *impl_;
     if (s.options.mute) return;
+    s.screenMayHaveChanged = true;
     // The previous beep ends first; the window stays alive meanwhile.
     const Uint64 giveUpAt = s.bellEndsAt + bellQueueGraceMs;
     for (;;) {
@@ -242,7 +266,7 @@ void SdlFrontEnd::ringBell() {
 }
 
 void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
-    std::cerr << '\n' << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+    std::cerr << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
     // The caller has put the message on the text screen; give the user a moment to read it.
     impl_->hold(failureHoldMs);
 }
