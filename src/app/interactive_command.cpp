@@ -191,8 +191,16 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     }
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, *frontEnd};
     const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    int status = outcome.exitStatus;
+    if (outcome.reason == EndReason::quit) {
+        try {
+            frontEnd->holdClosingScreen();
+        } catch (const ProgramEnd& end) {
+            // Closing the window while the closing screen is held only ends it sooner.
+            (void)end;
+        }
+    }
+    return writeResults(options, screen, plane, status);
 #else
     (void)options;
     (void)script;

@@ -111,31 +111,6 @@ void showRecordingIndicator(TextScreen& screen, bool recording) {
     screen.setTextColour(attribute::normalWhite);
 }
 
-void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage) {
-    session.failureMessage = std::move(shiftJisMessage);
-    restoreFailureMessage(session);
-}
-
-void restoreFailureMessage(EvolutionSession& session) {
-    if (session.failureMessage.empty()) return;
-    TextScreen& screen = session.host.screen;
-    const int colour = screen.textColour();
-    screen.setTextColour(attribute::normalWhite);
-    screen.locateText(failureRow, menuColumn);
-    screen.printText(session.failureMessage, false);
-    screen.setTextColour(colour);
-}
-
-void stopRecording(EvolutionSession& session) {
-    session.recording = 0;
-    showRecordingIndicator(session.host.screen, false);
-    try {
-        session.log.closeRecordLog();
-    } catch (const FileFailure& failure) {
-        showFailureInMenuArea(session, failure.shiftJisMessage());
-    }
-}
-
 void drawMenu(TextScreen& screen, GraphicsPlane& plane, int menuSelection, int showMutants) {
     screen.locateText(23, menuColumn);
     screen.printText(menuBlanks, false);

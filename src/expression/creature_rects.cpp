@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expression/expression.h"
+#include "expression/gene_reader.h"
 
 namespace codon {
 namespace {
@@ -15,11 +16,15 @@ namespace {
 constexpr double deviceColumnOfWorldZero = 320.0;
 constexpr double deviceRowOfWorldZero = 130.0;
 
-int roundToPixel(double coordinate) {
-    // Far-off corners are clipped anyway; the clamp keeps the conversion defined.
-    constexpr double limit = 1.0e9;
-    return static_cast<int>(std::nearbyint(std::clamp(coordinate, -limit, limit)));
+}  // namespace
+
+DevicePoint creatureWorldToDevice(float x, float y) {
+    // Both sums are exact in double precision, so the only rounding is the final one.
+    return DevicePoint{roundToDevicePixel(static_cast<double>(x) + deviceColumnOfWorldZero),
+                       roundToDevicePixel(deviceRowOfWorldZero - static_cast<double>(y))};
 }
+
+namespace {
 
 class RectSink final : public ExpressionSink {
 public:
@@ -44,16 +49,10 @@ private:
 
 }  // namespace
 
-DevicePoint creatureWorldToDevice(float x, float y) {
-    // Both sums are exact in double precision, so the only rounding is the final one.
-    return DevicePoint{roundToPixel(static_cast<double>(x) + deviceColumnOfWorldZero),
-                       roundToPixel(deviceRowOfWorldZero - static_cast<double>(y))};
-}
-
 void clippedCreatureRects(std::string_view dna, std::vector<std::pair<DeviceRect, int>>& rects) {
     rects.clear();
     RectSink sink(rects);
-    interpretGene(dna, sink);
+    readGene(dna, sink);
 }
 
 std::vector<std::pair<DeviceRect, int>> clippedCreatureRects(std::string_view dna) {

@@ -30,13 +30,39 @@ int countedColour(int colour) { return colour >= 0 && colour < colourSlots ? col
 constexpr int firstSampleColumn = creatureViewport.left + 10;
 constexpr int firstSampleRow = creatureViewport.bottom - 10;
 
-// Sample indices k with first + 12k inside [low, high], limited to 0..15; empty when lo > hi.
-std::pair<int, int> sampleIndexRange(int low, int high, int first) {
-    auto ceilDiv = [](int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
-    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    const int lo = std::max(0, ceilDiv(low - first, sampleSpacing));
-    const int hi = std::min(sampleCount - 1, floorDiv(high - first, sampleSpacing));
-    return {lo, hi};
+// A clipped rectangle's edge lies 10 pixels before the first sample at most and 190 after it
+// at most, on both axes: sample columns are 230 + 12i and sample rows 220 - 12j over a viewport
+// of columns and rows 220..420 and 30..230.
+constexpr int edgeOffsetLow = -10;
+constexpr int edgeOffsetHigh = 190;
+constexpr int edgeOffsetCount = edgeOffsetHigh - edgeOffsetLow + 1;
+
+struct SampleIndexTables {
+    std::array<std::int8_t, edgeOffsetCount> firstAtOrAfter{};  // smallest k with 12k >= offset
+    std::array<std::int8_t, edgeOffsetCount> lastAtOrBefore{};  // largest k with 12k <= offset
+};
+
+constexpr SampleIndexTables buildSampleIndexTables() {
+    SampleIndexTables tables;
+    for (int offset = edgeOffsetLow; offset <= edgeOffsetHigh; ++offset) {
+        int first = 0;
+        while (first < sampleCount && sampleSpacing * first < offset) ++first;
+        int last = -1;
+        while (last + 1 < sampleCount && sampleSpacing * (last + 1) <= offset) ++last;
+        tables.firstAtOrAfter[offset - edgeOffsetLow] = static_cast<std::int8_t>(first);
+        tables.lastAtOrBefore[offset - edgeOffsetLow] = static_cast<std::int8_t>(last);
+    }
+    return tables;
+}
+
+// Looked up rather than divided: the ranges are taken for every rectangle of every trial.
+constexpr SampleIndexTables sampleIndexTables = buildSampleIndexTables();
+
+// Sample indices k with 12k inside [lowOffset, highOffset] (offsets from the first sample), an
+// empty range (first > last) when there is none.
+std::pair<int, int> sampleIndexRange(int lowOffset, int highOffset) {
+    return {sampleIndexTables.firstAtOrAfter[lowOffset - edgeOffsetLow],
+            sampleIndexTables.lastAtOrBefore[highOffset - edgeOffsetLow]};
 }
 
 }  // namespace
@@ -121,11 +147,11 @@ float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects) {
     // the samples each rectangle covers, not its pixels.
     SampleGrid grid{};
     for (const auto& [rect, colour] : rects) {
-        const auto [iLow, iHigh] = sampleIndexRange(rect.left, rect.right, firstSampleColumn);
-        if (iLow > iHigh) continue;
+        const auto [iLow, iHigh] =
+            sampleIndexRange(rect.left - firstSampleColumn, rect.right - firstSampleColumn);
         // Rows grow downward while j grows upward: row = 220 - 12j.
         const auto [jLow, jHigh] =
-            sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top, 0);
+            sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top);
         for (int i = iLow; i <= iHigh; ++i) {
             for (int j = jLow; j <= jHigh; ++j) {
                 grid[i][j] = static_cast<std::int16_t>(countedColour(colour));

@@ -7,15 +7,6 @@
 namespace codon {
 namespace {
 
-// Far outside the plane yet safe to add, subtract and compare as int.
-constexpr double deviceLimit = 1.0e9;
-
-int toDevice(double exact) {
-    if (std::isnan(exact)) return static_cast<int>(-deviceLimit);
-    // The default rounding mode rounds ties to the even whole number.
-    return static_cast<int>(std::clamp(std::nearbyint(exact), -deviceLimit, deviceLimit));
-}
-
 DeviceRect normalised(int x1, int y1, int x2, int y2) {
     return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
@@ -40,10 +31,10 @@ void GraphicsPlane::setWorldWindow(float x1, float y1, float x2, float y2) {
 DevicePoint GraphicsPlane::worldToDevice(float x, float y) const {
     const double wx = x;
     const double wy = y;
-    if (!worldSet_) return DevicePoint{toDevice(wx), toDevice(wy)};
+    if (!worldSet_) return DevicePoint{roundToDevicePixel(wx), roundToDevicePixel(wy)};
     // The difference of two floats is exact in double wherever it can decide a pixel, so only
     // the final rounding does.
-    return DevicePoint{toDevice(wx - worldLeft_), toDevice(worldTop_ - wy)};
+    return DevicePoint{roundToDevicePixel(wx - worldLeft_), roundToDevicePixel(worldTop_ - wy)};
 }
 
 void GraphicsPlane::setView(int x1, int y1, int x2, int y2) {

@@ -17,6 +17,19 @@ struct DevicePoint {
     int x = 0, y = 0;
 };
 
+// The nearest whole number to an exactly computed device coordinate, ties to even, clamped to a
+// range that converts to int safely (NaN goes to the low end). Adding and removing 1.5 * 2^52
+// rounds in the default rounding mode without saving and restoring the floating-point state as
+// nearbyint must, and the clamp compiles to min/max instructions: the mapping runs for every
+// corner the pen fills, so it must not branch.
+inline int roundToDevicePixel(double exact) {
+    constexpr double limit = 1.0e9;
+    const double aboveLow = -limit < exact ? exact : -limit;
+    const double clamped = limit < aboveLow ? limit : aboveLow;
+    constexpr double shifter = 6755399441055744.0;
+    return static_cast<int>((clamped + shifter) - shifter);
+}
+
 class GraphicsPlane {
 public:
     static constexpr int width = 640;

@@ -143,7 +143,9 @@ TEST_F(CommandLineTest, ExitStatusFollowsHowTheRunEnded) {
         writeBytes(folder / "run.keys", c.script);
         const BinaryRun ended = runHere({"--headless", "--keys", "run.keys", "--text-dump", "dump.txt", "SEED"});
         EXPECT_EQ(ended.exitStatus, c.status) << ended.err;
-        if (*c.firstRow != '\0') EXPECT_EQ(dumpLine(1), c.firstRow);
+        if (*c.firstRow != '\0') {
+            EXPECT_EQ(dumpLine(1), c.firstRow);
+        }
     }
 }
 

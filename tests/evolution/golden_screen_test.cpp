@@ -57,6 +57,8 @@ struct Picture {
     std::int64_t trials;
 };
 
+void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.golden; }
+
 class GoldenScreenTest : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(GoldenScreenTest, ScreenMatchesItsGoldenPicture) {

@@ -1,0 +1,112 @@
+// The reading of a DNA text as a template over its sink, so that a sink known at compile time
+// (the painting-free scorer's) is called directly and inlined: that halves the cost of a trial
+// that does not paint.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "expression/codon_table.h"
+#include "expression/direction_table.h"
+#include "expression/expression.h"
+
+namespace codon {
+namespace detail {
+
+// The 0-based index of the nearer resume marker, "CAC" or "TAC", that starts at or after from,
+// or npos. One scan finds the nearer of the two, so a long skip costs its own length only,
+// even when one kind of marker is absent from the rest of the text.
+inline std::size_t findResumeMarker(std::string_view dna, std::size_t from) {
+    std::size_t searchFrom = from + 1;  // "AC" follows the marker's first letter
+    while (searchFrom < dna.size()) {
+        const std::size_t ac = dna.find("AC", searchFrom);
+        if (ac == std::string_view::npos) return std::string_view::npos;
+        const char first = dna[ac - 1];
+        if (first == 'C' || first == 'T') return ac - 1;
+        searchFrom = ac + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace detail
+
+// Sink needs echoCodon, echoSkipped and fill as ExpressionSink has them.
+template <class Sink>
+void readGene(std::string_view dna, Sink& sink) {
+    // A 32-bit read position reads every text up to this length to its end without overflow;
+    // the program's texts are far shorter (32,767 bytes at most).
+    constexpr std::size_t readableLength = std::numeric_limits<std::int32_t>::max() - 8;
+    if (dna.size() > readableLength) dna = dna.substr(0, readableLength);
+    const auto length = static_cast<std::int32_t>(dna.size());
+
+    std::int32_t readPosition = 1;  // 1-based position of the next codon's first letter
+    float penX = 0.0f, penY = 0.0f;
+    float branchX = 0.0f, branchY = 0.0f;
+    float previousValue = 0.0f;
+    bool finished = false;
+    char codonText[3];
+
+    do {
+        // Fewer than three letters remain at the end; the padding spaces make the codon fail.
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t index = readPosition - 1 + k;
+            codonText[k] = index < length ? dna[static_cast<std::size_t>(index)] : ' ';
+        }
+        readPosition += 3;
+        const std::string_view codon(codonText, 3);
+        const int n = codonValue(codon);
+        sink.echoCodon(codon);
+
+        if (n == noCodon) {
+            finished = true;
+        } else if (n == skipCodon) {
+            // The search starts right after the skip codon, at any position, so a marker off
+            // the codon grid shifts the reading frame.
+            const std::size_t marker =
+                detail::findResumeMarker(dna, static_cast<std::size_t>(readPosition - 1));
+            std::int32_t skipEnd;  // 1-based position of the marker's first letter
+            if (marker == std::string_view::npos) {
+                skipEnd = length - 2;
+                finished = true;
+            } else {
+                skipEnd = static_cast<std::int32_t>(marker) + 1;
+            }
+            // Without a marker the stretch is the whole rest of the text, possibly empty.
+            sink.echoSkipped(dna.substr(static_cast<std::size_t>(readPosition - 1),
+                                        static_cast<std::size_t>(skipEnd - readPosition + 3)));
+            readPosition = skipEnd + 3;
+        } else if (n == 0) {
+            penX = 0.0f;
+            penY = 0.0f;
+        } else {
+            const int colour = n % 6 + 1;
+            // Values 1, 6, ..., 56 form a chain of their own through the branch point.
+            const bool branches = n % 5 == 1;
+            if (branches) {
+                penX = branchX;
+                penY = branchY;
+            }
+            // Each step is one binary32 operation, so that every machine gets the same corner.
+            const Direction& direction = directionTable[n];
+            const float valueSum = previousValue + static_cast<float>(n);
+            const float stretchedX = direction.cosine * valueSum;
+            const float stretchedY = direction.sine * valueSum;
+            const float halfX = stretchedX / 2.0f;
+            const float halfY = stretchedY / 2.0f;
+            const float newX = halfX + penX;
+            const float newY = halfY + penY;
+            if (branches) {
+                branchX = newX;
+                branchY = newY;
+            }
+            sink.fill(PenBox{penX, penY, newX, newY, colour});
+            penX = newX;
+            penY = newY;
+            previousValue = static_cast<float>(n);
+        }
+    } while (!finished);
+}
+
+}  // namespace codon

@@ -1,0 +1,91 @@
+// The headless front-end: keys released by trial, waiting that takes the next key or ends the
+// run, the counted bell, failures on standard error, and the text dump.
+#include "platform/headless/headless_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/charset.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/interrupt.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+
+namespace codon {
+namespace {
+
+TEST(HeadlessFrontEnd, PollGivesOneDueKeyPerCallInScriptOrder) {
+    HeadlessFrontEnd frontEnd(KeyScript::parse("2 A\n2 B\n4 C\n"));
+    struct Step {
+        std::int64_t trial;
+        std::optional<std::string> key;
+    };
+    const std::vector<Step> steps = {
+        {1, std::nullopt}, {2, "A"}, {3, "B"}, {3, std::nullopt}, {5, "C"}, {6, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        frontEnd.trialStarting(step.trial);
+        EXPECT_EQ(frontEnd.pollKey(), step.key) << "trial " << step.trial;
+    }
+}
+
+TEST(HeadlessFrontEnd, WaitTakesTheNextKeyWhateverItsTrialThenEndsTheRun) {
+    HeadlessFrontEnd frontEnd(KeyScript::parse("1 ESC\n90 RIGHT\n"));
+    frontEnd.trialStarting(1);
+    EXPECT_EQ(frontEnd.waitKey(), std::string(1, keycode::escape));
+    EXPECT_EQ(frontEnd.waitKey(), std::string(1, keycode::right));
+    try {
+        frontEnd.waitKey();
+        ADD_FAILURE() << "a script with no keys left must end the run";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitStatus, 0);
+    }
+}
+
+TEST(HeadlessFrontEnd, BellIsCountedAndFailuresGoToTheErrorStreamInUtf8) {
+    std::ostringstream errors;
+    HeadlessFrontEnd frontEnd(KeyScript{}, errors);
+    for (int i = 0; i < 3; ++i) frontEnd.ringBell();
+    EXPECT_EQ(frontEnd.bellCount(), 3);
+    frontEnd.reportFailure(sjis("ファイルが見つかりません(ERR=53)"));
+    EXPECT_EQ(errors.str(), "ファイルが見つかりません(ERR=53)\n");
+}
+
+TEST(HeadlessFrontEnd, BreakKeyEndsPollingAndWaitingWithStatus130) {
+    // The break key's flag stays set for the rest of a process, so each check runs in a child.
+    auto endStatus = [](bool waiting) {
+        HeadlessFrontEnd frontEnd(KeyScript::parse("1 A\n"));
+        frontEnd.trialStarting(1);
+        requestInterrupt();
+        try {
+            if (waiting) {
+                frontEnd.waitKey();
+            } else {
+                frontEnd.pollKey();
+            }
+        } catch (const ProgramEnd& end) {
+            std::exit(end.exitStatus);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(endStatus(false), ::testing::ExitedWithCode(interruptExitStatus), "");
+    EXPECT_EXIT(endStatus(true), ::testing::ExitedWithCode(interruptExitStatus), "");
+}
+
+TEST(TextDump, HoldsTwentyFiveRowsInUtf8WithoutTrailingBlanks) {
+    TextScreen screen;
+    screen.locateText(1, 1);
+    screen.printText(sjis("記録中") + "   ", false);
+    screen.locateText(25, 75);
+    screen.printText("END  ", false);
+    screen.locateText(12, 80);
+    screen.printText("X", false);
+    std::string expected = "記録中\n";
+    for (int row = 2; row <= 24; ++row) expected += row == 12 ? std::string(79, ' ') + "X\n" : "\n";
+    expected += std::string(74, ' ') + "END\n";
+    EXPECT_EQ(textDump(screen), expected);
+}
+
+}  // namespace
+}  // namespace codon
