@@ -30,9 +30,7 @@ float paintedLifeValue(ShownScreen& shown, const std::string& dna) {
     return evaluateLifeValue(1, 1, shown.plane);
 }
 
-float paintingFreeLifeValue(const std::string& dna) {
-    return lifeValueOfRects(clippedCreatureRects(dna));
-}
+float paintingFreeLifeValue(const std::string& dna) { return lifeValueWithoutPainting(dna); }
 
 // Every trial starts from the same reference, so the gene keeps its size for the whole run;
 // the counter still advances, so each trial makes a different mutation. Every mutant is scored,

@@ -1,5 +1,6 @@
-// Fuzz target: any byte string taken as DNA is drawn and scored on a page and from its
-// rectangles; the two life values must agree and be whole numbers from 0 to 7584.
+// Fuzz target: any byte string taken as DNA is drawn and scored on a page, from its rectangles
+// and from its pen strokes alone; the three life values must agree and be whole numbers from 0
+// to 7584.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     codon::expressGene(activePage, visiblePage, dna, screen.screen, screen.plane);
     const float painted = codon::evaluateLifeValue(activePage, visiblePage, screen.plane);
     const float fromRects = codon::lifeValueOfRects(codon::clippedCreatureRects(dna));
+    const float streamed = codon::lifeValueWithoutPainting(dna);
 
-    if (!isLifeValue(painted) || !isLifeValue(fromRects) || painted != fromRects) {
+    if (!isLifeValue(painted) || !isLifeValue(fromRects) || painted != fromRects ||
+        streamed != painted) {
         __builtin_trap();
     }
     return 0;

@@ -37,7 +37,7 @@ int usageError(const char* problem) {
 }
 
 void printScore(std::string_view name, std::string_view dna) {
-    const float lifeValue = lifeValueOfRects(clippedCreatureRects(dna));
+    const float lifeValue = lifeValueWithoutPainting(dna);
     std::printf("%.*s\t%.0f\t%zu\n", static_cast<int>(name.size()), name.data(),
                 static_cast<double>(lifeValue), dna.size());
 }

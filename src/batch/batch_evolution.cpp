@@ -1,6 +1,8 @@
 // The batch evolution run: trials in a loop with the reasons to stop.
 #include "batch/batch_evolution.h"
 
+#include "lifevalue/life_value.h"
+
 #include <cmath>
 #include <limits>
 #include <string>

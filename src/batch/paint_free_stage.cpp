@@ -1,15 +1,10 @@
-// Trial steps without a screen: mutation, scoring from rectangles, the record line.
+// Trial steps without a screen: mutation, scoring without painting, the record line.
 #include "batch/paint_free_stage.h"
 
-#include "expression/expression.h"
 #include "genefile/record_log.h"
 #include "lifevalue/life_value.h"
 
 namespace codon {
-
-float lifeValueWithoutPainting(std::string_view dna) {
-    return lifeValueOfRects(clippedCreatureRects(dna));
-}
 
 MutationKind PaintFreeStage::mutate(std::string& mutantDna, std::int32_t& generationCounter,
                                     RandomGenerator& random) {
@@ -17,8 +12,7 @@ MutationKind PaintFreeStage::mutate(std::string& mutantDna, std::int32_t& genera
 }
 
 float PaintFreeStage::scoreMutant(const std::string& mutantDna) {
-    clippedCreatureRects(mutantDna, rects_);
-    return lifeValueOfRects(rects_);
+    return lifeValueWithoutPainting(mutantDna);
 }
 
 void PaintFreeStage::mutantAccepted(const GeneRecord& record, float lifeValue) {

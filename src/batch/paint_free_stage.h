@@ -1,5 +1,5 @@
 // The trial steps of an evolution without a screen: mutate without a label, score from the
-// creature's rectangles without painting, and record each acceptance in a log when one is open.
+// creature's pen strokes without painting, and record each acceptance in a log when one is open.
 #pragma once
 
 #include <optional>
@@ -16,9 +16,6 @@ namespace codon {
 
 class RecordLog;
 
-// The life value from the clipped rectangles alone, equal to the value read from a painted page.
-float lifeValueWithoutPainting(std::string_view dna);
-
 class PaintFreeStage : public TrialStage {
 public:
     explicit PaintFreeStage(RecordLog* log = nullptr) : log_(log) {}
@@ -34,8 +31,6 @@ public:
 private:
     RecordLog* log_;
     std::optional<FileFailure> recordFailure_;
-    // Kept from trial to trial to spare an allocation per mutant.
-    std::vector<std::pair<DeviceRect, int>> rects_;
 };
 
 }  // namespace codon

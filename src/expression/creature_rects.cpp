@@ -12,20 +12,6 @@
 namespace codon {
 namespace {
 
-// The program's world window puts world (0, 0) at device (320, 130).
-constexpr double deviceColumnOfWorldZero = 320.0;
-constexpr double deviceRowOfWorldZero = 130.0;
-
-}  // namespace
-
-DevicePoint creatureWorldToDevice(float x, float y) {
-    // Both sums are exact in double precision, so the only rounding is the final one.
-    return DevicePoint{roundToDevicePixel(static_cast<double>(x) + deviceColumnOfWorldZero),
-                       roundToDevicePixel(deviceRowOfWorldZero - static_cast<double>(y))};
-}
-
-namespace {
-
 class RectSink final : public ExpressionSink {
 public:
     explicit RectSink(std::vector<std::pair<DeviceRect, int>>& rects) : rects_(rects) {}
@@ -33,14 +19,8 @@ public:
     void echoCodon(std::string_view) override {}
     void echoSkipped(std::string_view) override {}
     void fill(const PenBox& box) override {
-        const DevicePoint a = creatureWorldToDevice(box.x1, box.y1);
-        const DevicePoint b = creatureWorldToDevice(box.x2, box.y2);
-        DeviceRect rect{std::max(std::min(a.x, b.x), creatureViewport.left),
-                        std::max(std::min(a.y, b.y), creatureViewport.top),
-                        std::min(std::max(a.x, b.x), creatureViewport.right),
-                        std::min(std::max(a.y, b.y), creatureViewport.bottom)};
-        if (rect.left > rect.right || rect.top > rect.bottom) return;  // wholly outside
-        rects_.emplace_back(rect, box.colour);
+        DeviceRect rect;
+        if (clipToCreatureViewport(box, rect)) rects_.emplace_back(rect, box.colour);
     }
 
 private:

@@ -2,6 +2,7 @@
 // codons into the text window.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,7 +44,23 @@ void expressGene(int activePage, int visiblePage, std::string_view dna, TextScre
 // World to device under the world window the program sets, (-320, -269) to (319, 130): column
 // (double)x + 320 and row 130 - (double)y, each rounded to the nearest whole number, ties to even.
 // The same rule as GraphicsPlane::worldToDevice with that window, without needing a plane.
-DevicePoint creatureWorldToDevice(float x, float y);
+// Both sums are exact in double precision, so the only rounding is the final one.
+inline DevicePoint creatureWorldToDevice(float x, float y) {
+    return DevicePoint{roundToDevicePixel(static_cast<double>(x) + 320.0),
+                       roundToDevicePixel(130.0 - static_cast<double>(y))};
+}
+
+// The box mapped to device pixels and clipped to the creature viewport; false when it lies
+// wholly outside.
+inline bool clipToCreatureViewport(const PenBox& box, DeviceRect& clipped) {
+    const DevicePoint a = creatureWorldToDevice(box.x1, box.y1);
+    const DevicePoint b = creatureWorldToDevice(box.x2, box.y2);
+    clipped.left = std::max(std::min(a.x, b.x), creatureViewport.left);
+    clipped.top = std::max(std::min(a.y, b.y), creatureViewport.top);
+    clipped.right = std::min(std::max(a.x, b.x), creatureViewport.right);
+    clipped.bottom = std::min(std::max(a.y, b.y), creatureViewport.bottom);
+    return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
+}
 
 // The boxes of a creature mapped to device pixels and clipped to the creature viewport, in
 // drawing order; boxes wholly outside are left out. Used for scoring without painting.

@@ -32,7 +32,9 @@ inline std::size_t findResumeMarker(std::string_view dna, std::size_t from) {
 
 }  // namespace detail
 
-// Sink needs echoCodon, echoSkipped and fill as ExpressionSink has them.
+// Sink needs echoCodon, echoSkipped and fill as ExpressionSink has them. A sink may also have
+// stopped(): once it returns true after a fill, the reading ends, as when a scorer has seen the
+// creature touch its border and nothing later can change the value.
 template <class Sink>
 void readGene(std::string_view dna, Sink& sink) {
     // A 32-bit read position reads every text up to this length to its end without overflow;
@@ -102,6 +104,9 @@ void readGene(std::string_view dna, Sink& sink) {
                 branchY = newY;
             }
             sink.fill(PenBox{penX, penY, newX, newY, colour});
+            if constexpr (requires { sink.stopped(); }) {
+                if (sink.stopped()) return;
+            }
             penX = newX;
             penY = newY;
             previousValue = static_cast<float>(n);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expression/expression.h"
+#include "expression/gene_reader.h"
 #include "platform/graphics_plane.h"
 
 namespace codon {
@@ -132,33 +133,66 @@ float evaluateLifeValue(int page, int visiblePage, GraphicsPlane& plane) {
     return lifeValueOfSamples(grid);
 }
 
-float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects) {
-    // The rectangles are clipped to the viewport, so one that reaches a view edge has painted
-    // a ring pixel with its (non-zero) colour.
-    for (const auto& [rect, colour] : rects) {
-        if (countedColour(colour) == 0) continue;
-        if (rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
-            rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom) {
-            return 0.0f;
-        }
-    }
+namespace {
 
-    // Each sample takes the colour of the last rectangle over it, as paint would; the cost is
-    // the samples each rectangle covers, not its pixels.
-    SampleGrid grid{};
-    for (const auto& [rect, colour] : rects) {
-        const auto [iLow, iHigh] =
-            sampleIndexRange(rect.left - firstSampleColumn, rect.right - firstSampleColumn);
-        // Rows grow downward while j grows upward: row = 220 - 12j.
-        const auto [jLow, jHigh] =
-            sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top);
-        for (int i = iLow; i <= iHigh; ++i) {
-            for (int j = jLow; j <= jHigh; ++j) {
-                grid[i][j] = static_cast<std::int16_t>(countedColour(colour));
-            }
-        }
+// A clipped rectangle that reaches a view edge has painted a ring pixel with its (non-zero)
+// colour.
+bool touchesBorder(const DeviceRect& rect, int colour) {
+    return countedColour(colour) != 0 &&
+           (rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
+            rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom);
+}
+
+// Each sample under the rectangle takes its colour, as paint would; the cost is the samples the
+// rectangle covers, not its pixels.
+void paintSamples(SampleGrid& grid, const DeviceRect& rect, int colour) {
+    const auto [iLow, iHigh] =
+        sampleIndexRange(rect.left - firstSampleColumn, rect.right - firstSampleColumn);
+    // Rows grow downward while j grows upward: row = 220 - 12j.
+    const auto [jLow, jHigh] =
+        sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top);
+    const auto value = static_cast<std::int16_t>(countedColour(colour));
+    for (int i = iLow; i <= iHigh; ++i) {
+        for (int j = jLow; j <= jHigh; ++j) grid[i][j] = value;
     }
+}
+
+class SamplingSink {
+public:
+    void echoCodon(std::string_view) {}
+    void echoSkipped(std::string_view) {}
+    void fill(const PenBox& box) {
+        DeviceRect rect;
+        if (!clipToCreatureViewport(box, rect)) return;
+        if (touchesBorder(rect, box.colour)) {
+            touchedBorder_ = true;
+            return;
+        }
+        paintSamples(grid_, rect, box.colour);
+    }
+    bool stopped() const { return touchedBorder_; }
+    float lifeValue() const { return touchedBorder_ ? 0.0f : lifeValueOfSamples(grid_); }
+
+private:
+    SampleGrid grid_{};
+    bool touchedBorder_ = false;
+};
+
+}  // namespace
+
+float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects) {
+    for (const auto& [rect, colour] : rects) {
+        if (touchesBorder(rect, colour)) return 0.0f;
+    }
+    SampleGrid grid{};
+    for (const auto& [rect, colour] : rects) paintSamples(grid, rect, colour);
     return lifeValueOfSamples(grid);
+}
+
+float lifeValueWithoutPainting(std::string_view dna) {
+    SamplingSink sink;
+    readGene(dna, sink);
+    return sink.lifeValue();
 }
 
 }  // namespace codon

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,5 +23,9 @@ float evaluateLifeValue(int page, int visiblePage, GraphicsPlane& plane);
 
 // The same value from the clipped device rectangles of a creature, without painting.
 float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects);
+
+// The life value of a DNA text without painting and without a list of rectangles: the samples
+// are taken as the pen goes, and the reading stops once the creature touches its border.
+float lifeValueWithoutPainting(std::string_view dna);
 
 }  // namespace codon

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace codon {
 
 struct DeviceRect {
@@ -18,16 +22,22 @@ struct DevicePoint {
 };
 
 // The nearest whole number to an exactly computed device coordinate, ties to even, clamped to a
-// range that converts to int safely (NaN goes to the low end). Adding and removing 1.5 * 2^52
-// rounds in the default rounding mode without saving and restoring the floating-point state as
-// nearbyint must, and the clamp compiles to min/max instructions: the mapping runs for every
-// corner the pen fills, so it must not branch.
+// range that converts to int safely (NaN goes to the low end). The mapping runs for every corner
+// the pen fills, so it must not call into libm: nearbyint saves and restores the floating-point
+// state each time, which made it the costliest step of drawing. SSE2's conversion rounds in the
+// default mode, ties to even; elsewhere adding and removing 1.5 * 2^52 does the same.
 inline int roundToDevicePixel(double exact) {
     constexpr double limit = 1.0e9;
+#if defined(__SSE2__)
+    const __m128d clamped = _mm_min_sd(_mm_max_sd(_mm_set_sd(exact), _mm_set_sd(-limit)),
+                                       _mm_set_sd(limit));
+    return _mm_cvtsd_si32(clamped);
+#else
     const double aboveLow = -limit < exact ? exact : -limit;
     const double clamped = limit < aboveLow ? limit : aboveLow;
     constexpr double shifter = 6755399441055744.0;
     return static_cast<int>((clamped + shifter) - shifter);
+#endif
 }
 
 class GraphicsPlane {

@@ -46,6 +46,7 @@ TEST(BundledGenes, EachDrawsInsideTheViewportAndBothScorersAgree) {
         const float painted = evaluateLifeValue(0, 0, page.plane);
         EXPECT_GT(painted, 0);
         EXPECT_EQ(lifeValueOfRects(clippedCreatureRects(record.dna)), painted);
+        EXPECT_EQ(lifeValueWithoutPainting(record.dna), painted);
     }
     EXPECT_GE(files, 4);
 }

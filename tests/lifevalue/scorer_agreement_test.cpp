@@ -43,6 +43,7 @@ TEST(ScorerAgreement, PaintedAndPaintingFreeLifeValuesAreEqual) {
         const auto rects = clippedCreatureRects(dna);
         const float fromRects = lifeValueOfRects(rects);
         ASSERT_EQ(painted, fromRects) << "gene " << k << ": " << dna;
+        ASSERT_EQ(painted, lifeValueWithoutPainting(dna)) << "gene " << k << ": " << dna;
 
         for (const auto& [rect, colour] : rects) {
             if (rect.left == 220 || rect.right == 420 || rect.top == 30 || rect.bottom == 230) {
