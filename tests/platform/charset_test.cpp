@@ -21,7 +21,7 @@ const std::vector<KnownText> knownTexts = {
     {"再入力してください", "\x8D\xC4\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"},
     {"生命値", "\x90\xB6\x96\xBD\x92\x6C"},
     {"ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},  // half-width katakana: one byte each
-    {"①", "\x87\x40"},              // from the NEC extension rows
+    {"①", "\x87\x40"},              // from code page 932's row 13 extensions
     {"A漢B", "A\x8A\xBF" "B"},
 };
 
