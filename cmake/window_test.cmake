@@ -1,9 +1,24 @@
-# The test of the real window on a virtual X display, registered when the tools it drives are
+# The tests of the real window. The refusal without a display needs nothing more than the
+# program; the tests on a virtual X display are registered when the tools they drive are
 # installed: Xvfb (xvfb), xdotool and import (imagemagick).
 if(CODON_WITH_SDL AND CODON_WITH_TESTS)
+  add_test(NAME window_refused_without_a_display
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/no_display_test.sh
+            $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+  set_tests_properties(window_refused_without_a_display PROPERTIES LABELS window TIMEOUT 120)
+
   find_program(XVFB_PROGRAM Xvfb)
   find_program(XDOTOOL_PROGRAM xdotool)
   find_program(IMPORT_PROGRAM import)
+  if(XVFB_PROGRAM)
+    add_test(NAME window_run_matches_headless_run
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_matches_headless_test.sh
+              $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    # A safety net against a hung display, not a measure of speed.
+    set_tests_properties(window_run_matches_headless_run PROPERTIES LABELS window TIMEOUT 240)
+  else()
+    message(STATUS "Window-against-headless test skipped: it needs Xvfb")
+  endif()
   if(XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM)
     add_test(NAME window_opens_shows_menu_and_quits
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_test.sh

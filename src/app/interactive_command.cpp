@@ -190,16 +190,14 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, *frontEnd};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    int status = outcome.exitStatus;
-    if (outcome.reason == EndReason::quit) {
-        try {
-            frontEnd->holdClosingScreen();
-        } catch (const ProgramEnd& end) {
-            // Closing the window while the closing screen is held only ends it sooner.
-            (void)end;
-        }
-    }
+    // The program runs on a thread of its own while this one keeps the window shown, so the
+    // display never slows the evolution.
+    const int status = frontEnd->run([&] {
+        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
+        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+        return outcome.exitStatus;
+    });
+    // The program's thread has ended: the screen models are this thread's again.
     return writeResults(options, screen, plane, status);
 #else
     (void)options;

@@ -1,10 +1,11 @@
 // The window's pure parts: placement of the screen in a window of any size, frame pacing, the
-// blink phase and the bell's samples.
+// blink phase, the bell's samples and the test of whether a window would be seen.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/sdl/sdl_beep.h"
+#include "platform/sdl/sdl_display_check.h"
 #include "platform/sdl/sdl_letterbox.h"
 #include "platform/sdl/sdl_timing.h"
 
@@ -53,6 +54,24 @@ TEST(RefreshPacer, PresentsAtMostOncePerRefresh) {
     EXPECT_NEAR(pacer.intervalMs(), 1000.0 / 144, 1e-9);
 }
 
+TEST(RefreshPacer, TellsHowLongUntilTheNextFrameIsDue) {
+    RefreshPacer pacer;
+    pacer.setRefreshRate(50);  // 20 ms
+    // Nothing shown yet: a frame is due at once.
+    EXPECT_EQ(pacer.msUntilDue(1234.0), 0.0);
+    pacer.markPresented(100.0);
+    struct WaitCase {
+        double nowMs;
+        double untilDueMs;
+    };
+    for (const WaitCase& c : std::vector<WaitCase>{{100.0, 20.0}, {105.5, 14.5}, {119.0, 1.0}, {120.0, 0.0},
+                                                   {400.0, 0.0}}) {
+        EXPECT_DOUBLE_EQ(pacer.msUntilDue(c.nowMs), c.untilDueMs) << c.nowMs;
+        // The wait ends exactly where isDue turns true.
+        EXPECT_EQ(pacer.isDue(c.nowMs), c.untilDueMs == 0.0) << c.nowMs;
+    }
+}
+
 TEST(BlinkPhase, LitForHalfOfEverySecond) {
     struct PhaseCase {
         std::uint64_t ms;
@@ -62,6 +81,48 @@ TEST(BlinkPhase, LitForHalfOfEverySecond) {
              {0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {12345, true}, {12875, false}}) {
         EXPECT_EQ(blinkLitAt(c.ms), c.lit) << c.ms;
     }
+}
+
+TEST(BlinkPhase, TimeUntilTheNextFlip) {
+    struct FlipCase {
+        std::uint64_t ms;
+        std::uint64_t untilFlip;
+    };
+    for (const FlipCase& c : std::vector<FlipCase>{{0, 500}, {1, 499}, {499, 1}, {500, 500}, {999, 1}, {12875, 125}}) {
+        EXPECT_EQ(msUntilBlinkFlip(c.ms), c.untilFlip) << c.ms;
+        // Just before the flip the phase is still the old one, and at it the new one.
+        EXPECT_EQ(blinkLitAt(c.ms + c.untilFlip - 1), blinkLitAt(c.ms)) << c.ms;
+        EXPECT_NE(blinkLitAt(c.ms + c.untilFlip), blinkLitAt(c.ms)) << c.ms;
+    }
+}
+
+TEST(DisplayCheck, TheEnvironmentMustNameADisplay) {
+    struct EnvironmentCase {
+        const char* display;
+        const char* wayland;
+        bool names;
+    };
+    const std::vector<EnvironmentCase> cases = {
+        {nullptr, nullptr, false}, {"", "", false},         {"", nullptr, false},
+        {":0", nullptr, true},     {nullptr, "wayland-0", true}, {"", "wayland-1", true},
+        {"localhost:10.0", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(environmentNamesDisplay(c.display, c.wayland), c.names)
+            << (c.display ? c.display : "(unset)") << " / " << (c.wayland ? c.wayland : "(unset)");
+    }
+}
+
+TEST(DisplayCheck, DriversThatDrawNowhereAreKnown) {
+    struct DriverCase {
+        const char* name;
+        bool windowless;
+    };
+    const std::vector<DriverCase> cases = {
+        {"offscreen", true}, {"dummy", true}, {"evdev", true},   {"", true},       {"OFFSCREEN", true},
+        {"x11", false},      {"wayland", false}, {"KMSDRM", false}, {"cocoa", false}, {"offscreenx", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isWindowlessVideoDriver(c.name), c.windowless) << c.name;
 }
 
 TEST(BeepSamples, SquareWaveOfTheBellsPitchAndLength) {

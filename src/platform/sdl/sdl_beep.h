@@ -1,5 +1,5 @@
 // The console bell through SDL audio: a short square-wave beep of the old PC's kind, on a
-// device opened the first time the bell rings.
+// device opened ahead by prepare or else the first time the bell rings.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +23,9 @@ public:
     BeepPlayer(const BeepPlayer&) = delete;
     BeepPlayer& operator=(const BeepPlayer&) = delete;
 
+    // Opens the device now, on the thread that owns SDL's subsystems, so that play and
+    // stillQueued can then be called from another thread; false when there is none.
+    bool prepare() { return open(); }
     // Queues one beep; false when there is no audio device (the bell is then silent).
     bool play();
     // True while queued sound has not yet gone to the device.

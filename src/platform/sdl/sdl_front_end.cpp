@@ -1,31 +1,49 @@
-// The SDL2 window: shows the composed screen at most once per display refresh, gathers keys into
-// a buffer, sounds the bell and turns the break key into the end of the program.
+// The SDL2 window: its own thread presents the composed screen at most once per display
+// refresh and gathers keys, while the program runs, draws and rings the bell on another.
 #include "platform/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/charset.h"
 #include "platform/display/screen_image.h"
 #include "platform/interrupt.h"
 #include "platform/platform_hooks.h"
 #include "platform/sdl/sdl_beep.h"
+#include "platform/sdl/sdl_display_check.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_letterbox.h"
 #include "platform/sdl/sdl_timing.h"
+#include "platform/sdl/window_link.h"
 
 namespace codon {
 
 namespace {
-constexpr int waitSliceMs = 16;
-constexpr Uint64 closingHoldMs = 3000;
-constexpr Uint64 failureHoldMs = 2000;
+using Clock = WindowLink::Clock;
+using std::chrono::milliseconds;
+
+// Neither thread sleeps longer than this at a time, so that SIGINT and SIGTERM, which wake
+// neither, are seen promptly.
+constexpr int longestSleepMs = 50;
+constexpr milliseconds closingHold{3000};
+constexpr milliseconds failureHold{2000};
 // A device that stops taking sound must not hold the program for good.
-constexpr Uint64 bellQueueGraceMs = 1000;
+constexpr milliseconds bellQueueGrace{1000};
+constexpr milliseconds bellLength{beepLengthMs};
+
+const char* const noDisplayMessage = "no display to open a window on";
+
+Clock::time_point sliceEnd(Clock::time_point deadline) {
+    return std::min(deadline, Clock::now() + milliseconds(longestSleepMs));
+}
 }  // namespace
 
 struct SdlFrontEnd::Impl {
@@ -38,36 +56,43 @@ struct SdlFrontEnd::Impl {
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // --- owned by the program's thread while run runs ---
     TextScreen& screen;
     GraphicsPlane& plane;
     SdlOptions options;
+    std::deque<std::string> keys;
+    std::int64_t currentTrial = 0;
+    Clock::time_point bellEndsAt{};
+    bool bellPending = false;
+
+    // --- shared ---
+    WindowLink link;
+    // Opened by the window's thread before the program starts; its queue calls are safe from
+    // any thread.
+    std::unique_ptr<BeepPlayer> beep = std::make_unique<BeepPlayer>();
+
+    // --- the window's thread only ---
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    std::unique_ptr<BeepPlayer> beep = std::make_unique<BeepPlayer>();
+    Uint32 newsEvent = static_cast<Uint32>(-1);
     RefreshPacer pacer;
-    std::deque<std::string> keys;
-    std::uint64_t keysArrived = 0;  // every key ever buffered, so a wait can see a new one
-    bool breakRequested = false;
-    std::int64_t currentTrial = 0;
-    Uint64 bellEndsAt = 0;
-    bool bellPending = false;
-    // While the program waits nothing but the blink phase and the window change the picture, so
-    // a wait presents only when one of them has.
-    bool screenMayHaveChanged = true;
+    ScreenFrame shown;
+    // A snapshot that has come and not yet been presented.
+    bool frameFresh = false;
     bool windowNeedsRedraw = true;
     bool presentedBlinkLit = true;
+    // False when the frame shown holds no blinking cell, which spares an idle window the
+    // twice-a-second redraw.
+    bool shownBlinks = false;
 
     static double nowMs() {
         return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
                static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    void pushKey(std::string key) {
-        keys.push_back(std::move(key));
-        ++keysArrived;
-    }
+    // ---------------------------------------------------------------- the window's thread
 
     void readRefreshRate() {
         SDL_DisplayMode mode{};
@@ -80,12 +105,17 @@ struct SdlFrontEnd::Impl {
     }
 
     void handleEvent(const SDL_Event& event) {
+        if (event.type == newsEvent) {
+            // Cleared before the loop looks at the link, so that later news is not lost.
+            link.clearNews();
+            return;
+        }
         switch (event.type) {
         case SDL_QUIT:
-            breakRequested = true;
+            link.requestBreak();
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) breakRequested = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) link.requestBreak();
             windowNeedsRedraw = true;
             if (event.window.event == SDL_WINDOWEVENT_MOVED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
@@ -93,44 +123,28 @@ struct SdlFrontEnd::Impl {
             break;
         case SDL_KEYDOWN:
             if (isBreakKeyPress(event.key.keysym.sym, event.key.keysym.mod)) {
-                breakRequested = true;
+                link.requestBreak();
             } else if (auto key = keyForKeyPress(event.key.keysym.sym)) {
-                pushKey(std::move(*key));
+                link.pushKey(std::move(*key));
             }
             break;
         case SDL_TEXTINPUT:
-            for (std::string& key : keysForTypedText(event.text.text)) pushKey(std::move(key));
+            for (std::string& key : keysForTypedText(event.text.text)) link.pushKey(std::move(key));
             break;
         default:
             break;
         }
     }
 
-    void pumpEvents() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
-    }
-
-    // Waits for the next event for at most a slice of time, then takes every event waiting.
     void waitForEvents(int timeoutMs) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::max(1, timeoutMs))) handleEvent(event);
-        pumpEvents();
-    }
-
-    bool breakPending() const { return breakRequested || interruptRequested(); }
-    void throwIfBreak() const {
-        if (breakPending()) throw ProgramEnd{interruptExitStatus};
-    }
-
-    void takeDueScriptKeys() {
-        if (!options.script) return;
-        while (auto key = options.script->takeDueKey(currentTrial)) pushKey(std::move(*key));
+        while (SDL_PollEvent(&event)) handleEvent(event);
     }
 
     void present() {
         const bool blinkLit = blinkLitAt(SDL_GetTicks64());
-        const RgbImage image = composeScreen(screen, plane, blinkLit);
+        const RgbImage image = composeScreen(shown.text, shown.plane, blinkLit);
         SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width * 3);
         int outputWidth = 0;
         int outputHeight = 0;
@@ -148,29 +162,107 @@ struct SdlFrontEnd::Impl {
         SDL_RenderPresent(renderer);
         pacer.markPresented(nowMs());
         presentedBlinkLit = blinkLit;
-        screenMayHaveChanged = false;
+        frameFresh = false;
         windowNeedsRedraw = false;
     }
 
-    void presentIfDue() {
-        const bool changed = screenMayHaveChanged || windowNeedsRedraw ||
-                             presentedBlinkLit != blinkLitAt(SDL_GetTicks64());
-        if (changed && pacer.isDue(nowMs())) present();
+    void takeArrivedSnapshot() {
+        if (!link.takeSnapshot(shown)) return;
+        frameFresh = true;
+        shownBlinks = false;
+        for (int row = 1; row <= TextScreen::rowCount && !shownBlinks; ++row) {
+            for (int column = 1; column <= TextScreen::columnCount; ++column) {
+                if (shown.text.cell(row, column).attribute & attribute::blinkBit) {
+                    shownBlinks = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool blinkPhaseChanged() const {
+        return shownBlinks && presentedBlinkLit != blinkLitAt(SDL_GetTicks64());
+    }
+
+    // What to do once a refresh is due: show a snapshot that has come; else ask for one when the
+    // program has drawn since; else redraw for the window or the blink phase, which need no
+    // new snapshot.
+    void refresh() {
+        if (frameFresh) {
+            present();
+            return;
+        }
+        if (link.programHasDrawn()) {
+            if (!link.snapshotRequested()) link.requestSnapshot();
+            // A window uncovered or resized while a long trial runs shows the last picture
+            // rather than nothing.
+            if (windowNeedsRedraw) present();
+            return;
+        }
+        if (windowNeedsRedraw || blinkPhaseChanged()) present();
+    }
+
+    // How long the window's thread may sleep before it has something to do.
+    int sleepMs() const {
+        const double now = nowMs();
+        const bool frameWork =
+            frameFresh || windowNeedsRedraw || (link.programHasDrawn() && !link.snapshotRequested());
+        double sleep = frameWork    ? pacer.msUntilDue(now)
+                       : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
+                                     : longestSleepMs;
+        sleep = std::min(sleep, static_cast<double>(longestSleepMs));
+        return static_cast<int>(sleep + 0.999);
+    }
+
+    void windowLoop() {
+        while (!link.programFinished()) {
+            waitForEvents(sleepMs());
+            if (interruptRequested()) link.requestBreak();
+            if (auto title = link.takeTitle()) SDL_SetWindowTitle(window, title->c_str());
+            takeArrivedSnapshot();
+            if (pacer.isDue(nowMs())) refresh();
+        }
+    }
+
+    // ---------------------------------------------------------------- the program's thread
+
+    bool breakPending() const { return link.breakRequested() || interruptRequested(); }
+    void throwIfBreak() const {
+        if (breakPending()) throw ProgramEnd{interruptExitStatus};
+    }
+
+    // Keys typed in the window come before the script's keys due now, as they were typed
+    // during the trial just ended.
+    void gatherKeys() {
+        link.takeKeys(keys);
+        if (!options.script) return;
+        while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(std::move(*key));
+    }
+
+    std::optional<std::string> takeKey() {
+        if (keys.empty()) return std::nullopt;
+        std::string key = std::move(keys.front());
+        keys.pop_front();
+        return key;
     }
 
     // Shows the screen until a new key comes, the break key is used or the time is up; the key
-    // that ends the wait is not kept.
-    void hold(Uint64 lengthMs) {
-        const Uint64 end = SDL_GetTicks64() + lengthMs;
-        const std::uint64_t arrivedBefore = keysArrived;
-        present();
-        for (;;) {
-            const Uint64 now = SDL_GetTicks64();
-            if (now >= end || breakPending() || keysArrived != arrivedBefore) break;
-            waitForEvents(static_cast<int>(std::min<Uint64>(end - now, waitSliceMs)));
-            presentIfDue();
+    // that ends the wait is not kept, nor any before it.
+    void hold(milliseconds length) {
+        link.noteDrawn();
+        link.publish(screen, plane);
+        const Clock::time_point end = Clock::now() + length;
+        // Counted before the keys already typed are taken, so that one typed in between ends
+        // the hold instead of being missed.
+        const std::uint64_t arrivedBefore = link.keysArrived();
+        link.takeKeys(keys);
+        while (Clock::now() < end && !breakPending() && link.keysArrived() == arrivedBefore) {
+            link.waitUntil(sliceEnd(end), screen, plane, true);
         }
-        if (keysArrived != arrivedBefore) keys.clear();
+        if (link.keysArrived() != arrivedBefore) {
+            link.discardKeys();
+            keys.clear();
+        }
     }
 };
 
@@ -179,13 +271,24 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     Impl& s = *impl_;
     // The program reads SIGINT and SIGTERM itself, so that it ends where files can be closed.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Presenting must never make the evolution wait for the display.
+    // The window's thread paces itself; a present must not wait for the display's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     installInterruptHandlers();
+    // With no display SDL quietly falls back to drawing nowhere; a window nobody sees is
+    // refused, unless the user has chosen the driver.
+    const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosenDriver != nullptr && *chosenDriver != '\0';
+    if (!driverChosen && !environmentNamesDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+        throw std::runtime_error(noDisplayMessage);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     s.videoStarted = true;
+    if (!driverChosen) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || isWindowlessVideoDriver(driver)) throw std::runtime_error(noDisplayMessage);
+    }
     const int scale = std::max(1, s.options.scale);
     s.window = SDL_CreateWindow(s.options.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 GraphicsPlane::width * scale, GraphicsPlane::height * scale,
@@ -198,8 +301,22 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
                                   GraphicsPlane::width, GraphicsPlane::height);
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     s.readRefreshRate();
+    s.newsEvent = SDL_RegisterEvents(1);
+    if (s.newsEvent != static_cast<Uint32>(-1)) {
+        const Uint32 type = s.newsEvent;
+        // SDL_PushEvent may be called from any thread, and wakes SDL_WaitEventTimeout.
+        s.link.setNewsHandler([type] {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        });
+    }
     SDL_StartTextInput();
-    s.pumpEvents();
+    s.shown.text = screen;
+    s.shown.text.attachPlane(nullptr);
+    s.shown.plane = plane;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) s.handleEvent(event);
     s.present();
 }
 
@@ -207,78 +324,97 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (impl_ && impl_->videoStarted) SDL_StopTextInput();
 }
 
+int SdlFrontEnd::run(const std::function<int()>& program) {
+    Impl& s = *impl_;
+    if (!s.options.mute) s.beep->prepare();
+    int result = 0;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            result = program();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        s.link.finish();
+    });
+    try {
+        s.windowLoop();
+    } catch (...) {
+        // The program must not outlive the window it draws for.
+        s.link.requestBreak();
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+    return result;
+}
+
 std::optional<std::string> SdlFrontEnd::pollKey() {
     Impl& s = *impl_;
-    // The program has been drawing since the last call.
-    s.screenMayHaveChanged = true;
-    s.pumpEvents();
+    // The program has been drawing since its last call: this is where a frame is consistent.
+    s.link.noteDrawn();
+    s.link.serveSnapshot(s.screen, s.plane);
     s.throwIfBreak();
-    s.takeDueScriptKeys();
-    s.presentIfDue();
-    if (s.keys.empty()) return std::nullopt;
-    std::string key = std::move(s.keys.front());
-    s.keys.pop_front();
-    return key;
+    s.gatherKeys();
+    return s.takeKey();
 }
 
 std::string SdlFrontEnd::waitKey() {
     Impl& s = *impl_;
-    s.screenMayHaveChanged = true;
+    s.link.noteDrawn();
     for (;;) {
-        s.pumpEvents();
         s.throwIfBreak();
-        s.takeDueScriptKeys();
-        s.presentIfDue();
-        if (!s.keys.empty()) {
-            std::string key = std::move(s.keys.front());
-            s.keys.pop_front();
-            return key;
-        }
+        s.gatherKeys();
+        if (auto key = s.takeKey()) return *key;
         // While the program waits, the script's next key is taken whatever its trial; once the
         // script has run out the real keyboard still works.
         if (s.options.script) {
             if (auto key = s.options.script->takeNextKey()) return *key;
         }
-        s.waitForEvents(waitSliceMs);
+        s.link.publishIfDrawn(s.screen, s.plane);
+        s.link.waitUntil(sliceEnd(Clock::time_point::max()), s.screen, s.plane, true);
     }
 }
 
 void SdlFrontEnd::ringBell() {
     Impl& s = *impl_;
     if (s.options.mute) return;
-    s.screenMayHaveChanged = true;
-    // The previous beep ends first; the window stays alive meanwhile.
-    const Uint64 giveUpAt = s.bellEndsAt + bellQueueGraceMs;
+    s.link.noteDrawn();
+    // The previous beep ends first.
+    const Clock::time_point giveUpAt = s.bellEndsAt + bellQueueGrace;
     for (;;) {
-        s.pumpEvents();
+        s.link.serveSnapshot(s.screen, s.plane);
         s.throwIfBreak();
-        s.presentIfDue();
-        const Uint64 now = SDL_GetTicks64();
+        const Clock::time_point now = Clock::now();
         const bool timeLeft = now < s.bellEndsAt;
         const bool soundLeft = s.bellPending && s.beep->stillQueued() && now < giveUpAt;
         if (!timeLeft && !soundLeft) break;
-        const Uint64 sliceEnd = timeLeft ? s.bellEndsAt : now + 1;
-        s.waitForEvents(static_cast<int>(std::min<Uint64>(sliceEnd - now, waitSliceMs)));
+        s.link.publishIfDrawn(s.screen, s.plane);
+        // The device's queue tells no one when it empties: look again each millisecond.
+        const Clock::time_point until = timeLeft ? s.bellEndsAt : now + milliseconds(1);
+        s.link.waitUntil(sliceEnd(until), s.screen, s.plane, false);
     }
     s.bellPending = s.beep->play();
     // With no audio device the bell keeps its length in silence.
-    s.bellEndsAt = SDL_GetTicks64() + beepLengthMs;
+    s.bellEndsAt = Clock::now() + bellLength;
 }
 
 void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     std::cerr << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
     // The caller has put the message on the text screen; give the user a moment to read it.
-    impl_->hold(failureHoldMs);
+    impl_->hold(failureHold);
 }
 
 void SdlFrontEnd::trialStarting(std::int64_t trial) { impl_->currentTrial = trial; }
 
-void SdlFrontEnd::setTitle(const std::string& titleUtf8) {
-    SDL_SetWindowTitle(impl_->window, titleUtf8.c_str());
+void SdlFrontEnd::setTitle(const std::string& titleUtf8) { impl_->link.setTitle(titleUtf8); }
+
+void SdlFrontEnd::presentNow() {
+    impl_->link.noteDrawn();
+    impl_->link.publish(impl_->screen, impl_->plane);
 }
 
-void SdlFrontEnd::presentNow() { impl_->present(); }
-
-void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHoldMs); }
+void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 
 }  // namespace codon

@@ -12,6 +12,12 @@ public:
     void setRefreshRate(int hertz) { intervalMs_ = 1000.0 / (hertz > 0 ? hertz : 60); }
     double intervalMs() const { return intervalMs_; }
     bool isDue(double nowMs) const { return !presented_ || nowMs - lastMs_ >= intervalMs_; }
+    // How long until a frame is due; 0 when it already is.
+    double msUntilDue(double nowMs) const {
+        if (!presented_) return 0;
+        const double left = lastMs_ + intervalMs_ - nowMs;
+        return left > 0 ? left : 0;
+    }
     void markPresented(double nowMs) {
         presented_ = true;
         lastMs_ = nowMs;
@@ -25,5 +31,7 @@ private:
 
 // Blinking cells are lit for the first half of every second and dark for the second.
 constexpr bool blinkLitAt(std::uint64_t nowMs) { return nowMs % 1000 < 500; }
+// How long until the blink phase next flips.
+constexpr std::uint64_t msUntilBlinkFlip(std::uint64_t nowMs) { return 500 - nowMs % 500; }
 
 }  // namespace codon

@@ -1,0 +1,267 @@
+// The hand-over between the window's thread and the program's thread: keys in order, snapshots
+// only when asked and true to their moment, news told once, and a blocked program woken.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/charset.h"
+#include "platform/graphics_plane.h"
+#include "platform/sdl/window_link.h"
+#include "platform/text_screen.h"
+
+namespace codon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program's side of a test: its own screen models, as a running program has them.
+struct ProgramScreen {
+    GraphicsPlane plane;
+    TextScreen screen{&plane};
+
+    // Writes over whatever the row's start held before.
+    void write(int row, const std::string& text) {
+        screen.locateText(row, 1);
+        screen.printText(text + std::string(40 - text.size(), ' '), false);
+    }
+};
+
+std::string rowText(const TextScreen& screen, int row) {
+    std::string text = screen.rowBytes(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+TEST(WindowLinkKeys, ComeInTheOrderTypedAfterTheProgramsOwnAndAreCounted) {
+    WindowLink link;
+    link.pushKey("K");
+    link.pushKey(sjis("遺"));
+    link.pushKey(std::string(1, '\x1B'));
+    std::deque<std::string> keys = {"already there"};
+    link.takeKeys(keys);
+    EXPECT_EQ(keys, (std::deque<std::string>{"already there", "K", sjis("遺"), "\x1B"}));
+    EXPECT_EQ(link.keysArrived(), 3u);
+
+    // Taken keys are gone from the link.
+    link.takeKeys(keys);
+    EXPECT_EQ(keys.size(), 4u);
+
+    // Discarded keys never reach the program but still count as having come.
+    link.pushKey("a");
+    link.pushKey("b");
+    link.discardKeys();
+    std::deque<std::string> later;
+    link.takeKeys(later);
+    EXPECT_TRUE(later.empty());
+    EXPECT_EQ(link.keysArrived(), 5u);
+    link.pushKey("c");
+    link.takeKeys(later);
+    EXPECT_EQ(later, std::deque<std::string>{"c"});
+}
+
+TEST(WindowLinkSnapshot, IsCopiedOnlyWhenAskedAndShowsTheScreenOfThatMoment) {
+    WindowLink link;
+    ProgramScreen program;
+    program.write(1, "FIRST");
+    program.plane.fillDeviceRect({10, 20, 10, 20}, 4);
+
+    link.serveSnapshot(program.screen, program.plane);
+    ScreenFrame frame;
+    EXPECT_FALSE(link.takeSnapshot(frame)) << "copied although the window did not ask";
+
+    link.requestSnapshot();
+    EXPECT_TRUE(link.snapshotRequested());
+    link.serveSnapshot(program.screen, program.plane);
+    EXPECT_FALSE(link.snapshotRequested());
+    // The program goes on drawing after the copy.
+    program.write(1, "SECOND");
+    program.plane.fillDeviceRect({10, 20, 10, 20}, 2);
+    program.plane.selectPages(1, 1);
+    program.plane.fillDeviceRect({10, 20, 10, 20}, 6);
+
+    ASSERT_TRUE(link.takeSnapshot(frame));
+    EXPECT_EQ(rowText(frame.text, 1), "FIRST");
+    EXPECT_EQ(frame.plane.pixel(0, 10, 20), 4);
+    EXPECT_EQ(frame.plane.visiblePage(), 0);
+    EXPECT_FALSE(link.takeSnapshot(frame)) << "the same snapshot handed over twice";
+    EXPECT_EQ(rowText(frame.text, 1), "FIRST") << "a failed take must leave the frame alone";
+
+    // Clearing the window's copy must not reach into the program's plane.
+    frame.text.clearScreen();
+    EXPECT_EQ(program.plane.pixel(0, 10, 20), 2);
+    EXPECT_EQ(program.plane.pixel(1, 10, 20), 6);
+}
+
+TEST(WindowLinkSnapshot, TheLatestOfSeveralIsTheOneShown) {
+    WindowLink link;
+    ProgramScreen program;
+    for (const char* text : {"ONE", "TWO", "THREE"}) {
+        program.write(2, text);
+        link.publish(program.screen, program.plane);
+    }
+    ScreenFrame frame;
+    ASSERT_TRUE(link.takeSnapshot(frame));
+    EXPECT_EQ(rowText(frame.text, 2), "THREE");
+
+    // The storage swapped back into the link is written over, not shown again.
+    program.write(2, "FOUR");
+    link.publish(program.screen, program.plane);
+    ASSERT_TRUE(link.takeSnapshot(frame));
+    EXPECT_EQ(rowText(frame.text, 2), "FOUR");
+}
+
+TEST(WindowLinkNews, DrawingIsToldOnceUntilTheWindowHasLooked) {
+    WindowLink link;
+    int news = 0;
+    link.setNewsHandler([&] { ++news; });
+    ProgramScreen program;
+
+    EXPECT_FALSE(link.programHasDrawn());
+    link.noteDrawn();
+    link.noteDrawn();
+    EXPECT_TRUE(link.programHasDrawn());
+    EXPECT_EQ(news, 1);
+
+    // Copying before a wait hands over what was drawn; the window has not looked yet, so no
+    // second wake-up is sent.
+    link.publishIfDrawn(program.screen, program.plane);
+    EXPECT_FALSE(link.programHasDrawn());
+    EXPECT_EQ(news, 1);
+    ScreenFrame frame;
+    EXPECT_TRUE(link.takeSnapshot(frame));
+
+    link.clearNews();
+    // Nothing drawn since: nothing to copy, nothing to tell.
+    link.publishIfDrawn(program.screen, program.plane);
+    EXPECT_FALSE(link.takeSnapshot(frame));
+    EXPECT_EQ(news, 1);
+
+    link.noteDrawn();
+    EXPECT_EQ(news, 2);
+    link.clearNews();
+    link.setTitle("Codon Garden");
+    EXPECT_EQ(news, 3);
+    link.clearNews();
+    EXPECT_FALSE(link.programFinished());
+    link.finish();
+    EXPECT_TRUE(link.programFinished());
+    EXPECT_EQ(news, 4);
+}
+
+TEST(WindowLinkTitle, TheLatestTitleIsAppliedOnce) {
+    WindowLink link;
+    EXPECT_FALSE(link.takeTitle().has_value());
+    link.setTitle("Codon Garden \xE2\x80\x94 NUKL");
+    link.setTitle("Codon Garden \xE2\x80\x94 KID");
+    EXPECT_EQ(link.takeTitle(), std::optional<std::string>("Codon Garden \xE2\x80\x94 KID"));
+    EXPECT_FALSE(link.takeTitle().has_value());
+}
+
+TEST(WindowLinkWait, APassedDeadlineReturnsAtOnceButStillServesTheWindow) {
+    WindowLink link;
+    ProgramScreen program;
+    program.write(3, "MENU");
+    link.requestSnapshot();
+    link.waitUntil(WindowLink::Clock::now() - 1s, program.screen, program.plane, true);
+    ScreenFrame frame;
+    ASSERT_TRUE(link.takeSnapshot(frame));
+    EXPECT_EQ(rowText(frame.text, 3), "MENU");
+}
+
+// The window's thread as the tests play it: it waits for news from the program's thread.
+class NewsWatcher {
+public:
+    explicit NewsWatcher(WindowLink& link) {
+        link.setNewsHandler([this] {
+            const std::lock_guard lock(mutex_);
+            ++news_;
+            wake_.notify_all();
+        });
+    }
+    // Waits for news, then lets the next be told; false when none comes in a long while.
+    bool waitForNews(WindowLink& link) {
+        std::unique_lock lock(mutex_);
+        const bool came = wake_.wait_for(lock, 60s, [&] { return news_ > seen_; });
+        seen_ = news_;
+        link.clearNews();
+        return came;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int news_ = 0;
+    int seen_ = 0;
+};
+
+TEST(WindowLinkWait, ABlockedProgramServesSnapshotsAndWakesForAKeyAndForTheBreakKey) {
+    WindowLink link;
+    NewsWatcher watcher(link);
+    ProgramScreen program;
+    program.write(25, "WAITING FOR A KEY");
+
+    // A safety net so that a wake-up that never comes fails instead of hanging.
+    const auto giveUpAt = WindowLink::Clock::now() + 60s;
+    bool gaveUp = false;
+    std::string keyTaken;
+    bool sawBreak = false;
+    std::thread programThread([&] {
+        std::deque<std::string> keys;
+        // As waitKey does: the wait is woken by a key.
+        while (keys.empty() && !link.breakRequested() && !(gaveUp = WindowLink::Clock::now() >= giveUpAt)) {
+            link.takeKeys(keys);
+            if (keys.empty()) link.waitUntil(giveUpAt, program.screen, program.plane, true);
+        }
+        if (!keys.empty()) keyTaken = keys.front();
+        program.write(25, "RINGING");
+        link.noteDrawn();
+        // As the bell's wait does: keys do not end it, the break key does.
+        while (!link.breakRequested() && !(gaveUp = WindowLink::Clock::now() >= giveUpAt)) {
+            link.waitUntil(giveUpAt, program.screen, program.plane, false);
+        }
+        sawBreak = link.breakRequested();
+        link.finish();
+    });
+    // A failed check below must still end the program's thread before the test returns.
+    struct EndProgram {
+        WindowLink& link;
+        std::thread& thread;
+        ~EndProgram() {
+            link.requestBreak();
+            if (thread.joinable()) thread.join();
+        }
+    } endProgram{link, programThread};
+
+    ScreenFrame frame;
+    link.requestSnapshot();
+    while (!link.takeSnapshot(frame)) ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot came";
+    EXPECT_EQ(rowText(frame.text, 25), "WAITING FOR A KEY");
+
+    link.pushKey("K");
+    while (!link.programHasDrawn()) ASSERT_TRUE(watcher.waitForNews(link)) << "the key did not wake the program";
+    link.pushKey("k");
+    link.requestSnapshot();
+    while (!link.takeSnapshot(frame)) ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot during the bell";
+    EXPECT_EQ(rowText(frame.text, 25), "RINGING");
+
+    link.requestBreak();
+    while (!link.programFinished()) ASSERT_TRUE(watcher.waitForNews(link)) << "the break key did not wake it";
+    programThread.join();
+
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(keyTaken, "K");
+    EXPECT_TRUE(sawBreak);
+    // The key typed during the bell's wait is still there for the next key step.
+    std::deque<std::string> keys;
+    link.takeKeys(keys);
+    EXPECT_EQ(keys, std::deque<std::string>{"k"});
+}
+
+}  // namespace
+}  // namespace codon

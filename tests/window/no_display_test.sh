@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# With no display named and no video driver chosen, the window is refused in one line with the
+# headless hint and status 1, and no evolution runs at all.
+# Usage: no_display_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/codon-no-display-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "no-display test: $*" >&2
+    [ -s "$work/err" ] && { echo "--- standard error" >&2; cat "$work/err" >&2; }
+    exit 1
+}
+
+cp "$samples"/*.DNA "$work/"
+cd "$work"
+# Recording from trial 1 would leave KIROKU.DAT behind if the evolution ran windowless.
+printf '1 K\n' > keys.txt
+
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    timeout 60 "$binary" --keys keys.txt --trials 10 NUKL.DNA >out 2>err || status=$?
+[ "$status" -eq 1 ] || fail "status $status, not 1"
+grep -qx "codon-garden: no display to open a window on" err || fail "the refusal was not said"
+grep -q -- "--headless" err || fail "no hint to try --headless"
+[ "$(wc -l < err)" -eq 2 ] || fail "more than the refusal and the hint on standard error"
+[ ! -e KIROKU.DAT ] || fail "the evolution ran without a window"
+
+# A display name that no server answers makes SDL fall back to drawing nowhere: refused too.
+status=0
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:31999 SDL_AUDIODRIVER=dummy \
+    timeout 60 "$binary" --keys keys.txt --trials 10 NUKL.DNA >out 2>err || status=$?
+[ "$status" -eq 1 ] || fail "with a display nobody answers: status $status, not 1"
+grep -q -- "--headless" err || fail "with a display nobody answers: no hint to try --headless"
+[ ! -e KIROKU.DAT ] || fail "with a display nobody answers: the evolution ran without a window"
+echo "no-display test: passed"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A run in the real window on a virtual X display and a headless run, given the same gene and
+# the same key script (recording, hiding the mutants, a failed and a good save, Quit), leave the
+# same record log, the same saved gene, the same final text and the same final picture.
+# Usage: window_matches_headless_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/codon-same-run-XXXXXX")
+xvfbPid=""
+cleanup() {
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "window-matches-headless test: $*" >&2
+    for log in headless/err window/err; do
+        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+    done
+    exit 1
+}
+
+# A display of our own; -displayfd tells its number once it is ready, so no number is guessed.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
+xvfbPid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+display=":$(head -n1 "$work/display")"
+
+cat > "$work/keys.txt" <<'KEYS'
+# recording from the start, an ignored key, the mutants hidden and shown again
+1 K
+40 A
+300 SPACE
+700 SPACE
+# a save into a folder that does not exist fails and the evolution goes on
+900 ESC
+900 ENTER
+900 "NOWHERE/KID"
+900 ENTER
+# a good save
+1200 ESC
+1200 ENTER
+1200 "KID"
+1200 ENTER
+# Quit while recording
+1600 ESC
+1600 RIGHT
+1600 ENTER
+KEYS
+
+for run in headless window; do
+    mkdir "$work/$run"
+    cp "$samples"/*.DNA "$work/$run/"
+done
+
+run() {  # folder, then options
+    local folder=$1
+    shift
+    local status=0
+    (cd "$work/$folder" &&
+        timeout 90 "$binary" --mute --keys ../keys.txt --screenshot final.png --text-dump final.txt \
+            "$@" NUKL.DNA >out 2>err) || status=$?
+    [ "$status" -eq 0 ] || fail "the $folder run ended with status $status"
+}
+run headless --headless
+# The driver is left to SDL, as a user's would be; the window must find the display by itself.
+DISPLAY=$display SDL_AUDIODRIVER=dummy run window --scale 1
+
+for file in KIROKU.DAT KID.DNA final.txt final.png; do
+    [ -s "$work/headless/$file" ] || fail "the headless run left no $file"
+    [ -f "$work/window/$file" ] || fail "the window run left no $file"
+    cmp -s "$work/headless/$file" "$work/window/$file" ||
+        fail "$file differs: $(diff <(od -c "$work/headless/$file") <(od -c "$work/window/$file") | head -n 6)"
+done
+# The failed save was reported, and the run went on to the good one.
+[ ! -e "$work/window/NOWHERE" ] || fail "the failed save made a folder"
+[ "$(wc -l < "$work/window/KIROKU.DAT")" -gt 2 ] || fail "the record log holds no acceptance"
+grep -q "MOM=NUKL" "$work/window/KID.DNA" || fail "the saved gene does not name its parent"
+echo "window-matches-headless test: passed"
