@@ -25,7 +25,9 @@ constexpr int borderWorld = 100;
 // (white 7, the -1 of a read outside the view, a stray value in a caller's grid) counts as
 // background: it is ignored rather than clamped onto a creature colour, and never indexes
 // outside the seven counters.
-int countedColour(int colour) { return colour >= 0 && colour < colourSlots ? colour : 0; }
+int countedColour(int colour) {
+    return static_cast<unsigned>(colour) < static_cast<unsigned>(colourSlots) ? colour : 0;
+}
 
 // Sample (i, j) at world (12i - 90, 12j - 90) is device column 230 + 12i, row 220 - 12j.
 constexpr int firstSampleColumn = creatureViewport.left + 10;
@@ -68,6 +70,23 @@ std::pair<int, int> sampleIndexRange(int lowOffset, int highOffset) {
 
 }  // namespace
 
+namespace {
+
+// The seven colour counters of one block or mirror group, packed eight bits each into one
+// register: counting into an array makes each count wait for the previous one to the same
+// colour, and this runs for 512 samples per scored mutant.
+using PackedCounts = std::uint64_t;
+
+PackedCounts countOf(std::int16_t colour) {
+    return PackedCounts{1} << (8 * countedColour(colour));
+}
+
+int countAt(PackedCounts counts, int colour) {
+    return static_cast<int>(counts >> (8 * colour) & 0xFF);
+}
+
+}  // namespace
+
 float lifeValueOfSamples(const SampleGrid& grid) {
     // Every count, square and sum is a small whole number, so integers give the exact value
     // that single-precision accumulation would.
@@ -75,14 +94,15 @@ float lifeValueOfSamples(const SampleGrid& grid) {
     for (int bi = 0; bi < 4; ++bi) {
         for (int bj = 0; bj < 4; ++bj) {
             // Blocks of 4 x 4 start every third sample, so neighbours share a row or column.
-            std::array<int, colourSlots> colourCounts{};
+            PackedCounts colourCounts = 0;
             for (int l = 0; l < 4; ++l) {
-                for (int m = 0; m < 4; ++m) {
-                    ++colourCounts[countedColour(grid[3 * bi + l][3 * bj + m])];
-                }
+                for (int m = 0; m < 4; ++m) colourCounts += countOf(grid[3 * bi + l][3 * bj + m]);
             }
             int squares = 0;
-            for (int count : colourCounts) squares += count * count;
+            for (int colour = 0; colour < colourSlots; ++colour) {
+                const int count = countAt(colourCounts, colour);
+                squares += count * count;
+            }
             blockTerm += 256 - squares;
         }
     }
@@ -90,14 +110,12 @@ float lifeValueOfSamples(const SampleGrid& grid) {
     int symmetryTerm = 0;
     for (int p = 0; p < 8; ++p) {
         for (int q = 0; q < 8; ++q) {
-            std::array<int, colourSlots> colourCounts{};
-            ++colourCounts[countedColour(grid[p][q])];
-            ++colourCounts[countedColour(grid[15 - p][q])];
-            ++colourCounts[countedColour(grid[p][15 - q])];
-            ++colourCounts[countedColour(grid[15 - p][15 - q])];
+            const PackedCounts colourCounts = countOf(grid[p][q]) + countOf(grid[15 - p][q]) +
+                                              countOf(grid[p][15 - q]) +
+                                              countOf(grid[15 - p][15 - q]);
             // Background samples add nothing to symmetry.
             for (int colour = 1; colour < colourSlots; ++colour) {
-                const int doubled = 2 * colourCounts[colour];
+                const int doubled = 2 * countAt(colourCounts, colour);
                 symmetryTerm += doubled * doubled;
             }
         }
