@@ -185,8 +185,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     try {
         frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "codon-garden: %s\n", error.what());
-        std::fprintf(stderr, "codon-garden: without a display, try --headless\n");
+        std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, *frontEnd};

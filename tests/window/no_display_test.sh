@@ -23,9 +23,9 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
     timeout 60 "$binary" --keys keys.txt --trials 10 NUKL.DNA >out 2>err || status=$?
 [ "$status" -eq 1 ] || fail "status $status, not 1"
-grep -qx "codon-garden: no display to open a window on" err || fail "the refusal was not said"
-grep -q -- "--headless" err || fail "no hint to try --headless"
-[ "$(wc -l < err)" -eq 2 ] || fail "more than the refusal and the hint on standard error"
+grep -qx "codon-garden: no display to open a window on; try --headless" err ||
+    fail "the refusal and the hint were not said in one line"
+[ "$(wc -l < err)" -eq 1 ] || fail "more than one line on standard error"
 [ ! -e KIROKU.DAT ] || fail "the evolution ran without a window"
 
 # A display name that no server answers makes SDL fall back to drawing nowhere: refused too.
