@@ -26,16 +26,10 @@ fail() {
     exit 1
 }
 
-# A display of our own; -displayfd tells its number once it is ready, so no number is guessed.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
-xvfbPid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
+# A display of our own.
+source "$(dirname "$0")/start_xvfb.sh"
+startXvfb "$work"
+export DISPLAY="$xvfbDisplay"
 
 cp "$samples"/*.DNA "$work/"
 cd "$work"
