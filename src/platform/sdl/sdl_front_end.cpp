@@ -410,11 +410,6 @@ void SdlFrontEnd::trialStarting(std::int64_t trial) { impl_->currentTrial = tria
 
 void SdlFrontEnd::setTitle(const std::string& titleUtf8) { impl_->link.setTitle(titleUtf8); }
 
-void SdlFrontEnd::presentNow() {
-    impl_->link.noteDrawn();
-    impl_->link.publish(impl_->screen, impl_->plane);
-}
-
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 
 }  // namespace codon

@@ -42,8 +42,6 @@ public:
     void trialStarting(std::int64_t trial) override;
 
     void setTitle(const std::string& titleUtf8);
-    // Hands the screen as it is now to the window, which shows it at its next refresh.
-    void presentNow();
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
     void holdClosingScreen();
