@@ -68,6 +68,8 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     expressGene(0, 0, record.dna, host.screen, host.plane);
     const float loadedLifeValue = evaluateLifeValue(0, session.showMutants, host.plane);
     EvolutionState state = startEvolution(record, loadedLifeValue);
+    host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
+                                   ReferenceChange::loaded);
     ShownTrialStage stage(session);
     std::string mutantDna;
     std::int64_t trial = 0;
@@ -80,7 +82,14 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
             ++trial;
             host.progress.trialStarting(trial);
             if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
-            if (runTrial(record, state, stage, mutantDna).accepted) break;
+            const TrialResult result = runTrial(record, state, stage, mutantDna);
+            // After an acceptance the record holds the mutant, the scratch text the former one.
+            host.progress.trialFinished(trial, result, result.accepted ? record.dna : mutantDna);
+            if (result.accepted) {
+                host.progress.referenceChanged(record, state.referenceLifeValue,
+                                               state.random.state(), ReferenceChange::accepted);
+                break;
+            }
         }
     }
 }

@@ -94,7 +94,9 @@ void openMenu(EvolutionSession& session) {
     if (selection == menu::quit) quit(session);
     if (selection == menu::save) {
         try {
-            saveGene(host.screen, host.keys, session.record, session.folder);
+            if (saveGene(host.screen, host.keys, session.record, session.folder)) {
+                host.progress.geneRenamed(session.record);
+            }
         } catch (const FileFailure& failure) {
             // The evolved gene is not thrown away: the record keeps its names and the run goes on.
             showFailureInMenuArea(session, failure.shiftJisMessage());

@@ -28,14 +28,14 @@ std::optional<std::string> savedGeneName(std::string_view answer) {
     return name;
 }
 
-void saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
+bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
               const std::filesystem::path& folder) {
     screen.locateText(24, 27);
     screen.printText(savePrompt(), false);
     screen.locateText(24, 45);
     const std::string answer = inputLine(screen, keys);
     const auto name = savedGeneName(answer);
-    if (!name) return;
+    if (!name) return false;
 
     const std::string fileName = *name + ".DNA";
     writeGeneFile(folder / hostPath(fileName), record.birthGeneration, record.geneName, record.dna);
@@ -44,6 +44,7 @@ void saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
     record.parentName = std::move(record.geneName);
     record.geneName = *name;
     showNames(screen, record.geneName, record.parentName, record.parentName, formerParent);
+    return true;
 }
 
 }  // namespace codon

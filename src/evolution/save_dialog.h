@@ -21,10 +21,11 @@ const std::string& savePrompt();
 // as typed. Nothing for an empty answer, which saves nothing.
 std::optional<std::string> savedGeneName(std::string_view answer);
 
-// Runs the dialog. On success the file NAME.DNA in folder holds the reference under its former
-// gene name as parent, and the record and both panels carry the new names. Throws FileFailure
-// when the file cannot be written; the record then keeps its names.
-void saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
+// Runs the dialog; false when the answer was empty and nothing was saved. On success the file
+// NAME.DNA in folder holds the reference under its former gene name as parent, and the record
+// and both panels carry the new names. Throws FileFailure when the file cannot be written; the
+// record then keeps its names.
+bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
               const std::filesystem::path& folder);
 
 }  // namespace codon

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "evolution/trial.h"
+#include "genefile/gene_record.h"
 #include "platform/graphics_plane.h"
 #include "platform/keyboard.h"
 #include "platform/platform_hooks.h"
@@ -11,13 +14,35 @@
 
 namespace codon {
 
-// Told where the program is, so that a front-end can show frames and a key script can release
-// keys by trial.
+// Why the reference is what it is now.
+enum class ReferenceChange { loaded, accepted };
+
+// Told where the program is, so that a front-end can show frames, a key script can release keys
+// by trial, and what a front-end keeps beside the run (recovery copy, history, panel) can follow
+// it. Every call comes from the program's thread, and none of them may change the run.
 class ProgressObserver {
 public:
     virtual ~ProgressObserver() = default;
     // Before the key step of each trial; 1 is the first trial after start-up.
     virtual void trialStarting(std::int64_t trial) { (void)trial; }
+    // After each trial, accepted or not; mutantDna is the mutant as it was scored.
+    virtual void trialFinished(std::int64_t trial, const TrialResult& result,
+                               const std::string& mutantDna) {
+        (void)trial;
+        (void)result;
+        (void)mutantDna;
+    }
+    // The reference once it is loaded and scored, and again after each acceptance (after
+    // trialFinished). randomState is the generator's state from which the next trial goes on.
+    virtual void referenceChanged(const GeneRecord& record, float lifeValue,
+                                  std::uint32_t randomState, ReferenceChange why) {
+        (void)record;
+        (void)lifeValue;
+        (void)randomState;
+        (void)why;
+    }
+    // After a Save has given the gene a new name (and made the former name its parent's).
+    virtual void geneRenamed(const GeneRecord& record) { (void)record; }
 };
 
 struct Host {
