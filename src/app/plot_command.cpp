@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/commands.h"
-#include "batch/command_arguments.h"
-#include "batch/file_bytes.h"
-#include "batch/lineage_plot.h"
-#include "batch/picture_options.h"
-#include "batch/record_log_reader.h"
+#include "app/command_arguments.h"
+#include "genefile/file_bytes.h"
+#include "pictures/lineage_plot.h"
+#include "app/picture_options.h"
+#include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
 #include "platform/display/screen_image.h"
 

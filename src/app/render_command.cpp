@@ -5,11 +5,11 @@
 
 #include "app/commands.h"
 #include "batch/batch_gene.h"
-#include "batch/command_arguments.h"
-#include "batch/contact_sheet.h"
-#include "batch/creature_picture.h"
-#include "batch/picture_options.h"
-#include "batch/record_log_reader.h"
+#include "app/command_arguments.h"
+#include "pictures/contact_sheet.h"
+#include "pictures/creature_picture.h"
+#include "app/picture_options.h"
+#include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
 #include "platform/display/screen_image.h"
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <thread>
 
-#include "batch_test_support.h"
+#include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
 #include "genefile/record_log.h"
 #include "platform/charset.h"

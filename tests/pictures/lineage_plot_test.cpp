@@ -1,6 +1,6 @@
 // Tests of the lineage plot: the layout's ranges, the SVG text with both series and their axis
 // labels, and the picture.
-#include "batch/lineage_plot.h"
+#include "pictures/lineage_plot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Tests of the evolve command's options, the saved file's name and the gene's name.
-#include "batch/evolve_options.h"
+#include "app/evolve_options.h"
 
 #include <gtest/gtest.h>
 
 #include "batch/batch_gene.h"
-#include "batch/command_arguments.h"
+#include "app/command_arguments.h"
 #include "platform/charset.h"
 
 namespace codon {

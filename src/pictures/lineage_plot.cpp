@@ -1,12 +1,12 @@
 // Laying out the lineage plot and drawing it as SVG and as a picture.
-#include "batch/lineage_plot.h"
+#include "pictures/lineage_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include "batch/image_drawing.h"
+#include "pictures/image_drawing.h"
 #include "platform/charset.h"
 
 namespace codon {

@@ -2,10 +2,10 @@
 // write, their options, and bad inputs.
 #include <gtest/gtest.h>
 
-#include "batch/contact_sheet.h"
-#include "batch/picture_options.h"
-#include "batch/command_arguments.h"
-#include "batch_test_support.h"
+#include "pictures/contact_sheet.h"
+#include "app/picture_options.h"
+#include "app/command_arguments.h"
+#include "batch/batch_test_support.h"
 #include "genefile/record_log.h"
 
 namespace codon {

@@ -1,11 +1,11 @@
 // Tests of the contact sheet: which individuals it shows, its size and layout, and the creatures
 // drawn in their places.
-#include "batch/contact_sheet.h"
+#include "pictures/contact_sheet.h"
 
 #include <gtest/gtest.h>
 
-#include "batch/creature_picture.h"
-#include "batch_test_support.h"
+#include "pictures/creature_picture.h"
+#include "batch/batch_test_support.h"
 
 namespace codon {
 namespace {

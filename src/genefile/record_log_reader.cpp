@@ -1,11 +1,11 @@
 // Parsing a record log: two quoted header lines, then BIRTH,LIFE,LENGTH,"DNA" records.
-#include "batch/record_log_reader.h"
+#include "genefile/record_log_reader.h"
 
 #include <charconv>
 #include <limits>
 #include <optional>
 
-#include "batch/file_bytes.h"
+#include "genefile/file_bytes.h"
 #include "platform/charset.h"
 
 namespace codon {

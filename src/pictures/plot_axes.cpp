@@ -1,5 +1,5 @@
 // Ranges and round ticks for the lineage plots.
-#include "batch/plot_axes.h"
+#include "pictures/plot_axes.h"
 
 #include <algorithm>
 #include <cmath>

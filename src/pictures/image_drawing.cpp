@@ -1,5 +1,5 @@
 // Clipped rectangles, lines and copies on RgbImage.
-#include "batch/image_drawing.h"
+#include "pictures/image_drawing.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Tests of reading a record log back: the header's names, the records in order, and malformed
 // lines named by number.
-#include "batch/record_log_reader.h"
+#include "genefile/record_log_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "batch_test_support.h"
+#include "batch/batch_test_support.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "platform/charset.h"

@@ -1,12 +1,12 @@
 // Laying out and drawing the contact sheet of a record log.
-#include "batch/contact_sheet.h"
+#include "pictures/contact_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "batch/creature_picture.h"
-#include "batch/image_drawing.h"
+#include "pictures/creature_picture.h"
+#include "pictures/image_drawing.h"
 #include "platform/charset.h"
 #include "platform/number_print.h"
 

@@ -1,9 +1,9 @@
 // Reading the options of `codon-garden evolve`.
-#include "batch/evolve_options.h"
+#include "app/evolve_options.h"
 
 #include <limits>
 
-#include "batch/command_arguments.h"
+#include "app/command_arguments.h"
 #include "genefile/record_log.h"
 
 namespace codon {

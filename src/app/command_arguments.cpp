@@ -1,5 +1,5 @@
 // Usage mistakes, counts and the option reader of the batch commands.
-#include "batch/command_arguments.h"
+#include "app/command_arguments.h"
 
 #include <limits>
 

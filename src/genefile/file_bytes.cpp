@@ -1,5 +1,5 @@
 // Whole-file reads and writes with the failure codes of the gene files.
-#include "batch/file_bytes.h"
+#include "genefile/file_bytes.h"
 
 #include <cerrno>
 #include <cstdio>

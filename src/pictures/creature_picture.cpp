@@ -1,7 +1,7 @@
 // Painting a creature's clipped rectangles straight into a picture of its viewport.
-#include "batch/creature_picture.h"
+#include "pictures/creature_picture.h"
 
-#include "batch/image_drawing.h"
+#include "pictures/image_drawing.h"
 #include "expression/expression.h"
 
 namespace codon {

@@ -1,11 +1,11 @@
 // Reading the options of the picture commands.
-#include "batch/picture_options.h"
+#include "app/picture_options.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-#include "batch/command_arguments.h"
+#include "app/command_arguments.h"
 
 namespace codon {
 

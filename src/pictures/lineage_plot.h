@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "batch/plot_axes.h"
-#include "batch/record_log_reader.h"
+#include "pictures/plot_axes.h"
+#include "genefile/record_log_reader.h"
 #include "platform/display/screen_image.h"
 
 namespace codon {

@@ -1,10 +1,10 @@
 // Tests of the creature picture: its size, the colours at known places, and agreement with the
 // creature painted on the graphics page.
-#include "batch/creature_picture.h"
+#include "pictures/creature_picture.h"
 
 #include <gtest/gtest.h>
 
-#include "batch_test_support.h"
+#include "batch/batch_test_support.h"
 #include "expression/expression.h"
 
 namespace codon {

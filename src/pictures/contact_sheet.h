@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "batch/record_log_reader.h"
+#include "genefile/record_log_reader.h"
 #include "platform/display/screen_image.h"
 
 namespace codon {
