@@ -18,6 +18,7 @@
 #include "platform/headless/screen_dump.h"
 #include "platform/interrupt.h"
 #include "platform/key_script.h"
+#include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
 #ifdef CODON_WITH_SDL
 #include "platform/sdl/sdl_front_end.h"
@@ -165,7 +166,9 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     GraphicsPlane plane;
     TextScreen screen(&plane);
     HeadlessFrontEnd frontEnd(std::move(script));
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, frontEnd};
+    // What follows the run beside the front-end joins this list.
+    ObserverFanOut observers({&frontEnd});
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
     const ProgramOutcome outcome = runProgram(host, commandText, evolution);
     return writeResults(options, screen, plane, outcome.exitStatus);
 }
@@ -188,7 +191,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, *frontEnd};
+    ObserverFanOut observers({frontEnd.get()});
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers};
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
     const int status = frontEnd->run([&] {

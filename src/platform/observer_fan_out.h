@@ -1,0 +1,42 @@
+// Passes every progress call on to several observers in turn, so that what a front-end keeps
+// beside the run (a recovery copy, the history, a panel) can follow it without the front-end
+// knowing of each.
+#pragma once
+
+#include <vector>
+
+#include "platform/host.h"
+
+namespace codon {
+
+class ObserverFanOut : public ProgressObserver {
+public:
+    ObserverFanOut() = default;
+    explicit ObserverFanOut(std::vector<ProgressObserver*> observers)
+        : observers_(std::move(observers)) {}
+
+    // Observers are called in the order they were added; none is owned.
+    void add(ProgressObserver& observer) { observers_.push_back(&observer); }
+
+    void trialStarting(std::int64_t trial) override {
+        for (ProgressObserver* observer : observers_) observer->trialStarting(trial);
+    }
+    void trialFinished(std::int64_t trial, const TrialResult& result,
+                       const std::string& mutantDna) override {
+        for (ProgressObserver* observer : observers_) observer->trialFinished(trial, result, mutantDna);
+    }
+    void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                          ReferenceChange why) override {
+        for (ProgressObserver* observer : observers_) {
+            observer->referenceChanged(record, lifeValue, randomState, why);
+        }
+    }
+    void geneRenamed(const GeneRecord& record) override {
+        for (ProgressObserver* observer : observers_) observer->geneRenamed(record);
+    }
+
+private:
+    std::vector<ProgressObserver*> observers_;
+};
+
+}  // namespace codon
