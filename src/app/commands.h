@@ -1,15 +1,9 @@
 // The sub-commands of codon-garden, each given the arguments after its name.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/command_arguments.h"
 
 namespace codon {
-
-using Arguments = std::vector<std::string>;
-
-// The usage lines of every sub-command, for --help.
-const char* commandSummary();
 
 // codon-garden [OPTIONS] [DNA-FILE]: the interactive evolution, in a window or headless.
 int runInteractiveCommand(const Arguments& arguments);

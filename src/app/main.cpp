@@ -1,34 +1,12 @@
 // The codon-garden command line: picks the sub-command, or starts the interactive program.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include "app/commands.h"
 
-namespace {
-
-const char* const commandsUsage =
-    "Usage: codon-garden [OPTIONS] [DNA-FILE]     evolve a gene on the emulated screen\n"
-    "       codon-garden score FILE... | --dna TEXT\n"
-    "                                               print each gene's life value and length\n"
-    "       codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
-    "                                               evolve without a screen\n"
-    "       codon-garden render FILE -o OUT.png [--scale N]\n"
-    "       codon-garden render --sheet LOG -o OUT.png\n"
-    "                                               pictures of creatures and lineages\n"
-    "       codon-garden plot LOG -o OUT.svg|OUT.png  life value and length over generations\n"
-    "\n"
-    "Run 'codon-garden COMMAND --help' for a command's options.\n";
-
-}  // namespace
-
-namespace codon {
-const char* commandSummary() { return commandsUsage; }
-}  // namespace codon
-
 int main(int argc, char** argv) {
-    codon::Arguments arguments(argv + 1, argv + argc);
+    const codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
             const std::string& first = arguments.front();
@@ -37,10 +15,6 @@ int main(int argc, char** argv) {
             if (first == "evolve") return codon::runEvolveCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
-            if (first == "--version") {
-                std::printf("codon-garden %s\n", CODON_VERSION);
-                return 0;
-            }
         }
         return codon::runInteractiveCommand(arguments);
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include "app/command_arguments.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
+#include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -36,7 +37,7 @@ int renderSheet(const RenderOptions& options) {
                      log.individuals.size(), step);
     }
     const auto chosen = chooseSheetEntries(log.individuals.size(), step);
-    writePng(options.output, contactSheet(log, chosen, shape, step));
+    writeOutputPng(options.output, contactSheet(log, chosen, shape, step));
     return 0;
 }
 
@@ -48,17 +49,17 @@ int runRenderCommand(const Arguments& arguments) {
         options = parseRenderOptions(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden render: %s\n%s", error.what(),
-                     shortUsage(renderUsage(), "render").c_str());
+                     renderUsageHint().c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(renderUsage(), stdout);
+    if (options.help || options.version) {
+        std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
         return 0;
     }
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
-        writePng(options.output, creaturePicture(record.dna, options.scale));
+        writeOutputPng(options.output, creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),

@@ -1,0 +1,19 @@
+// Where a command's picture or text goes: the named file, or standard output for "-".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace codon {
+
+struct RgbImage;
+
+// Writes a PNG to the file, or to standard output when name is "-". Throws std::runtime_error
+// naming where it failed.
+void writeOutputPng(const std::string& name, const RgbImage& image);
+
+// Writes bytes to the file (through the program's file messages, FileFailure) or to standard
+// output when name is "-" (std::runtime_error when it cannot take them).
+void writeOutputBytes(const std::string& name, std::string_view bytes);
+
+}  // namespace codon
