@@ -55,8 +55,12 @@ for word in score evolve render plot --headless --keys --trials --screenshot --t
   grep -q -- "$word" "$man_text" || fail "the man page does not mention $word"
 done
 
-# Each option the program's help lists is in the man page too.
-for command in "" score evolve render plot; do
+# Each command the program's help lists, and each option of its help, is in the man page too.
+commands=$("$prefix/bin/codon-garden" --help | grep -oE '^  codon-garden [a-z]+' | awk '{print $2}' | sort -u)
+[ -n "$commands" ] || fail "the help lists no commands"
+for command in "" $commands; do
+  [ -z "$command" ] || grep -q "^ *codon-garden $command" "$man_text" ||
+    fail "the man page's synopsis lacks codon-garden $command"
   # shellcheck disable=SC2086
   for option in $("$prefix/bin/codon-garden" $command --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' |
       grep -oE -- '--[a-z-]+'); do
