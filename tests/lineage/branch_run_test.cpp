@@ -187,3 +187,42 @@ TEST(LineageRun, AScriptLineForAnIndividualNotYetInTheHistoryEndsTheRunWithAMess
 
 }  // namespace
 }  // namespace codon
+
+namespace codon {
+namespace {
+
+using namespace lineagetest;
+
+// The interactive command wires the history and the requests for a headless run as well.
+TEST(LineageRun, TheHeadlessProgramTakesBranchAndSaveAsLinesFromItsKeyScript) {
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    {
+        std::ofstream script(folder / "keys.txt", std::ios::binary);
+        script << "1 K\n300 SAVE-AS 5 ANC\n300 BRANCH 5\n";
+    }
+    const CommandRun run = runCommand(folder.path(), "--headless --keys keys.txt --trials 600 NUKL");
+    ASSERT_EQ(run.status, 0);
+
+    const RecordLogContents log = readRecordLog(folder / "KIROKU.DAT");
+    ASSERT_GT(log.individuals.size(), 10u);
+    const LoggedIndividual& fifth = log.individuals[4];  // history index 5
+    GeneRecord saved;
+    readGeneFile(folder / "ANC.DNA", saved);
+    EXPECT_EQ(saved.dna, fifth.dna);
+    EXPECT_EQ(saved.birthGeneration, fifth.birthGeneration);
+    EXPECT_EQ(saved.parentName, "NUKL");
+
+    // The log goes on after the branch with generations counted again from the ancestor's, and
+    // what the run accepts first after it is what it accepted first after the ancestor before.
+    std::size_t back = 0;
+    for (std::size_t k = 1; k < log.individuals.size(); ++k) {
+        if (log.individuals[k].birthGeneration < log.individuals[k - 1].birthGeneration) back = k;
+    }
+    ASSERT_GT(back, 5u) << "no branch in the log";
+    EXPECT_EQ(log.individuals[back].birthGeneration, log.individuals[5].birthGeneration);
+    EXPECT_EQ(log.individuals[back].dna, log.individuals[5].dna);
+}
+
+}  // namespace
+}  // namespace codon
