@@ -13,7 +13,8 @@ namespace codon {
 namespace {
 
 const char* const evolveUsageLines =
-    "Usage: codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n";
+    "Usage: codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
+    "                           [--random-state S]\n";
 
 const char* const evolveDescription =
     "Evolves the gene in FILE without a screen: the same mutations, acceptances and\n"
@@ -34,6 +35,7 @@ struct EvolveArguments {
     std::vector<std::string> files;
     std::string trials;
     std::string saveName;
+    std::string randomState;
 };
 
 // Declares the options on the command; what they hold is read by finishEvolveOptions.
@@ -45,6 +47,7 @@ struct EvolveCommandLine {
     CLI::Option* recordOption = nullptr;
     CLI::Option* saveOption = nullptr;
     CLI::Option* quietOption = nullptr;
+    CLI::Option* randomStateOption = nullptr;
 
     EvolveCommandLine() {
         describeCommand(command, evolveUsageLines, evolveDescription, evolveFooter);
@@ -60,6 +63,13 @@ struct EvolveCommandLine {
                                         "already has an extension), MOM= the loaded gene's name")
                          ->type_name("NAME");
         quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
+        randomStateOption =
+            command
+                .add_option("--random-state", given.randomState,
+                            "start the generator from state S (0 to 16777215) instead of the "
+                            "program's start state: with the state kept for an individual of a "
+                            "run's history, its trials run again as they did in the run")
+                ->type_name("S");
     }
 };
 
@@ -106,6 +116,10 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
     if (line.saveOption->count() > 0) {
         if (line.given.saveName.empty()) throw UsageError("--save needs a name");
         options.saveName = line.given.saveName;
+    }
+    if (line.randomStateOption->count() > 0) {
+        options.randomState =
+            static_cast<std::uint32_t>(parseCount(line.given.randomState, "--random-state", 0, 0xFFFFFF));
     }
     options.quiet = line.quietOption->count() > 0;
     return options;

@@ -18,6 +18,9 @@
 #include "app/output_file.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
+#include "lineage/scripted_requests.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/display/screen_image.h"
@@ -56,15 +59,18 @@ const char* const interactiveFooter =
     "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
     "\n"
     "Commands:\n"
-    "  codon-garden score FILE... | --dna TEXT\n"
+    "  codon-garden score [--terms] FILE... | --dna TEXT\n"
     "                       print each gene's life value and length\n"
     "  codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
     "                       evolve without a screen\n"
     "  codon-garden render FILE -o OUT.png [--scale N]\n"
+    "  codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --sheet LOG -o OUT.png\n"
     "                       pictures of creatures and lineages\n"
     "  codon-garden plot LOG -o OUT.svg|OUT.png\n"
     "                       life value and length over generations\n"
+    "  codon-garden extract LOG --generation N -o NAME.DNA\n"
+    "                       one individual of a record log as a gene\n"
     "\n"
     "Run 'codon-garden COMMAND --help' for a command's options.\n";
 
@@ -99,7 +105,11 @@ struct InteractiveCommandLine {
         keysOption = command.add_option("--keys", keys,
                                         "a key script: lines \"TRIAL KEY\", KEY one printable "
                                         "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
-                                        "BACKSPACE or a \"quoted text\"; '#' starts a comment line")
+                                        "BACKSPACE or a \"quoted text\"; '#' starts a comment "
+                                        "line; \"TRIAL BRANCH I\" makes individual I of the "
+                                        "run's history (0 the loaded gene, then one per "
+                                        "acceptance) the reference, \"TRIAL SAVE-AS I NAME\" "
+                                        "writes it to NAME.DNA")
                          ->type_name("FILE");
         trialsOption = command.add_option("-n,--trials", trials,
                                           "end after trial N (1 is the first trial after start-up), "
@@ -120,7 +130,7 @@ struct InteractiveCommandLine {
 
 // The words that start a command rather than name a gene.
 const std::vector<std::string>& commandNames() {
-    static const std::vector<std::string> names = {"score", "evolve", "render", "plot"};
+    static const std::vector<std::string> names = {"score", "evolve", "render", "plot", "extract"};
     return names;
 }
 
@@ -231,10 +241,14 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, which the script's branch and save-as lines reach.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
-    ObserverFanOut observers({&frontEnd});
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
+    ObserverFanOut observers({&frontEnd, &history, &scripted});
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
     const ProgramOutcome outcome = runProgram(host, commandText, evolution);
     return writeResults(options, screen, plane, outcome.exitStatus);
 }
@@ -244,6 +258,10 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
 #ifdef CODON_WITH_SDL
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, for the window's history and the script's branch and save-as lines.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     SdlOptions sdl;
     sdl.scale = options.scale;
     sdl.mute = options.mute;
@@ -257,8 +275,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get()});
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers};
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
     const int status = frontEnd->run([&] {

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
             if (first == "evolve") return codon::runEvolveCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
+            if (first == "extract") return codon::runExtractCommand(rest);
         }
         return codon::runInteractiveCommand(arguments);
     } catch (const std::exception& error) {

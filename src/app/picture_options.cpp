@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
+#include "pictures/explain_overlay.h"
 
 namespace codon {
 
@@ -17,13 +18,20 @@ constexpr int maxColumns = 1000;
 
 const char* const renderUsageLines =
     "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n";
 
 const char* const renderDescription =
     "The first form draws the creature of the gene in FILE: its 201 x 201 viewport in\n"
     "the window's colours, scaled by N (1 to 16, default 2).\n"
     "\n"
-    "The second draws a contact sheet of every individual in a record log, in order,\n"
+    "With --explain the creature of FILE is drawn with what its life value is made of:\n"
+    "the 256 sample points in their colours, the 16 overlapping blocks each with its\n"
+    "share of blockTerm, the samples whose colour repeats in their mirror group, and for\n"
+    "a creature that reaches the border the rectangle that first does; a legend beside\n"
+    "it gives the life value and both terms. Scale 1 to 16, default 3.\n"
+    "\n"
+    "The last form draws a contact sheet of every individual in a record log, in order,\n"
     "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
     "default 1), in C columns (default: about square).\n";
 
@@ -44,8 +52,9 @@ const char* const plotFooter =
 struct RenderCommandLine {
     CLI::App command{"", "codon-garden render"};
     std::vector<std::string> inputs;
-    std::string output, sheet, scale, columns, every;
+    std::string output, sheet, explain, scale, columns, every;
     CLI::Option* sheetOption = nullptr;
+    CLI::Option* explainOption = nullptr;
     CLI::Option* scaleOption = nullptr;
     CLI::Option* columnsOption = nullptr;
     CLI::Option* everyOption = nullptr;
@@ -57,6 +66,10 @@ struct RenderCommandLine {
             ->type_name("OUT.png");
         sheetOption = command.add_option("--sheet", sheet, "draw a contact sheet of the record log")
                           ->type_name("LOG");
+        explainOption = command.add_option("--explain", explain,
+                                           "draw the creature of FILE with what its life value "
+                                           "is made of")
+                            ->type_name("FILE");
         scaleOption = command.add_option("--scale", scale, "the whole scale factor")->type_name("N");
         columnsOption =
             command.add_option("--columns", columns, "the sheet's columns (1 to 1000)")->type_name("C");
@@ -94,12 +107,13 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         return options;
     }
     options.sheet = line.sheetOption->count() > 0;
-    const std::size_t inputs = line.inputs.size() + (options.sheet ? 1 : 0);
-    if (inputs > 1) {
-        throw UsageError("only one input can be drawn: '" +
-                         (options.sheet ? line.inputs.front() : line.inputs[1]) + "'");
-    }
-    options.input = options.sheet ? line.sheet : line.inputs.empty() ? "" : line.inputs.front();
+    options.explain = line.explainOption->count() > 0;
+    // One input, whichever way it is given: FILE, --explain FILE or --sheet LOG.
+    std::vector<std::string> inputs = line.inputs;
+    if (options.explain) inputs.push_back(line.explain);
+    if (options.sheet) inputs.push_back(line.sheet);
+    if (inputs.size() > 1) throw UsageError("only one input can be drawn: '" + inputs[1] + "'");
+    options.input = inputs.empty() ? "" : inputs.front();
     if (options.input.empty()) throw UsageError("render needs a gene file, or --sheet and a record log");
     if (line.output.empty()) throw UsageError("render needs -o OUT.png");
     requireExtension(line.output, "render", {".png"});
@@ -114,7 +128,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         options.every = parseCount(line.every, "--every", 1, std::numeric_limits<std::int64_t>::max());
     }
     const int maxScale = options.sheet ? maxSheetScale : maxCreatureScale;
-    options.scale = options.sheet ? 1 : 2;
+    options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;
     if (line.scaleOption->count() > 0) {
         options.scale = static_cast<int>(parseCount(line.scale, "--scale", 1, maxScale));
     }

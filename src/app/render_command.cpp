@@ -8,6 +8,7 @@
 #include "app/command_arguments.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
+#include "pictures/explain_overlay.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
@@ -59,7 +60,9 @@ int runRenderCommand(const Arguments& arguments) {
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
-        writeOutputPng(options.output, creaturePicture(record.dna, options.scale));
+        writeOutputPng(options.output, options.explain
+                                           ? explainPicture(record.dna, options.scale)
+                                           : creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),

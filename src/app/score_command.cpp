@@ -16,14 +16,15 @@
 #include "genefile/file_failure.h"
 #include "genefile/gene_record.h"
 #include "lifevalue/life_value.h"
+#include "lifevalue/life_value_terms.h"
 #include "platform/charset.h"
 
 namespace codon {
 namespace {
 
 const char* const scoreUsageLines =
-    "Usage: codon-garden score FILE...\n"
-    "       codon-garden score --dna TEXT\n";
+    "Usage: codon-garden score [--terms] FILE...\n"
+    "       codon-garden score [--terms] --dna TEXT\n";
 
 const char* const scoreDescription =
     "Prints one line per gene: the file name (or - for --dna), a tab, the life value, a tab,\n"
@@ -46,6 +47,7 @@ struct ScoreCommandLine {
     std::vector<std::string> files, texts;
     CLI::Option* filesOption = nullptr;
     CLI::Option* textsOption = nullptr;
+    CLI::Option* termsOption = nullptr;
 
     ScoreCommandLine() {
         describeCommand(command, scoreUsageLines, scoreDescription, scoreFooter);
@@ -54,6 +56,9 @@ struct ScoreCommandLine {
                                          "score TEXT instead of a file (may be given more than once)")
                           ->type_name("TEXT")
                           ->allow_extra_args(false);
+        termsOption = command.add_flag("--terms")->description(
+            "three more columns after the length: blockTerm, symmetryTerm, and 1 when the "
+            "creature reaches the border ring (its life value is then 0), else 0");
     }
 
     // The files and texts in the order given.
@@ -79,10 +84,19 @@ std::string readStandardInput() {
     return bytes;
 }
 
+// Set by --terms: the breakdown follows the length.
+bool showTerms = false;
+
 void printScore(std::string_view name, std::string_view dna) {
     const float lifeValue = lifeValueWithoutPainting(dna);
-    std::printf("%.*s\t%.0f\t%zu\n", static_cast<int>(name.size()), name.data(),
+    std::printf("%.*s\t%.0f\t%zu", static_cast<int>(name.size()), name.data(),
                 static_cast<double>(lifeValue), dna.size());
+    if (showTerms) {
+        const LifeValueTerms terms = lifeValueTerms(dna);
+        std::printf("\t%d\t%d\t%d", terms.blockTerm, terms.symmetryTerm,
+                    terms.reachesBorder ? 1 : 0);
+    }
+    std::printf("\n");
 }
 
 void reportUnreadable(std::string_view name, std::string_view message) {
@@ -135,6 +149,8 @@ int runScoreCommand(const Arguments& arguments) {
             return 0;
         }
         inputs = line.inputs();
+        showTerms = line.termsOption->count() > 0;
+        if (inputs.empty() && showTerms) throw UsageError("--terms needs a gene to score");
         if (inputs.empty()) throw UsageError("score needs a DNA file or --dna TEXT");
         std::size_t fromStandardInput = 0;
         for (const ScoreInput& input : inputs) {
