@@ -67,6 +67,8 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"evolve", "--help"}, 0, holds("--record[=LOG]"), nothing()},
         {{"render", "-h"}, 0, holds("--sheet LOG"), nothing()},
         {{"plot", "-h"}, 0, holds("--format FORMAT"), nothing()},
+        {{"extract", "--help"}, 0, holds("--generation N"), nothing()},
+        {{"extract", "K.DAT", "-V"}, 0, holds("codon-garden " CODON_VERSION_TEXT "\n"), nothing()},
         // Unknown commands and options, with a hint.
         {{"frobnicate"}, 2, nothing(), holds("unknown command frobnicate")},
         {{"frobnicate"}, 2, nothing(), holds("write -- frobnicate")},
@@ -78,6 +80,9 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
          holds("Run 'codon-garden render --help' for more.")},
         {{"plot", "K.DAT", "-o", "p.svg", "--scale", "2"}, 2, nothing(), holds("unknown option --scale")},
         {{"score", "--bogus"}, 2, nothing(), holds("codon-garden score: unknown option --bogus")},
+        {{"extract", "K.DAT", "--generation", "1", "-o", "X", "--frob"}, 2, nothing(),
+         holds("codon-garden extract: unknown option --frob")},
+        {{"--headless", "extract"}, 2, nothing(), holds("the command extract comes first")},
         // Values missing, malformed or attached where none is taken.
         {{"evolve", "G.DNA", "-n"}, 2, nothing(), holds("--trials needs a value")},
         {{"evolve", "G.DNA", "-n", "x"}, 2, nothing(), holds("--trials needs a whole number")},
@@ -124,6 +129,7 @@ TEST_F(CommandLine, DashWritesPicturesAndTextToStandardOutput) {
         {{"render", "G.DNA", "-o", "-"}, pngSignature, {402, 402}},
         {{"render", "G.DNA", "--scale", "1", "--output=-"}, pngSignature, {201, 201}},
         {{"render", "--sheet", "K.DAT", "-o", "-"}, pngSignature, {-2, -2}},
+        {{"render", "--explain", "G.DNA", "-o", "-"}, pngSignature, {-2, -2}},
         {{"plot", "K.DAT", "-o", "-"}, "<?xml", {-1, -1}},
         {{"plot", "K.DAT", "-o", "-", "--format", "png"}, pngSignature, {960, 640}},
         {{"--headless", "-n", "2", "--screenshot", "-", "G"}, pngSignature, {640, 400}},
