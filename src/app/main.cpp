@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
+#include "platform/interrupt.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ namespace codon {
 const char* commandSummary() { return commandsUsage; }
 }  // namespace codon
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
@@ -47,4 +51,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else, so that no signal finds a file half written or a run half begun.
+    codon::installInterruptHandlers();
+    return codon::finishStandardOutput(runCommand(argc, argv));
 }
