@@ -56,7 +56,8 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything else, so that no signal finds a file half written or a run half begun.
+    // Before anything else: a signal from now on only asks the run to end where its files can be
+    // closed complete, and none is opened for writing before this.
     codon::installInterruptHandlers();
     return codon::finishStandardOutput(runCommand(argc, argv));
 }
