@@ -56,9 +56,9 @@ const char* const interactiveHelp =
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. The current reference is kept in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (default ~/.local/state/...), written at most\n"
-    "every 10 seconds after an acceptance and whenever the run ends; run the program on a copy\n"
-    "of that file to go on from it.\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
     "\n";
 
 struct InteractiveOptions {
