@@ -75,6 +75,14 @@ TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIs
     EXPECT_EQ(kept("NUKL"), geneFileBytes(2, "GOD", "ACG"));
 }
 
+TEST_F(RecoveryCopyTest, ABranchToAnEarlierIndividualIsKeptLikeAnAcceptance) {
+    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::loaded);
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::branched);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(0, "GOD", "ACGT"));
+}
+
 TEST_F(RecoveryCopyTest, ARenameMovesTheCopyToTheNewName) {
     RecoveryCopy copy(folder(), std::chrono::hours(1));
     copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);

@@ -45,8 +45,9 @@ void RecoveryCopy::referenceChanged(const GeneRecord& record, float, std::uint32
         reference_->parentName.assign(record.parentName);
         reference_->birthGeneration = record.birthGeneration;
         reference_->dna.assign(record.dna);
-        // The loaded gene is in its own file already.
-        if (why == ReferenceChange::accepted && !unwritten_) {
+        // The loaded gene is in its own file already; an acceptance or a branch back to an
+        // earlier individual is a reference the run could lose.
+        if (why != ReferenceChange::loaded && !unwritten_) {
             unwritten_ = true;
             wakeWriter = true;
         }

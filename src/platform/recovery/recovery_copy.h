@@ -15,7 +15,7 @@
 
 namespace codon {
 
-// Follows the run as a progress observer. After an acceptance the copy is written by a thread
+// Follows the run as a progress observer. After an acceptance (or a branch) the copy is written by a thread
 // of its own, at once when none has been written for the interval, otherwise once the interval
 // since the last write is up; the program's thread only hands the reference over. The file is
 // FOLDER/NAME.DNA (recoveryFileName) in the gene-file format with the reference's birth
