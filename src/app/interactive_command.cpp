@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "lineage/lineage_history.h"
@@ -19,7 +20,6 @@
 #include "platform/graphics_plane.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
 #include "platform/key_script.h"
 #include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
@@ -48,6 +48,7 @@ const char* const interactiveHelp =
     "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
     "  --scale N            window scale factor (default 2)\n"
     "  --mute               no bell sound, and no wait for it\n"
+    "  --no-recovery        keep no recovery copy of the reference (see below)\n"
     "  --help               this text\n"
     "  --                   ends the options, so that any file name can follow\n"
     "\n"
@@ -57,12 +58,19 @@ const char* const interactiveHelp =
     "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
     "                       Save asks for a name and writes NAME.DNA\n"
     "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
+    "\n"
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
+    "signal's number. The current reference is kept in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
     "\n";
 
 struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
     bool help = false;
+    bool recovery = true;
     int scale = 2;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
@@ -119,6 +127,9 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--mute") {
             noValue();
             options.mute = true;
+        } else if (name == "--no-recovery") {
+            noValue();
+            options.recovery = false;
         } else if (name == "--help") {
             noValue();
             options.help = true;
@@ -177,9 +188,18 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    ProgramOutcome outcome;
+    try {
+        outcome = runProgram(host, commandText, evolution);
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -205,16 +225,25 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    const int status = frontEnd->run([&] {
-        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-        return outcome.exitStatus;
-    });
-    // The program's thread has ended: the screen models are this thread's again.
-    return writeResults(options, screen, plane, status);
+    try {
+        frontEnd->run([&] {
+            outcome = runProgram(host, commandText, evolution);
+            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return outcome.exitStatus;
+        });
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    // The program's thread has ended: the screen models and the outcome are this thread's again.
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 #else
     (void)options;
     (void)script;
@@ -246,7 +275,6 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
-    installInterruptHandlers();
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);
