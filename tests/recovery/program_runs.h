@@ -133,7 +133,9 @@ inline GeneRecord readGene(const fs::path& path) {
 inline RecordLogContents completeLog(const fs::path& path) {
     const std::string bytes = readBytes(path);
     EXPECT_GE(bytes.size(), 2u);
-    if (bytes.size() >= 2) EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the log ends mid-line";
+    if (bytes.size() >= 2) {
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the log ends mid-line";
+    }
     return parseRecordLog(bytes);
 }
 

@@ -26,7 +26,9 @@ TEST(RecoveryFolder, FollowsTheStateHomeThenTheHomeFolder) {
         SCOPED_TRACE(c.what);
         const auto folder = recoveryFolder(c.xdgStateHome, c.home);
         ASSERT_EQ(folder.has_value(), c.folder.has_value());
-        if (folder) EXPECT_EQ(folder->string(), *c.folder);
+        if (folder) {
+            EXPECT_EQ(folder->string(), *c.folder);
+        }
     }
 }
 
