@@ -16,6 +16,7 @@
 #include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/output_file.h"
+#include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "lineage/lineage_history.h"
@@ -26,7 +27,6 @@
 #include "platform/display/screen_image.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
 #include "platform/key_script.h"
 #include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
@@ -58,6 +58,12 @@ const char* const interactiveFooter =
     "                       Save asks for a name and writes NAME.DNA\n"
     "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
     "\n"
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
+    "signal's number. The current reference is kept in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
+    "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
     "                       print each gene's life value and length\n"
@@ -77,6 +83,7 @@ const char* const interactiveFooter =
 struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
+    bool recovery = true;
     int scale = 2;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
@@ -91,6 +98,7 @@ struct InteractiveCommandLine {
     std::string keys, trials, screenshot, textDump, scale;
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
+    CLI::Option* noRecovery = nullptr;
     CLI::Option* keysOption = nullptr;
     CLI::Option* trialsOption = nullptr;
     CLI::Option* screenshotOption = nullptr;
@@ -125,6 +133,8 @@ struct InteractiveCommandLine {
         scaleOption = command.add_option("--scale", scale, "window scale factor (default 2)")
                           ->type_name("N");
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
+        noRecovery = command.add_flag("--no-recovery")
+                         ->description("keep no recovery copy of the reference (see below)");
     }
 };
 
@@ -179,6 +189,7 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.names = line.names;
     options.headless = line.headless->count() > 0;
     options.mute = line.mute->count() > 0;
+    options.recovery = line.noRecovery->count() == 0;
     if (line.keysOption->count() > 0) options.keys = line.keys;
     if (line.trialsOption->count() > 0) {
         options.trials = parseCount(line.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
@@ -248,9 +259,18 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    ProgramOutcome outcome;
+    try {
+        outcome = runProgram(host, commandText, evolution);
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -276,16 +296,25 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    const int status = frontEnd->run([&] {
-        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-        return outcome.exitStatus;
-    });
-    // The program's thread has ended: the screen models are this thread's again.
-    return writeResults(options, screen, plane, status);
+    try {
+        frontEnd->run([&] {
+            outcome = runProgram(host, commandText, evolution);
+            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return outcome.exitStatus;
+        });
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    // The program's thread has ended: the screen models and the outcome are this thread's again.
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 #else
     (void)options;
     (void)script;
@@ -322,7 +351,6 @@ int runInteractiveCommand(const Arguments& arguments) {
     // Run outside the source tree, the default gene is usually not where the program looks.
     const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent();
 
-    installInterruptHandlers();
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     const int status = options.headless

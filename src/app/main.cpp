@@ -4,8 +4,12 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
+#include "platform/interrupt.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     const codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
@@ -22,4 +26,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else: a signal from now on only asks the run to end where its files can be
+    // closed complete, and none is opened for writing before this.
+    codon::installInterruptHandlers();
+    return codon::finishStandardOutput(runCommand(argc, argv));
 }

@@ -11,6 +11,7 @@
 
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/standard_output.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
@@ -18,6 +19,7 @@
 #include "lifevalue/life_value.h"
 #include "lifevalue/life_value_terms.h"
 #include "platform/charset.h"
+#include "platform/interrupt.h"
 
 namespace codon {
 namespace {
@@ -167,6 +169,9 @@ int runScoreCommand(const Arguments& arguments) {
     for (const ScoreInput& input : inputs) {
         allRead = (input.isText ? scoreText(input.value) : scoreFile(input.value)) && allRead;
         std::fflush(stdout);
+        // A reader that has gone away takes no more lines; the break key ends the list here.
+        if (standardOutputFailed()) return 1;
+        if (interruptRequested()) return breakExitStatus();
     }
     return allRead ? 0 : 1;
 }

@@ -104,7 +104,8 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"evolve", "G.DNA", "-n", "5", "-q"}, 0, holds("trials 5"), nothing()},
         {{"evolve", "-qn5", "G.DNA"}, 0, holds("trials 5"), nothing()},
         {{"score", "--", "G.DNA"}, 0, holds("G.DNA\t"), nothing()},
-        {{"--headless", "-n", "1", "--text-dump", "-", "g"}, 0, holds("GOD"), nothing()},
+        {{"--headless", "-n", "1", "--text-dump", "-", "g"}, 0, holds("GOD"), anything()},
+        {{"--headless", "--no-recovery", "-n", "1", "--text-dump", "-", "g"}, 0, holds("GOD"), nothing()},
         {{"--headless", "-n", "1", "--", "frobnicate"}, 1, anything(), holds("(ERR=53)")},
     };
     for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST_F(CommandLine, DashWritesPicturesAndTextToStandardOutput) {
         {{"render", "--explain", "G.DNA", "-o", "-"}, pngSignature, {-2, -2}},
         {{"plot", "K.DAT", "-o", "-"}, "<?xml", {-1, -1}},
         {{"plot", "K.DAT", "-o", "-", "--format", "png"}, pngSignature, {960, 640}},
-        {{"--headless", "-n", "2", "--screenshot", "-", "G"}, pngSignature, {640, 400}},
+        {{"--headless", "--no-recovery", "-n", "2", "--screenshot", "-", "G"}, pngSignature, {640, 400}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
