@@ -16,11 +16,21 @@ struct ScriptedKey {
     std::string key;         // one key: a byte, or a double-byte character's two bytes
 };
 
+// Keys that belong to the window rather than to the program: they produce no key byte, and a
+// run without a window ignores them.
+enum class WindowKey { pause, step, slower, faster };
+
+struct ScriptedWindowKey {
+    std::int64_t trial = 0;
+    WindowKey key = WindowKey::pause;
+};
+
 class KeyScript {
 public:
     // Lines "TRIAL KEY"; blank lines and lines starting with '#' ignored. KEY is one printable
-    // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, or a double-quoted
-    // UTF-8 text typed character by character. Throws std::runtime_error naming the line.
+    // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, a double-quoted
+    // UTF-8 text typed character by character, or one of the window's keys F5 (also PAUSE),
+    // F6, F7 and F8. Throws std::runtime_error naming the line.
     static KeyScript parse(std::string_view text);
     static KeyScript load(const std::filesystem::path& path);
 
@@ -30,8 +40,13 @@ public:
     std::optional<std::string> takeNextKey();
     bool empty() const { return keys_.empty(); }
 
+    // The window's keys are a list of their own, in script order, so that the program's keys
+    // never wait behind them: the next one due at or before this trial.
+    std::optional<WindowKey> takeDueWindowKey(std::int64_t currentTrial);
+
 private:
     std::deque<ScriptedKey> keys_;
+    std::deque<ScriptedWindowKey> windowKeys_;
 };
 
 }  // namespace codon
