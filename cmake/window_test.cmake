@@ -1,6 +1,7 @@
 # The tests of the real window. The refusal without a display needs nothing more than the
 # program; the tests on a virtual X display are registered when the tools they drive are
-# installed: Xvfb (xvfb), xdotool, import (imagemagick) and xprop (x11-utils).
+# installed: Xvfb (xvfb), xdotool, import (imagemagick), xprop and xwininfo (x11-utils), and for
+# the desktop test the window manager openbox.
 if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   add_test(NAME window_refused_without_a_display
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/no_display_test.sh
@@ -29,8 +30,16 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   else()
     message(STATUS "Window test skipped: it needs Xvfb, xdotool and ImageMagick's import")
   endif()
+  find_program(OPENBOX_PROGRAM openbox)
+  set(WINDOW_CHECKS pace held_keys)
+  if(OPENBOX_PROGRAM)
+    # Full screen, the frame and the least size need a window manager to answer them.
+    list(APPEND WINDOW_CHECKS desktop)
+  else()
+    message(STATUS "Window desktop test skipped: it needs openbox")
+  endif()
   if(XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM AND XPROP_PROGRAM)
-    foreach(check pace held_keys desktop)
+    foreach(check ${WINDOW_CHECKS})
       add_test(NAME window_${check}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/${check}_test.sh
                 $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
