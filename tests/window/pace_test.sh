@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pausing the real window on a virtual X display. F5 stops the trials: the screen stands still
-# and the title says so, and after F5 again it moves on. A script's F5 pauses a run before its
+# and the title says so, and after F5 again it moves on. The Pause key pauses too, rather than
+# ending the program, and SIGTERM still ends a paused run. A script's F5 pauses a run before its
 # first trial; each F6 then runs exactly one trial, and the run so stepped ends as the same run
 # without a window does.
 # Usage: pace_test.sh CODON-GARDEN SAMPLES-FOLDER
@@ -62,10 +63,14 @@ waitForTitle "$window" "Codon Garden $dash NUKL"
 sleep 1
 shoot "$work/resumed.rgb"
 cmp -s "$work/paused2.rgb" "$work/resumed.rgb" && fail "the screen stood still after resuming"
+# The Pause key pauses as F5 does, and a paused run still ends at SIGTERM.
+xdotool key --clearmodifiers Pause
+waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
+kill -0 "$programPid" 2>/dev/null || fail "the Pause key ended the program"
 kill -TERM "$programPid"
 waitForEnd "$programPid"
 programPid=""
-[ "$endStatus" -eq 130 ] || fail "SIGTERM ended the run with status $endStatus, not 130"
+[ "$endStatus" -eq 130 ] || fail "SIGTERM ended the paused run with status $endStatus, not 130"
 
 # --- A scripted pause before trial 1, and F6 from the keyboard, one trial per press.
 printf '1 F5\n' > ../keys.txt
