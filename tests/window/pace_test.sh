@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pausing the real window on a virtual X display. F5 stops the trials: the screen stands still
+# Pausing the real window on a virtual 1024 x 768 X display, where it opens at the scale that
+# fits, centred. F5 stops the trials: the screen stands still
 # and the title says so, and after F5 again it moves on. The Pause key pauses too, rather than
 # ending the program, and SIGTERM still ends a paused run. A script's F5 pauses a run before its
 # first trial; each F6 then runs exactly one trial, and the run so stepped ends as the same run
@@ -45,10 +46,14 @@ cd "$work/window"
 dash=$'\xe2\x80\x94'
 
 # --- F5 from the keyboard: the screen stands still, then moves again.
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 NUKL.DNA >out 2>err &
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid")
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Without --scale the largest scale that fits the 1024 x 768 display: 1, centred.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH,$HEIGHT,$X,$Y" = "640,400,192,184" ] ||
+    fail "the window is ${WIDTH}x$HEIGHT at $X,$Y, not 640x400 centred at 192,184"
 waitForTitle "$window" "Codon Garden $dash NUKL"
 xdotool key --clearmodifiers F5
 waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
