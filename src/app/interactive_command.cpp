@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "lineage/lineage_history.h"
@@ -19,7 +20,6 @@
 #include "platform/graphics_plane.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
 #include "platform/key_script.h"
 #include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
@@ -51,6 +51,7 @@ const char* const interactiveHelp =
     "  --fullscreen         start in full screen\n"
     "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
     "  --mute               no bell sound, and no wait for it\n"
+    "  --no-recovery        keep no recovery copy of the reference (see below)\n"
     "  --help               this text\n"
     "  --                   ends the options, so that any file name can follow\n"
     "\n"
@@ -67,6 +68,12 @@ const char* const interactiveHelp =
     "  F6                   run one trial while paused (pauses when running)\n"
     "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
     "  F11 or Alt+Enter     full screen on or off\n"
+    "\n"
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
+    "signal's number. The current reference is kept in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
     "\n";
 
 struct InteractiveOptions {
@@ -74,6 +81,7 @@ struct InteractiveOptions {
     bool mute = false;
     bool help = false;
     bool fullScreen = false;
+    bool recovery = true;
     std::optional<int> scale;
     int pace = 0;
     std::optional<std::filesystem::path> keys;
@@ -134,6 +142,9 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--fullscreen") {
             noValue();
             options.fullScreen = true;
+        } else if (name == "--no-recovery") {
+            noValue();
+            options.recovery = false;
         } else if (name == "--help") {
             noValue();
             options.help = true;
@@ -194,9 +205,18 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    ProgramOutcome outcome;
+    try {
+        outcome = runProgram(host, commandText, evolution);
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -225,16 +245,25 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    const int status = frontEnd->run([&] {
-        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-        return outcome.exitStatus;
-    });
-    // The program's thread has ended: the screen models are this thread's again.
-    return writeResults(options, screen, plane, status);
+    try {
+        frontEnd->run([&] {
+            outcome = runProgram(host, commandText, evolution);
+            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return outcome.exitStatus;
+        });
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    // The program's thread has ended: the screen models and the outcome are this thread's again.
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 #else
     (void)options;
     (void)script;
@@ -266,7 +295,6 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
-    installInterruptHandlers();
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);

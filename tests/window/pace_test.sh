@@ -75,7 +75,7 @@ kill -0 "$programPid" 2>/dev/null || fail "the Pause key ended the program"
 kill -TERM "$programPid"
 waitForEnd "$programPid"
 programPid=""
-[ "$endStatus" -eq 130 ] || fail "SIGTERM ended the paused run with status $endStatus, not 130"
+[ "$endStatus" -eq 143 ] || fail "SIGTERM ended the paused run with status $endStatus, not 143"
 
 # --- A scripted pause before trial 1, and F6 from the keyboard, one trial per press.
 printf '1 F5\n' > ../keys.txt
