@@ -56,7 +56,14 @@ const char* const interactiveFooter =
     "  K or k               start or stop the record log KIROKU.DAT\n"
     "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
     "                       Save asks for a name and writes NAME.DNA\n"
-    "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
+    "  Ctrl+C, closing the window: end at once (files closed, status 130)\n"
+    "  A key held down acts once; while a name is typed it repeats, as in any text field.\n"
+    "\n"
+    "Keys of the window (the program never sees them):\n"
+    "  F5 or Pause          pause or resume between trials\n"
+    "  F6                   run one trial while paused (pauses when running)\n"
+    "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
+    "  F11 or Alt+Enter     full screen on or off\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. The current reference is kept in\n"
@@ -83,8 +90,10 @@ const char* const interactiveFooter =
 struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
+    bool fullScreen = false;
     bool recovery = true;
-    int scale = 2;
+    std::optional<int> scale;
+    int pace = 0;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::string> screenshot;
@@ -99,6 +108,9 @@ struct InteractiveCommandLine {
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
     CLI::Option* noRecovery = nullptr;
+    CLI::Option* fullScreen = nullptr;
+    CLI::Option* paceOption = nullptr;
+    std::string pace;
     CLI::Option* keysOption = nullptr;
     CLI::Option* trialsOption = nullptr;
     CLI::Option* screenshotOption = nullptr;
@@ -113,7 +125,9 @@ struct InteractiveCommandLine {
         keysOption = command.add_option("--keys", keys,
                                         "a key script: lines \"TRIAL KEY\", KEY one printable "
                                         "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
-                                        "BACKSPACE or a \"quoted text\"; '#' starts a comment "
+                                        "BACKSPACE or a \"quoted text\"; the window's F5 (or "
+                                        "PAUSE), F6, F7 and F8, which --headless ignores; '#' "
+                                        "starts a comment "
                                         "line; \"TRIAL BRANCH I\" makes individual I of the "
                                         "run's history (0 the loaded gene, then one per "
                                         "acceptance) the reference, \"TRIAL SAVE-AS I NAME\" "
@@ -130,8 +144,15 @@ struct InteractiveCommandLine {
         textDumpOption = command.add_option("--text-dump", textDump,
                                             "write the final 25 text rows as UTF-8 when the run ends")
                              ->type_name("FILE");
-        scaleOption = command.add_option("--scale", scale, "window scale factor (default 2)")
+        scaleOption = command.add_option("--scale", scale,
+                                         "window scale factor at most (default: the largest that "
+                                         "fits)")
                           ->type_name("N");
+        fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
+        paceOption = command.add_option("--pace", pace,
+                                        "at most N trials per second in the window (default 0: "
+                                        "no limit)")
+                         ->type_name("N");
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
@@ -190,6 +211,11 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.headless = line.headless->count() > 0;
     options.mute = line.mute->count() > 0;
     options.recovery = line.noRecovery->count() == 0;
+    options.fullScreen = line.fullScreen->count() > 0;
+    if (line.paceOption->count() > 0) {
+        options.pace = static_cast<int>(
+            parseCount(line.pace, "--pace", 0, std::numeric_limits<int>::max()));
+    }
     if (line.keysOption->count() > 0) options.keys = line.keys;
     if (line.trialsOption->count() > 0) {
         options.trials = parseCount(line.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
@@ -284,9 +310,12 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     ScriptedRequests scripted(script.takeRequests(), history, requests);
     SdlOptions sdl;
     sdl.scale = options.scale;
+    sdl.fullScreen = options.fullScreen;
     sdl.mute = options.mute;
-    sdl.titleUtf8 = "Codon Garden \xE2\x80\x94 " +
-                    shiftJisToUtf8(deriveFileNames(commandText).geneName);
+    sdl.pace = options.pace;
+    const FileNames names = deriveFileNames(commandText);
+    sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
+    sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     sdl.script = options.keys ? &script : nullptr;
     std::unique_ptr<SdlFrontEnd> frontEnd;
     try {
