@@ -36,6 +36,12 @@ void RunInsight::geneRenamed(const GeneRecord& record) {
     current_.geneName = record.geneName;
 }
 
+void RunInsight::recordingChanged(bool recording, const std::filesystem::path& logPath) {
+    std::lock_guard lock(mutex_);
+    current_.recording = recording;
+    current_.recordLogPath = logPath;
+}
+
 InsightSnapshot RunInsight::snapshot(bool wantMutant) {
     std::lock_guard lock(mutex_);
     mutantWanted_ = mutantWanted_ || wantMutant;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct KindTally {
 
 struct InsightSnapshot {
     std::string geneName;
+    bool recording = false;
+    std::filesystem::path recordLogPath;
     // Indexed by MutationKind - 1.
     std::array<KindTally, 5> kinds{};
     std::uint64_t trials = 0;
@@ -48,6 +51,7 @@ public:
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
+    void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
 
     // Everything gathered so far. With wantMutant the next trial's mutant is kept for the
     // snapshot after this one: copying every mutant's DNA would cost the trials time for

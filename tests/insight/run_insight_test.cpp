@@ -109,6 +109,8 @@ TEST_F(RunInsightTest, ARunsTalliesAndSeriesAgreeWithItsRecordLog) {
     EXPECT_EQ(snapshot.referenceGeneration, run.outcome.record.birthGeneration);
     EXPECT_EQ(snapshot.geneName, "SEED");
     EXPECT_FALSE(snapshot.mutantKnown);
+    EXPECT_TRUE(snapshot.recording);
+    EXPECT_EQ(snapshot.recordLogPath, folder / "KIROKU.DAT");
 }
 
 TEST_F(RunInsightTest, AMutantAskedForIsTheNextTrialsAndOnlyThat) {
