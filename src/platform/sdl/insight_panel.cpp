@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
 #include "mutation/mutation.h"
+#include "pictures/creature_picture.h"
 #include "platform/charset.h"
 
 namespace codon {
@@ -99,8 +102,9 @@ float lengthOf(const SeriesPoint& point) { return static_cast<float>(point.dnaLe
 
 }  // namespace
 
-InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight)
-    : renderer_(renderer), insight_(insight) {
+InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
+                           LineageHistory* history, RunRequests* requests)
+    : renderer_(renderer), insight_(insight), history_(history), requests_(requests) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -113,6 +117,7 @@ InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsigh
 }
 
 InsightPanel::~InsightPanel() {
+    if (selectedPicture_) SDL_DestroyTexture(selectedPicture_);
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -163,7 +168,9 @@ void InsightPanel::render(const SDL_Rect& area, const PanelStatus& status) {
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
     drawFigures(snapshot, status);
+    drawTerms(snapshot);
     drawRunPlot(snapshot);
+    drawLineage();
     ImGui::End();
     ImGui::Render();
 
@@ -243,6 +250,142 @@ void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatu
         }
         ImGui::EndTable();
     }
+}
+
+void InsightPanel::drawTerms(const InsightSnapshot& snapshot) {
+    if (snapshot.referenceGeneration != termsReferenceGeneration_ ||
+        snapshot.referenceDna.size() != termsReferenceLength_) {
+        referenceTerms_ = lifeValueTerms(snapshot.referenceDna);
+        termsReferenceGeneration_ = snapshot.referenceGeneration;
+        termsReferenceLength_ = snapshot.referenceDna.size();
+    }
+    if (snapshot.mutantKnown && snapshot.mutantGeneration != termsMutantGeneration_) {
+        mutantTerms_ = lifeValueTerms(snapshot.mutantDna);
+        termsMutantGeneration_ = snapshot.mutantGeneration;
+    }
+    ImGui::Separator();
+    if (ImGui::BeginTable("terms", 3, ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableSetupColumn("life value");
+        ImGui::TableSetupColumn("reference");
+        ImGui::TableSetupColumn("mutant");
+        ImGui::TableHeadersRow();
+        const bool mutant = snapshot.mutantKnown;
+        auto row = [&](const char* label, auto valueOf) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(label);
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(valueOf(referenceTerms_).c_str());
+            ImGui::TableNextColumn();
+            if (mutant) ImGui::TextUnformatted(valueOf(mutantTerms_).c_str());
+        };
+        row("block term", [](const LifeValueTerms& t) { return std::to_string(t.blockTerm); });
+        row("symmetry term", [](const LifeValueTerms& t) { return std::to_string(t.symmetryTerm); });
+        row("border", [](const LifeValueTerms& t) {
+            return std::string(t.reachesBorder ? "reached: 0" : "clear");
+        });
+        ImGui::EndTable();
+    }
+    bool overlay = overlayShown_;
+    if (ImGui::Checkbox("Explain the creature on display (F2)", &overlay)) overlayShown_ = overlay;
+}
+
+void InsightPanel::selectIndividual(std::size_t index) {
+    selected_ = index;
+    selectedDna_ = history_->dnaAt(index);
+    selectedTerms_ = lifeValueTerms(selectedDna_);
+    const RgbImage picture = creaturePicture(selectedDna_, 1);
+    if (!selectedPicture_) {
+        selectedPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    }
+    if (selectedPicture_) {
+        SDL_UpdateTexture(selectedPicture_, nullptr, picture.rgb.data(), picture.width * 3);
+    }
+}
+
+void InsightPanel::drawLineage() {
+    if (!history_) return;
+    const std::size_t count = history_->size();
+    if (count == 0) return;
+    ImGui::Separator();
+    ImGui::Text("Lineage: %s individuals, %s in memory", withThousands(count).c_str(),
+                byteSize(history_->memoryBytes()).c_str());
+    ImGui::Checkbox("Follow the latest", &followLatest_);
+
+    std::size_t wanted = selected_.value_or(count - 1);
+    if (followLatest_ || wanted >= count) wanted = history_->currentIndex();
+    int picked = static_cast<int>(wanted);
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::SliderInt("##individual", &picked, 0, static_cast<int>(count - 1), "individual %d")) {
+        followLatest_ = false;
+        wanted = static_cast<std::size_t>(picked);
+    }
+
+    // Every individual, listed without drawing those out of sight.
+    if (ImGui::BeginChild("timeline", ImVec2(0, 110), true)) {
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(count));
+        while (clipper.Step()) {
+            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+                const HistoryEntry entry = history_->entry(static_cast<std::size_t>(row));
+                char label[96];
+                std::snprintf(label, sizeof label, "%6d  gen %9d  life %5.0f  len %5u", row,
+                              entry.birthGeneration, static_cast<double>(entry.lifeValue),
+                              entry.dnaLength);
+                if (ImGui::Selectable(label, static_cast<std::size_t>(row) == wanted)) {
+                    followLatest_ = false;
+                    wanted = static_cast<std::size_t>(row);
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+
+    if (!selected_ || *selected_ != wanted) selectIndividual(wanted);
+    const HistoryEntry entry = history_->entry(wanted);
+    if (selectedPicture_) {
+        ImGui::Image(static_cast<ImTextureID>(selectedPicture_), ImVec2(creatureSide, creatureSide));
+        ImGui::SameLine();
+    }
+    ImGui::BeginGroup();
+    ImGui::Text("individual %zu", wanted);
+    ImGui::Text("born in generation %d", entry.birthGeneration);
+    ImGui::Text("life value %.0f", static_cast<double>(entry.lifeValue));
+    ImGui::Text("  block term %d", selectedTerms_.blockTerm);
+    ImGui::Text("  symmetry term %d", selectedTerms_.symmetryTerm);
+    ImGui::Text("length %u", entry.dnaLength);
+    if (wanted > 0) ImGui::Text("parent: individual %zu", history_->parentOf(wanted));
+    ImGui::EndGroup();
+
+    if (requests_) {
+        if (ImGui::Button("Branch from here")) {
+            requests_->requestBranch(wanted);
+            followLatest_ = true;
+            lastRequest_ = "branched from individual " + std::to_string(wanted);
+        }
+        ImGui::SetNextItemWidth(150);
+        ImGui::InputTextWithHint("##name", "file name", saveName_.data(), saveName_.size());
+        ImGui::SameLine();
+        if (ImGui::Button("Save as...") && saveName_[0] != '\0') {
+            const std::string name(saveName_.data());
+            requests_->requestSaveAs(wanted, name);
+            lastRequest_ = "saving individual " + std::to_string(wanted) + " as " + saveAsFileName(name);
+        }
+        if (!lastRequest_.empty()) ImGui::TextDisabled("%s", lastRequest_.c_str());
+    }
+
+    if (ImGui::BeginChild("dna", ImVec2(0, 0), true)) {
+        // A long DNA is shown in part: the panel is for looking, the file for keeping.
+        constexpr std::size_t shownLetters = 6000;
+        if (selectedDna_.size() <= shownLetters) {
+            ImGui::TextWrapped("%s", selectedDna_.c_str());
+        } else {
+            ImGui::TextWrapped("%s... (%zu more letters)", selectedDna_.substr(0, shownLetters).c_str(),
+                               selectedDna_.size() - shownLetters);
+        }
+    }
+    ImGui::EndChild();
 }
 
 void InsightPanel::drawRunPlot(const InsightSnapshot& snapshot) {

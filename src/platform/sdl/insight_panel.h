@@ -5,12 +5,19 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "insight/rate_meter.h"
 #include "insight/run_insight.h"
+#include "lifevalue/life_value_terms.h"
+
+namespace codon {
+class LineageHistory;
+class RunRequests;
+}
 
 namespace codon {
 
@@ -25,7 +32,9 @@ public:
     // Width of the panel in window pixels at scale 1.
     static constexpr int baseWidth = 380;
 
-    InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight);
+    // history and requests may be null: the panel then shows no lineage.
+    InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
+                 LineageHistory* history, RunRequests* requests);
     ~InsightPanel();
     InsightPanel(const InsightPanel&) = delete;
     InsightPanel& operator=(const InsightPanel&) = delete;
@@ -36,15 +45,42 @@ public:
     // Draws the panel into area, in renderer output pixels; the caller presents.
     void render(const SDL_Rect& area, const PanelStatus& status);
 
+    // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
+    bool overlayShown() const { return overlayShown_; }
+    void toggleOverlay() { overlayShown_ = !overlayShown_; }
+
 private:
     void drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawRunPlot(const InsightSnapshot& snapshot);
+    void drawTerms(const InsightSnapshot& snapshot);
+    void drawLineage();
+    void selectIndividual(std::size_t index);
 
     SDL_Renderer* renderer_;
     RunInsight& insight_;
     RateMeter trialRate_;
     std::optional<std::uintmax_t> recordLogBytes_;
     std::uint64_t lastSizeCheckMs_ = 0;
+    bool overlayShown_ = false;
+
+    // The terms of the reference and the mutant last shown, worked out again only when they
+    // change.
+    std::int32_t termsReferenceGeneration_ = -1;
+    std::size_t termsReferenceLength_ = 0;
+    LifeValueTerms referenceTerms_{};
+    std::int32_t termsMutantGeneration_ = -1;
+    LifeValueTerms mutantTerms_{};
+
+    LineageHistory* history_;
+    RunRequests* requests_;
+    // The individual picked in the lineage, its text and its picture.
+    std::optional<std::size_t> selected_;
+    bool followLatest_ = true;
+    std::string selectedDna_;
+    LifeValueTerms selectedTerms_{};
+    SDL_Texture* selectedPicture_ = nullptr;
+    std::array<char, 256> saveName_{};
+    std::string lastRequest_;
 };
 
 }  // namespace codon
