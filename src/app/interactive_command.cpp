@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
@@ -49,6 +50,7 @@ const char* const interactiveHelp =
     "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
     "  --scale N            window scale factor at most (default: the largest that fits)\n"
     "  --fullscreen         start in full screen\n"
+    "  --panel              open the insight panel (F1) from the start\n"
     "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
     "  --mute               no bell sound, and no wait for it\n"
     "  --help               this text\n"
@@ -66,6 +68,9 @@ const char* const interactiveHelp =
     "  F6                   run one trial while paused (pauses when running)\n"
     "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
     "  F11 or Alt+Enter     full screen on or off\n"
+    "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
+    "                       lineage (pick an individual, branch from it or save it)\n"
+    "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
     "\n";
 
 struct InteractiveOptions {
@@ -73,6 +78,7 @@ struct InteractiveOptions {
     bool mute = false;
     bool help = false;
     bool fullScreen = false;
+    bool panel = false;
     std::optional<int> scale;
     int pace = 0;
     std::optional<std::filesystem::path> keys;
@@ -133,6 +139,9 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--fullscreen") {
             noValue();
             options.fullScreen = true;
+        } else if (name == "--panel") {
+            noValue();
+            options.panel = true;
         } else if (name == "--help") {
             noValue();
             options.help = true;
@@ -216,6 +225,11 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     sdl.script = options.keys ? &script : nullptr;
+    RunInsight insight;
+    sdl.insight = &insight;
+    sdl.history = &history;
+    sdl.requests = &requests;
+    sdl.panelShown = options.panel;
     std::unique_ptr<SdlFrontEnd> frontEnd;
     try {
         frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
@@ -223,7 +237,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.

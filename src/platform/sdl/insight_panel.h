@@ -31,6 +31,8 @@ class InsightPanel {
 public:
     // Width of the panel in window pixels at scale 1.
     static constexpr int baseWidth = 380;
+    // The narrowest it is made to fit beside the screen.
+    static constexpr int narrowestWidth = 300;
 
     // history and requests may be null: the panel then shows no lineage.
     InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
