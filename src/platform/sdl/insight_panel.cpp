@@ -117,6 +117,7 @@ InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsigh
 }
 
 InsightPanel::~InsightPanel() {
+    if (drawing_) SDL_DestroyTexture(drawing_);
     if (selectedPicture_) SDL_DestroyTexture(selectedPicture_);
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -126,6 +127,7 @@ InsightPanel::~InsightPanel() {
 bool InsightPanel::handleEvent(const SDL_Event& event, bool panelShown) {
     if (!panelShown) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    inputSinceDrawn_ = true;
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -144,7 +146,44 @@ bool InsightPanel::handleEvent(const SDL_Event& event, bool panelShown) {
     }
 }
 
-void InsightPanel::render(const SDL_Rect& area, const PanelStatus& status) {
+void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status) {
+    // How often the figures are laid out afresh while nothing is touched.
+    constexpr std::uint64_t redrawMs = 100;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (!drawing_ || drawingWidth_ != outputWidth || drawingHeight_ != outputHeight) {
+        if (drawing_) SDL_DestroyTexture(drawing_);
+        drawing_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                     outputWidth, outputHeight);
+        drawingWidth_ = outputWidth;
+        drawingHeight_ = outputHeight;
+        inputSinceDrawn_ = true;
+    }
+    const std::uint64_t nowMs = SDL_GetTicks64();
+    const bool stale = inputSinceDrawn_ || nowMs - drawnAtMs_ >= redrawMs ||
+                       area.x != drawnArea_.x || area.w != drawnArea_.w || area.h != drawnArea_.h;
+    if (!drawing_) {
+        // A renderer without target textures draws the panel straight onto the window.
+        layOut(area, status);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
+    if (stale) {
+        layOut(area, status);
+        SDL_SetRenderTarget(renderer_, drawing_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_SetRenderTarget(renderer_, nullptr);
+        drawnArea_ = area;
+        drawnAtMs_ = nowMs;
+        inputSinceDrawn_ = false;
+    }
+    SDL_RenderCopy(renderer_, drawing_, &outputArea, &outputArea);
+}
+
+void InsightPanel::layOut(const SDL_Rect& area, const PanelStatus& status) {
     const InsightSnapshot snapshot = insight_.snapshot(true);
     trialRate_.sample(RateMeter::Clock::now(), snapshot.trials);
     // The log's size is asked of the file system twice a second at most.
@@ -173,11 +212,6 @@ void InsightPanel::render(const SDL_Rect& area, const PanelStatus& status) {
     drawLineage();
     ImGui::End();
     ImGui::Render();
-
-    SDL_Rect clip = area;
-    SDL_RenderSetClipRect(renderer_, &clip);
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status) {

@@ -44,8 +44,11 @@ public:
     // Passes an event to the panel; true when the panel keeps it (a click or typing in the
     // panel), so that it reaches neither the program nor the window's own keys.
     bool handleEvent(const SDL_Event& event, bool panelShown);
-    // Draws the panel into area, in renderer output pixels; the caller presents.
-    void render(const SDL_Rect& area, const PanelStatus& status);
+    // Draws the panel into area (in window coordinates; outputArea is the same place in the
+    // renderer's pixels); the caller presents. The panel is laid out and drawn afresh a few times
+    // a second, or at once after input; in between the last drawing is shown again, which costs
+    // a copy rather than a layout.
+    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status);
 
     // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
     bool overlayShown() const { return overlayShown_; }
@@ -58,7 +61,16 @@ private:
     void drawLineage();
     void selectIndividual(std::size_t index);
 
+    void layOut(const SDL_Rect& area, const PanelStatus& status);
+
     SDL_Renderer* renderer_;
+    // The last drawing, in a texture the size of the renderer's output.
+    SDL_Texture* drawing_ = nullptr;
+    int drawingWidth_ = 0;
+    int drawingHeight_ = 0;
+    SDL_Rect drawnArea_{};
+    std::uint64_t drawnAtMs_ = 0;
+    bool inputSinceDrawn_ = true;
     RunInsight& insight_;
     RateMeter trialRate_;
     std::optional<std::uintmax_t> recordLogBytes_;

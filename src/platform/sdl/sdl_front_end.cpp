@@ -399,7 +399,8 @@ struct SdlFrontEnd::Impl {
             SDL_GetWindowSize(window, &windowWidth, &windowHeight);
             const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
             const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
-            panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight}, panelStatus());
+            panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
+                          SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
         }
         SDL_RenderPresent(renderer);
         lastPresentMs = nowMs();
