@@ -20,7 +20,7 @@ constexpr Rgb backgroundSample{120, 120, 120};
 // Neighbouring blocks overlap by one sample row or column; two tones and two insets keep each
 // block's outline apart from its neighbours'.
 constexpr Rgb blockToneEven{255, 255, 255};
-constexpr Rgb blockToneOdd{150, 150, 150};
+constexpr Rgb blockToneOdd{160, 200, 255};
 constexpr Rgb mirrorRing{255, 255, 255};
 constexpr Rgb borderMark{255, 64, 64};
 
@@ -43,6 +43,41 @@ void outline(RgbImage& image, int left, int top, int right, int bottom, Rgb colo
     drawLine(image, right, top, right, bottom, colour);
 }
 
+void plot(RgbImage& image, int x, int y, Rgb colour) {
+    if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.set(x, y, colour);
+}
+
+// Dashed, so that block edges never read as the edge of a rectangle of the creature.
+void dashedOutline(RgbImage& image, int left, int top, int right, int bottom, Rgb colour) {
+    constexpr int dash = 4;
+    for (int x = left; x <= right; ++x) {
+        if ((x - left) / dash % 2 != 0) continue;
+        plot(image, x, top, colour);
+        plot(image, x, bottom, colour);
+    }
+    for (int y = top; y <= bottom; ++y) {
+        if ((y - top) / dash % 2 != 0) continue;
+        plot(image, left, y, colour);
+        plot(image, right, y, colour);
+    }
+}
+
+// The creature at half brightness, so that the marks over it stand out in full colour.
+void dimViewport(RgbImage& image, const Placement& at) {
+    const int left = std::max(at.column(-100), 0);
+    const int top = std::max(at.row(100), 0);
+    const int right = std::min(at.column(100) + at.scale, image.width);
+    const int bottom = std::min(at.row(-100) + at.scale, image.height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Rgb pixel = image.at(x, y);
+            image.set(x, y, Rgb{static_cast<std::uint8_t>(pixel.r / 2),
+                                static_cast<std::uint8_t>(pixel.g / 2),
+                                static_cast<std::uint8_t>(pixel.b / 2)});
+        }
+    }
+}
+
 // A text on a black plate, so that it reads over any creature colour.
 void plateText(RgbImage& image, int centreX, int centreY, const std::string& text, Rgb colour) {
     const int width = textWidth(text);
@@ -63,7 +98,7 @@ void drawBlocks(RgbImage& image, const Placement& at, const LifeValueTerms& term
             // j grows upward, rows downward.
             const int top = at.midRow(sampleWorld(3 * bj + 3)) - margin;
             const int bottom = at.midRow(sampleWorld(3 * bj)) + margin;
-            outline(image, left, top, right, bottom, even ? blockToneEven : blockToneOdd);
+            dashedOutline(image, left, top, right, bottom, even ? blockToneEven : blockToneOdd);
         }
     }
     // The numbers after every outline, so that no outline crosses a number.
@@ -127,6 +162,7 @@ void drawBorderReach(RgbImage& image, const Placement& at, const LifeValueTerms&
     const int top = at.row(130 - rect.top);
     const int right = at.column(rect.right - 320) + at.scale - 1;
     const int bottom = at.row(130 - rect.bottom) + at.scale - 1;
+    outline(image, left - 1, top - 1, right + 1, bottom + 1, borderMark);
     outline(image, left, top, right, bottom, borderMark);
     outline(image, left + 1, top + 1, right - 1, bottom - 1, white);
     // A bar just outside the viewport along each stretch of the ring the rectangle paints.
@@ -156,6 +192,7 @@ void drawBorderReach(RgbImage& image, const Placement& at, const LifeValueTerms&
 
 void drawExplainOverlay(RgbImage& image, int x, int y, int scale, const LifeValueTerms& terms) {
     const Placement at{x, y, std::max(scale, 1)};
+    dimViewport(image, at);
     drawBlocks(image, at, terms);
     drawSamples(image, at, terms);
     drawBorderReach(image, at, terms);
@@ -181,8 +218,8 @@ int drawExplainLegend(RgbImage& image, int x, int y, const LifeValueTerms& terms
 
     const int keyWidth = 40;
     // Block outlines and a share.
-    outline(image, x + 2, row + 1, x + 16, row + fontHeight - 2, blockToneEven);
-    outline(image, x + 8, row + 4, x + 24, row + fontHeight + 1, blockToneOdd);
+    dashedOutline(image, x + 2, row + 1, x + 18, row + fontHeight - 2, blockToneEven);
+    dashedOutline(image, x + 10, row + 5, x + 26, row + fontHeight + 2, blockToneOdd);
     say(keyWidth, "a 4 x 4 block of samples;", legendText);
     say(keyWidth, "its number: its share of", legendText);
     say(keyWidth, "blockTerm (256 - sum of", legendText);

@@ -11,8 +11,9 @@
 namespace codon {
 
 // Draws the overlay for terms over a creature already shown in image: (x, y) is where the
-// viewport's top-left pixel (world (-100, 100)) lies and scale the pixels per world unit. Marks
-// for the border lie up to 6 pixels outside the viewport; everything is clipped to the image.
+// viewport's top-left pixel (world (-100, 100)) lies and scale the pixels per world unit. The
+// creature is dimmed to half brightness under the marks. Marks for the border lie up to 7
+// pixels outside the viewport; everything is clipped to the image.
 void drawExplainOverlay(RgbImage& image, int x, int y, int scale, const LifeValueTerms& terms);
 
 // The legend of the overlay with the life value and its terms, top-left at (x, y); returns the
