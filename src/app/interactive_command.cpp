@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "insight/run_insight.h"
@@ -20,7 +21,6 @@
 #include "platform/graphics_plane.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
 #include "platform/key_script.h"
 #include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
@@ -53,6 +53,7 @@ const char* const interactiveHelp =
     "  --panel              open the insight panel (F1) from the start\n"
     "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
     "  --mute               no bell sound, and no wait for it\n"
+    "  --no-recovery        keep no recovery copy of the reference (see below)\n"
     "  --help               this text\n"
     "  --                   ends the options, so that any file name can follow\n"
     "\n"
@@ -71,6 +72,12 @@ const char* const interactiveHelp =
     "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
     "                       lineage (pick an individual, branch from it or save it)\n"
     "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
+    "\n"
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
+    "signal's number. The current reference is kept in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
     "\n";
 
 struct InteractiveOptions {
@@ -81,6 +88,7 @@ struct InteractiveOptions {
     bool panel = false;
     std::optional<int> scale;
     int pace = 0;
+    bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::filesystem::path> screenshot;
@@ -142,6 +150,9 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--panel") {
             noValue();
             options.panel = true;
+        } else if (name == "--no-recovery") {
+            noValue();
+            options.recovery = false;
         } else if (name == "--help") {
             noValue();
             options.help = true;
@@ -202,9 +213,18 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    ProgramOutcome outcome;
+    try {
+        outcome = runProgram(host, commandText, evolution);
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -238,16 +258,25 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    const int status = frontEnd->run([&] {
-        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-        return outcome.exitStatus;
-    });
-    // The program's thread has ended: the screen models are this thread's again.
-    return writeResults(options, screen, plane, status);
+    try {
+        frontEnd->run([&] {
+            outcome = runProgram(host, commandText, evolution);
+            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return outcome.exitStatus;
+        });
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    // The program's thread has ended: the screen models and the outcome are this thread's again.
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 #else
     (void)options;
     (void)script;
@@ -279,7 +308,6 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
-    installInterruptHandlers();
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);
