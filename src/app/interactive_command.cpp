@@ -63,6 +63,7 @@ const char* const interactiveHelp =
     "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
     "                       Save asks for a name and writes NAME.DNA\n"
     "  Ctrl+C, closing the window: end at once (files closed, status 130)\n"
+    "  A key held down acts once; while a name is typed it repeats, as in any text field.\n"
     "\n"
     "Keys of the window (the program never sees them):\n"
     "  F5 or Pause          pause or resume between trials\n"

@@ -151,12 +151,12 @@ KeyScript KeyScript::parse(std::string_view text) {
         if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
 
         const std::string_view rest = trimmed(line.substr(digitsEnd));
-        if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
-            script.requests_.push_back(std::move(*request));
-            continue;
-        }
         if (std::optional<WindowKey> windowKey = namedWindowKey(rest)) {
             script.windowKeys_.push_back(ScriptedWindowKey{trial, *windowKey});
+            continue;
+        }
+        if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
+            script.requests_.push_back(std::move(*request));
             continue;
         }
         for (std::string& key : parseKeys(rest, lineNumber)) {

@@ -17,6 +17,15 @@ struct ScriptedKey {
     std::string key;         // one key: a byte, or a double-byte character's two bytes
 };
 
+// Keys that belong to the window rather than to the program: they produce no key byte, and a
+// run without a window ignores them.
+enum class WindowKey { pause, step, slower, faster };
+
+struct ScriptedWindowKey {
+    std::int64_t trial = 0;
+    WindowKey key = WindowKey::pause;
+};
+
 // A change of the run that a script asks for beside its keys: branch from, or save, the
 // individual at an index of the run's history (0 is the loaded gene, then one per acceptance).
 struct ScriptedRequest {
@@ -25,15 +34,6 @@ struct ScriptedRequest {
     Kind kind = Kind::branch;
     std::size_t historyIndex = 0;
     std::string fileName;  // saveAs only: UTF-8, as written in the script
-};
-
-// Keys that belong to the window rather than to the program: they produce no key byte, and a
-// run without a window ignores them.
-enum class WindowKey { pause, step, slower, faster };
-
-struct ScriptedWindowKey {
-    std::int64_t trial = 0;
-    WindowKey key = WindowKey::pause;
 };
 
 class KeyScript {
@@ -52,17 +52,17 @@ public:
     std::optional<std::string> takeNextKey();
     bool empty() const { return keys_.empty(); }
 
-    // The script's requests, in order, taken out of it.
-    std::deque<ScriptedRequest> takeRequests() { return std::move(requests_); }
-
     // The window's keys are a list of their own, in script order, so that the program's keys
     // never wait behind them: the next one due at or before this trial.
     std::optional<WindowKey> takeDueWindowKey(std::int64_t currentTrial);
 
+    // The script's requests, in order, taken out of it.
+    std::deque<ScriptedRequest> takeRequests() { return std::move(requests_); }
+
 private:
     std::deque<ScriptedKey> keys_;
-    std::deque<ScriptedRequest> requests_;
     std::deque<ScriptedWindowKey> windowKeys_;
+    std::deque<ScriptedRequest> requests_;
 };
 
 }  // namespace codon

@@ -116,6 +116,17 @@ TEST(PaceControl, PacedTrialsKeepASteadyBeatWithoutRushingAfterAHoldUp) {
     }
     EXPECT_FALSE(control.turn(t0 + 949ms).go);
     EXPECT_TRUE(control.turn(t0 + 950ms).go);
+
+    // At a fast pace, wake-ups late by several beats are made up for, up to 50 ms.
+    PaceControl fast(1000);
+    ASSERT_TRUE(fast.turn(t0).go);
+    fast.trialStarted(t0);  // due at 1 ms
+    fast.trialStarted(t0 + 31ms);
+    EXPECT_TRUE(fast.turn(t0 + 31ms).go) << "the beat is behind: the next trial goes at once";
+    EXPECT_EQ(fast.turn(t0 + 1ms).notBefore, t0 + 2ms);
+    fast.trialStarted(t0 + 60ms);  // 58 ms behind: a new beat
+    EXPECT_FALSE(fast.turn(t0 + 60ms).go);
+    EXPECT_EQ(fast.turn(t0 + 60ms).notBefore, t0 + 61ms);
 }
 
 TEST(PaceControl, ANewPaceCountsFromTheLastStartAndShowsForAFewSeconds) {

@@ -25,9 +25,9 @@
 #include "platform/platform_hooks.h"
 #include "platform/sdl/sdl_beep.h"
 #include "platform/sdl/sdl_display_check.h"
-#include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/insight_panel.h"
 #include "platform/sdl/sdl_held_keys.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_letterbox.h"
 #include "platform/sdl/sdl_locale.h"
 #include "platform/sdl/sdl_pace.h"
@@ -110,16 +110,31 @@ PaceCommand paceCommandFor(WindowCommand command) {
     return PaceCommand::faster;
 }
 
+// How long a new window waits for the window manager to tell the size of its frame.
+constexpr int frameWaitMs = 250;
+
+// The window manager's frame around a window just shown, once the manager has told it; none
+// where the video driver cannot tell frames or no manager frames the window.
+WindowFrame frameOf(SDL_Window* window) {
+    WindowFrame frame;
+    const Uint64 giveUpAt = SDL_GetTicks64() + frameWaitMs;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+            return WindowFrame{};
+        }
+        if (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0) return frame;
+        if (SDL_GetTicks64() >= giveUpAt) return frame;
+        SDL_Delay(10);
+    }
+}
+
 // The window's inside at the largest scale that fits the first display's usable area.
-WindowPlacement chooseWindowPlacement(SDL_Window* window, std::optional<int> largestScale) {
+WindowPlacement chooseWindowPlacement(WindowFrame frame, std::optional<int> largestScale) {
     SDL_Rect bounds{};
     DisplayArea area;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0) {
         area = DisplayArea{bounds.x, bounds.y, bounds.w, bounds.h};
-    }
-    WindowFrame frame;
-    if (window != nullptr) {
-        SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right);
     }
     return placeWindow(area, frame, largestScale, GraphicsPlane::width, GraphicsPlane::height);
 }
@@ -582,7 +597,7 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     }
     s.titleName = s.options.geneNameUtf8;
     s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
-    const WindowPlacement placement = chooseWindowPlacement(nullptr, s.options.scale);
+    const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.window = SDL_CreateWindow(s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height,
@@ -596,7 +611,7 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     if (!s.options.fullScreen) {
         // The window manager's frame is known only once the window is up; with it counted the
         // window may need a smaller scale to fit, and a new place to be centred.
-        const WindowPlacement framed = chooseWindowPlacement(s.window, s.options.scale);
+        const WindowPlacement framed = chooseWindowPlacement(frameOf(s.window), s.options.scale);
         if (framed.width != placement.width || framed.height != placement.height) {
             SDL_SetWindowSize(s.window, framed.width, framed.height);
         }

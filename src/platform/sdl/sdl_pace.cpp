@@ -1,6 +1,7 @@
 // Pace steps, their labels, and the rules of pausing, stepping and pacing the trials.
 #include "platform/sdl/sdl_pace.h"
 
+#include <algorithm>
 #include <array>
 
 namespace codon {
@@ -70,10 +71,11 @@ void PaceControl::trialStarted(Clock::time_point now) {
     lastStart_ = now;
     if (pace_ == unlimitedPace) return;
     const Clock::duration step = interval();
-    // Starts keep to a steady beat, so that the small lateness of each wake-up does not add up;
-    // a run held up for longer (the bell, the menu, a pause) starts a new beat rather than
-    // rushing to catch up.
-    if (!started_ || now - nextDue_ >= step) {
+    // Starts keep to a steady beat, so that the lateness of wake-ups (a few milliseconds on a
+    // busy machine, more than a whole beat at fast paces) does not add up; a run held up for
+    // longer (the bell, the menu, a pause) starts a new beat rather than rushing to catch up.
+    const Clock::duration catchUpLimit = std::max<Clock::duration>(step, std::chrono::milliseconds(50));
+    if (!started_ || now - nextDue_ >= catchUpLimit) {
         nextDue_ = now + step;
     } else {
         nextDue_ += step;
