@@ -132,8 +132,8 @@ RecordLogReader::RecordLogReader(const std::filesystem::path& path, RecordLogWar
     readHeaders();
 }
 
-RecordLogReader::RecordLogReader(std::string_view bytes, RecordLogWarning warn)
-    : source_(std::make_unique<BytesSource>(bytes)), warn_(std::move(warn)) {
+RecordLogReader::RecordLogReader(InMemory log, RecordLogWarning warn)
+    : source_(std::make_unique<BytesSource>(log.bytes)), warn_(std::move(warn)) {
     readHeaders();
 }
 
@@ -356,7 +356,7 @@ RecordLogContents readAll(RecordLogReader& reader) {
 }  // namespace
 
 RecordLogContents parseRecordLog(std::string_view bytes, RecordLogWarning warn) {
-    RecordLogReader reader(bytes, std::move(warn));
+    RecordLogReader reader(RecordLogReader::InMemory{bytes}, std::move(warn));
     return readAll(reader);
 }
 

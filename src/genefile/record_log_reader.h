@@ -64,8 +64,11 @@ public:
     // Throws FileFailure when it cannot be read, RecordLogError for malformed headers.
     explicit RecordLogReader(const std::filesystem::path& path,
                              RecordLogWarning warn = warnOnStandardError);
-    // Reads the log held in bytes, which must outlive the reader.
-    explicit RecordLogReader(std::string_view bytes, RecordLogWarning warn = warnOnStandardError);
+    // Reads the log held in memory, whose bytes must outlive the reader.
+    struct InMemory {
+        std::string_view bytes;
+    };
+    explicit RecordLogReader(InMemory log, RecordLogWarning warn = warnOnStandardError);
     ~RecordLogReader();
     RecordLogReader(const RecordLogReader&) = delete;
     RecordLogReader& operator=(const RecordLogReader&) = delete;
