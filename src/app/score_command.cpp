@@ -53,7 +53,7 @@ bool scoreFile(const std::string& path) {
     try {
         warnOfLineFeedLines(path, readGeneFile(path, record));
     } catch (const FileFailure& failure) {
-        reportUnreadable(path, shiftJisToUtf8(failure.shiftJisMessage()));
+        reportUnreadable(path, failure.what());
         return false;
     } catch (const std::exception& error) {
         reportUnreadable(path, error.what());
