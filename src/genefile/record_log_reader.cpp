@@ -250,8 +250,9 @@ bool RecordLogReader::next(LoggedIndividual& individual) {
     const auto cutOff = [&]() {
         endedCutOff_ = true;
         const std::string line =
-            "codon-garden: " + (name_.empty() ? std::string("the log") : name_) + ": the last " +
-            recordPlace() + " is cut off; the " + std::to_string(recordsRead_) +
+            "codon-garden: " + (name_.empty() ? std::string("the log") : name_) +
+            ": the log ends inside its last record (" + recordPlace() +
+            "), which is skipped; the " + std::to_string(recordsRead_) +
             " complete records before it are read";
         if (warn_) warn_(line);
         return false;

@@ -118,8 +118,9 @@ TEST(RecordLogReader, LogCutAtEveryByteOfItsLastRecordKeepsTheCompleteOnes) {
             EXPECT_TRUE(warnings.lines.empty());
         } else {
             ASSERT_EQ(warnings.lines.size(), 1u);
-            EXPECT_NE(warnings.lines[0].find("record 3 at byte " + std::to_string(lastStart) +
-                                             " is cut off; the 2 complete records"),
+            EXPECT_NE(warnings.lines[0].find("ends inside its last record (record 3 at byte " +
+                                             std::to_string(lastStart) +
+                                             "), which is skipped; the 2 complete records"),
                       std::string::npos)
                 << warnings.lines[0];
         }
