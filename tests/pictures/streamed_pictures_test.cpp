@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "batch/batch_test_support.h"
@@ -160,6 +163,36 @@ TEST(StreamedLineagePlot, CutOffLogDrawsItsCompleteRecords) {
     EXPECT_EQ(fromCut.panels[1].corners, lineagePlotLayout(complete).panels[1].corners);
     EXPECT_EQ(warnings.size(), 1u) << "warned once, though read twice";
 
+}
+
+// The faults as a user met them: a log whose DNAs and names hold line ends, cut off in its last
+// record as a killed run leaves it, is drawn by both tools with one warning.
+TEST(StreamedPictures, ToolsDrawACutOffLogWithLineEndsInside) {
+    ScratchFolder folder;
+    RecordLogContents log = lineage(40, 2);
+    log.geneName = "TYPED\n";
+    log.parentName = "P\r\nQ";
+    for (std::size_t i = 0; i < log.individuals.size(); i += 3) log.individuals[i].dna += "\n";
+    const std::string bytes = logOf(log);
+    batchtest::writeBytes(folder / "KIROKU.DAT", bytes.substr(0, bytes.size() - 20));
+    for (const std::string command : {"plot KIROKU.DAT -o p.svg", "plot KIROKU.DAT -o p.png",
+                                      "render --sheet KIROKU.DAT -o s.png"}) {
+        SCOPED_TRACE(command);
+        const std::string run = "cd '" + folder.path().string() + "' && " CODON_BINARY " " +
+                                command + " > out.txt 2> err.txt";
+        const int raw = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        const std::string err = batchtest::readBytes(folder / "err.txt");
+        EXPECT_EQ(err, "codon-garden: KIROKU.DAT: the log ends inside its last record (record 40 "
+                       "at byte " + std::to_string(bytes.size() - recordLine(
+                           log.individuals.back().dna, log.individuals.back().birthGeneration,
+                           log.individuals.back().lifeValue).size()) +
+                       "), which is skipped; the 39 complete records before it are read\n");
+    }
+    EXPECT_NE(batchtest::readBytes(folder / "p.svg").find("(39 records)"), std::string::npos);
+    EXPECT_EQ(batchtest::pngSize(batchtest::readBytes(folder / "p.png")).first, 960);
+    EXPECT_GT(batchtest::pngSize(batchtest::readBytes(folder / "s.png")).first, 0);
 }
 
 }  // namespace
