@@ -1,15 +1,18 @@
 // The SDL2 window: its own thread presents the composed screen at most once per display
-// refresh and gathers keys, while the program runs, draws and rings the bell on another.
+// refresh, gathers keys and takes the window's own commands, while the program runs, draws and
+// rings the bell on another, waiting between trials as the pace says.
 #include "platform/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -19,9 +22,15 @@
 #include "platform/platform_hooks.h"
 #include "platform/sdl/sdl_beep.h"
 #include "platform/sdl/sdl_display_check.h"
+#include "platform/sdl/sdl_held_keys.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_letterbox.h"
+#include "platform/sdl/sdl_locale.h"
+#include "platform/sdl/sdl_pace.h"
+#include "platform/sdl/sdl_quiet_audio.h"
 #include "platform/sdl/sdl_timing.h"
+#include "platform/sdl/sdl_window_placement.h"
+#include "platform/sdl/sdl_window_title.h"
 #include "platform/sdl/window_link.h"
 
 namespace codon {
@@ -44,6 +53,64 @@ const char* const noDisplayMessage = "no display to open a window on";
 Clock::time_point sliceEnd(Clock::time_point deadline) {
     return std::min(deadline, Clock::now() + milliseconds(longestSleepMs));
 }
+
+PaceCommand paceCommandFor(WindowKey key) {
+    switch (key) {
+    case WindowKey::pause:
+        return PaceCommand::togglePause;
+    case WindowKey::step:
+        return PaceCommand::step;
+    case WindowKey::slower:
+        return PaceCommand::slower;
+    case WindowKey::faster:
+        break;
+    }
+    return PaceCommand::faster;
+}
+
+PaceCommand paceCommandFor(WindowCommand command) {
+    switch (command) {
+    case WindowCommand::togglePause:
+        return PaceCommand::togglePause;
+    case WindowCommand::step:
+        return PaceCommand::step;
+    case WindowCommand::slower:
+        return PaceCommand::slower;
+    case WindowCommand::faster:
+    case WindowCommand::toggleFullScreen:
+        break;
+    }
+    return PaceCommand::faster;
+}
+
+// How long a new window waits for the window manager to tell the size of its frame.
+constexpr int frameWaitMs = 250;
+
+// The window manager's frame around a window just shown, once the manager has told it; none
+// where the video driver cannot tell frames or no manager frames the window.
+WindowFrame frameOf(SDL_Window* window) {
+    WindowFrame frame;
+    const Uint64 giveUpAt = SDL_GetTicks64() + frameWaitMs;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+            return WindowFrame{};
+        }
+        if (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0) return frame;
+        if (SDL_GetTicks64() >= giveUpAt) return frame;
+        SDL_Delay(10);
+    }
+}
+
+// The window's inside at the largest scale that fits the first display's usable area.
+WindowPlacement chooseWindowPlacement(WindowFrame frame, std::optional<int> largestScale) {
+    SDL_Rect bounds{};
+    DisplayArea area;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0) {
+        area = DisplayArea{bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+    return placeWindow(area, frame, largestScale, GraphicsPlane::width, GraphicsPlane::height);
+}
 }  // namespace
 
 struct SdlFrontEnd::Impl {
@@ -60,16 +127,24 @@ struct SdlFrontEnd::Impl {
     TextScreen& screen;
     GraphicsPlane& plane;
     SdlOptions options;
-    std::deque<std::string> keys;
+    std::deque<TypedKey> keys;
     std::int64_t currentTrial = 0;
     Clock::time_point bellEndsAt{};
     bool bellPending = false;
+    bool referenceLoaded = false;
 
     // --- shared ---
     WindowLink link;
     // Opened by the window's thread before the program starts; its queue calls are safe from
     // any thread.
     std::unique_ptr<BeepPlayer> beep = std::make_unique<BeepPlayer>();
+    // Changed by the window's keys and the script's, read by the program before each trial and
+    // by the window for its title.
+    std::mutex paceMutex;
+    PaceControl pace{options.pace};
+    // True while neither a pause nor a pace holds the trials back: the program then reads only
+    // this, once per trial.
+    std::atomic<bool> runsFreely{pace.runsFreely()};
 
     // --- the window's thread only ---
     bool videoStarted = false;
@@ -86,6 +161,10 @@ struct SdlFrontEnd::Impl {
     // False when the frame shown holds no blinking cell, which spares an idle window the
     // twice-a-second redraw.
     bool shownBlinks = false;
+    std::string titleName;
+    std::string shownTitle;
+    // Whether the last key press was the keyboard's repeat; the text it types comes after it.
+    bool lastPressRepeated = false;
 
     static double nowMs() {
         return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
@@ -121,19 +200,52 @@ struct SdlFrontEnd::Impl {
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 readRefreshRate();
             break;
-        case SDL_KEYDOWN:
-            if (isBreakKeyPress(event.key.keysym.sym, event.key.keysym.mod)) {
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& pressed = event.key.keysym;
+            const bool repeat = event.key.repeat != 0;
+            lastPressRepeated = repeat;
+            if (isBreakKeyPress(pressed.sym, pressed.mod)) {
                 link.requestBreak();
-            } else if (auto key = keyForKeyPress(event.key.keysym.sym)) {
-                link.pushKey(std::move(*key));
+            } else if (auto command = windowCommandForKeyPress(pressed.sym, pressed.mod)) {
+                if (!repeat || commandRepeats(*command)) runCommand(*command);
+            } else if (auto key = keyForKeyPress(pressed.sym)) {
+                link.pushKey(TypedKey{std::move(*key), repeat});
             }
             break;
+        }
         case SDL_TEXTINPUT:
-            for (std::string& key : keysForTypedText(event.text.text)) link.pushKey(std::move(key));
+            for (std::string& key : keysForTypedText(event.text.text)) {
+                link.pushKey(TypedKey{std::move(key), lastPressRepeated});
+            }
+            lastPressRepeated = false;
             break;
         default:
             break;
         }
+    }
+
+    void runCommand(WindowCommand command) {
+        if (command == WindowCommand::toggleFullScreen) {
+            const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            windowNeedsRedraw = true;
+            return;
+        }
+        applyPace(paceCommandFor(command));
+    }
+
+    void updateTitle() {
+        std::string paceNote;
+        bool paused = false;
+        {
+            const std::lock_guard lock(paceMutex);
+            paused = pace.paused();
+            if (pace.labelShown(Clock::now())) paceNote = paceLabel(pace.trialsPerSecond());
+        }
+        std::string title = windowTitle(titleName, paceNote, paused);
+        if (title == shownTitle) return;
+        SDL_SetWindowTitle(window, title.c_str());
+        shownTitle = std::move(title);
     }
 
     void waitForEvents(int timeoutMs) {
@@ -218,13 +330,51 @@ struct SdlFrontEnd::Impl {
         while (!link.programFinished()) {
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
-            if (auto title = link.takeTitle()) SDL_SetWindowTitle(window, title->c_str());
+            if (auto name = link.takeTitle()) titleName = std::move(*name);
+            // Also how the pace's note leaves the title a few seconds after a change.
+            updateTitle();
             takeArrivedSnapshot();
             if (pacer.isDue(nowMs())) refresh();
         }
     }
 
+    // ---------------------------------------------------------------- either thread
+
+    void applyPace(PaceCommand command) {
+        {
+            const std::lock_guard lock(paceMutex);
+            pace.apply(command, Clock::now());
+            runsFreely.store(pace.runsFreely(), std::memory_order_release);
+        }
+        link.noteControlChanged();
+    }
+
     // ---------------------------------------------------------------- the program's thread
+
+    // Holds the program before a trial while paused (a step lets one trial through) or while the
+    // pace says it is too soon. It returns, rather than throws, on the break key: the key step
+    // that follows ends the program where it always does.
+    void waitForTurn() {
+        bool shown = false;
+        for (;;) {
+            const std::uint64_t controlSeen = link.controlSerial();
+            PaceControl::Turn turn;
+            {
+                const std::lock_guard lock(paceMutex);
+                const Clock::time_point now = Clock::now();
+                turn = pace.turn(now);
+                if (turn.go) pace.trialStarted(now);
+            }
+            if (turn.go || breakPending()) return;
+            link.noteDrawn();
+            if (!shown && turn.notBefore == Clock::time_point::max()) {
+                // Paused: the window shows the screen as the last trial left it.
+                link.publishIfDrawn(screen, plane);
+                shown = true;
+            }
+            link.waitUntil(sliceEnd(turn.notBefore), screen, plane, false, controlSeen);
+        }
+    }
 
     bool breakPending() const { return link.breakRequested() || interruptRequested(); }
     void throwIfBreak() const {
@@ -236,14 +386,17 @@ struct SdlFrontEnd::Impl {
     void gatherKeys() {
         link.takeKeys(keys);
         if (!options.script) return;
-        while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(std::move(*key));
+        while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(TypedKey{std::move(*key), false});
     }
 
-    std::optional<std::string> takeKey() {
-        if (keys.empty()) return std::nullopt;
-        std::string key = std::move(keys.front());
-        keys.pop_front();
-        return key;
+    // The next key that counts where the program asks; repeats that do not count are dropped.
+    std::optional<std::string> takeKey(KeyContext context) {
+        while (!keys.empty()) {
+            TypedKey key = std::move(keys.front());
+            keys.pop_front();
+            if (keyCounts(key, context)) return std::move(key.bytes);
+        }
+        return std::nullopt;
     }
 
     // Shows the screen until a new key comes, the break key is used or the time is up; the key
@@ -269,6 +422,9 @@ struct SdlFrontEnd::Impl {
 SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions options)
     : impl_(std::make_unique<Impl>(screen, plane, std::move(options))) {
     Impl& s = *impl_;
+    // Before SDL starts: Xlib converts the title through the character locale.
+    useUtf8CharacterLocale();
+    silenceSoundLibraryMessages();
     // The program reads SIGINT and SIGTERM itself, so that it ends where files can be closed.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's thread paces itself; a present must not wait for the display's refresh.
@@ -289,14 +445,28 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || isWindowlessVideoDriver(driver)) throw std::runtime_error(noDisplayMessage);
     }
-    const int scale = std::max(1, s.options.scale);
-    s.window = SDL_CreateWindow(s.options.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                GraphicsPlane::width * scale, GraphicsPlane::height * scale,
-                                SDL_WINDOW_RESIZABLE);
+    s.titleName = s.options.geneNameUtf8;
+    s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
+    const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height,
+                                flags);
     if (!s.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     s.renderer = SDL_CreateRenderer(s.window, -1, 0);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    // After the renderer, which may have made the window afresh without the limit.
+    SDL_SetWindowMinimumSize(s.window, GraphicsPlane::width, GraphicsPlane::height);
+    if (!s.options.fullScreen) {
+        // The window manager's frame is known only once the window is up; with it counted the
+        // window may need a smaller scale to fit, and a new place to be centred.
+        const WindowPlacement framed = chooseWindowPlacement(frameOf(s.window), s.options.scale);
+        if (framed.width != placement.width || framed.height != placement.height) {
+            SDL_SetWindowSize(s.window, framed.width, framed.height);
+        }
+        if (framed.x != placement.x || framed.y != placement.y) SDL_SetWindowPosition(s.window, framed.x, framed.y);
+    }
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                   GraphicsPlane::width, GraphicsPlane::height);
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -357,7 +527,7 @@ std::optional<std::string> SdlFrontEnd::pollKey() {
     s.link.serveSnapshot(s.screen, s.plane);
     s.throwIfBreak();
     s.gatherKeys();
-    return s.takeKey();
+    return s.takeKey(KeyContext::topLevel);
 }
 
 std::string SdlFrontEnd::waitKey() {
@@ -366,7 +536,7 @@ std::string SdlFrontEnd::waitKey() {
     for (;;) {
         s.throwIfBreak();
         s.gatherKeys();
-        if (auto key = s.takeKey()) return *key;
+        if (auto key = s.takeKey(KeyContext::dialog)) return *key;
         // While the program waits, the script's next key is taken whatever its trial; once the
         // script has run out the real keyboard still works.
         if (s.options.script) {
@@ -401,14 +571,29 @@ void SdlFrontEnd::ringBell() {
 }
 
 void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
-    std::cerr << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+    std::string line = "codon-garden: ";
+    // Until the gene has loaded, the gene's file is the only one a failure can be about.
+    if (!impl_->referenceLoaded && !impl_->options.geneFileUtf8.empty()) line += impl_->options.geneFileUtf8 + ": ";
+    std::cerr << line << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
     // The caller has put the message on the text screen; give the user a moment to read it.
     impl_->hold(failureHold);
 }
 
-void SdlFrontEnd::trialStarting(std::int64_t trial) { impl_->currentTrial = trial; }
+void SdlFrontEnd::trialStarting(std::int64_t trial) {
+    Impl& s = *impl_;
+    s.currentTrial = trial;
+    if (s.options.script) {
+        while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
+    }
+    if (s.runsFreely.load(std::memory_order_acquire)) return;
+    s.waitForTurn();
+}
 
-void SdlFrontEnd::setTitle(const std::string& titleUtf8) { impl_->link.setTitle(titleUtf8); }
+void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, ReferenceChange) {
+    impl_->referenceLoaded = true;
+}
+
+void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 
