@@ -13,6 +13,7 @@
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
@@ -49,6 +50,7 @@ const char* const interactiveHelp =
     "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
     "  --scale N            window scale factor at most (default: the largest that fits)\n"
     "  --fullscreen         start in full screen\n"
+    "  --panel              open the insight panel (F1) from the start\n"
     "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
     "  --mute               no bell sound, and no wait for it\n"
     "  --no-recovery        keep no recovery copy of the reference (see below)\n"
@@ -68,6 +70,9 @@ const char* const interactiveHelp =
     "  F6                   run one trial while paused (pauses when running)\n"
     "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
     "  F11 or Alt+Enter     full screen on or off\n"
+    "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
+    "                       lineage (pick an individual, branch from it or save it)\n"
+    "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. The current reference is kept in\n"
@@ -81,9 +86,10 @@ struct InteractiveOptions {
     bool mute = false;
     bool help = false;
     bool fullScreen = false;
-    bool recovery = true;
+    bool panel = false;
     std::optional<int> scale;
     int pace = 0;
+    bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::filesystem::path> screenshot;
@@ -142,6 +148,9 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--fullscreen") {
             noValue();
             options.fullScreen = true;
+        } else if (name == "--panel") {
+            noValue();
+            options.panel = true;
         } else if (name == "--no-recovery") {
             noValue();
             options.recovery = false;
@@ -237,6 +246,11 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     sdl.script = options.keys ? &script : nullptr;
+    RunInsight insight;
+    sdl.insight = &insight;
+    sdl.history = &history;
+    sdl.requests = &requests;
+    sdl.panelShown = options.panel;
     std::unique_ptr<SdlFrontEnd> frontEnd;
     try {
         frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
@@ -244,7 +258,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
