@@ -27,6 +27,10 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     # A safety net against a hung display, not a measure of speed.
     set_tests_properties(window_opens_shows_menu_and_quits PROPERTIES LABELS window TIMEOUT 120)
+    add_test(NAME window_insight_panel_leaves_the_run_as_it_is
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/insight_panel_test.sh
+              $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    set_tests_properties(window_insight_panel_leaves_the_run_as_it_is PROPERTIES LABELS window TIMEOUT 120)
   else()
     message(STATUS "Window test skipped: it needs Xvfb, xdotool and ImageMagick's import")
   endif()

@@ -19,6 +19,7 @@
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
@@ -64,6 +65,9 @@ const char* const interactiveFooter =
     "  F6                   run one trial while paused (pauses when running)\n"
     "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
     "  F11 or Alt+Enter     full screen on or off\n"
+    "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
+    "                       lineage (pick an individual, branch from it or save it)\n"
+    "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. The current reference is kept in\n"
@@ -91,9 +95,10 @@ struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
     bool fullScreen = false;
-    bool recovery = true;
+    bool panel = false;
     std::optional<int> scale;
     int pace = 0;
+    bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::string> screenshot;
@@ -109,6 +114,7 @@ struct InteractiveCommandLine {
     CLI::Option* mute = nullptr;
     CLI::Option* noRecovery = nullptr;
     CLI::Option* fullScreen = nullptr;
+    CLI::Option* panel = nullptr;
     CLI::Option* paceOption = nullptr;
     std::string pace;
     CLI::Option* keysOption = nullptr;
@@ -149,6 +155,7 @@ struct InteractiveCommandLine {
                                          "fits)")
                           ->type_name("N");
         fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
+        panel = command.add_flag("--panel")->description("open the insight panel (F1) from the start");
         paceOption = command.add_option("--pace", pace,
                                         "at most N trials per second in the window (default 0: "
                                         "no limit)")
@@ -212,6 +219,7 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.mute = line.mute->count() > 0;
     options.recovery = line.noRecovery->count() == 0;
     options.fullScreen = line.fullScreen->count() > 0;
+    options.panel = line.panel->count() > 0;
     if (line.paceOption->count() > 0) {
         options.pace = static_cast<int>(
             parseCount(line.pace, "--pace", 0, std::numeric_limits<int>::max()));
@@ -317,6 +325,11 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     sdl.script = options.keys ? &script : nullptr;
+    RunInsight insight;
+    sdl.insight = &insight;
+    sdl.history = &history;
+    sdl.requests = &requests;
+    sdl.panelShown = options.panel;
     std::unique_ptr<SdlFrontEnd> frontEnd;
     try {
         frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
@@ -324,7 +337,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers);
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};

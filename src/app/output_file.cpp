@@ -6,6 +6,8 @@
 
 #include "app/command_arguments.h"
 #include "genefile/file_bytes.h"
+#include "pictures/contact_sheet.h"
+#include "pictures/png_rows.h"
 #include "platform/display/screen_image.h"
 
 namespace codon {
@@ -28,6 +30,18 @@ void writeOutputPng(const std::string& name, const RgbImage& image) {
     }
     std::fflush(stdout);
     writePng(stdout, "standard output", image);
+    flushStandardOutput();
+}
+
+void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name) {
+    if (name != standardStream) {
+        writeContactSheet(reader, plan, name);
+        return;
+    }
+    std::fflush(stdout);
+    const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
+    PngRowWriter png(stdout, "standard output", size.width, size.height);
+    writeContactSheet(reader, plan, png);
     flushStandardOutput();
 }
 

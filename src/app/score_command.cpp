@@ -111,12 +111,12 @@ bool scoreFile(const std::string& path) {
     GeneRecord record;
     try {
         if (path == standardStream) {
-            loadGeneFile(readStandardInput(), record);
+            warnOfLineFeedLines(path, loadGeneFile(readStandardInput(), record));
         } else {
-            readGeneFile(path, record);
+            warnOfLineFeedLines(path, readGeneFile(path, record));
         }
     } catch (const FileFailure& failure) {
-        reportUnreadable(path, shiftJisToUtf8(failure.shiftJisMessage()));
+        reportUnreadable(path, failure.what());
         return false;
     } catch (const std::exception& error) {
         reportUnreadable(path, error.what());

@@ -16,12 +16,16 @@
 #include <stdexcept>
 #include <thread>
 
+#include "expression/expression.h"
+#include "insight/page_terms.h"
+#include "pictures/explain_overlay.h"
 #include "platform/charset.h"
 #include "platform/display/screen_image.h"
 #include "platform/interrupt.h"
 #include "platform/platform_hooks.h"
 #include "platform/sdl/sdl_beep.h"
 #include "platform/sdl/sdl_display_check.h"
+#include "platform/sdl/insight_panel.h"
 #include "platform/sdl/sdl_held_keys.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_letterbox.h"
@@ -49,6 +53,29 @@ constexpr milliseconds bellQueueGrace{1000};
 constexpr milliseconds bellLength{beepLengthMs};
 
 const char* const noDisplayMessage = "no display to open a window on";
+// The panel's figures move while the run goes on, so an open panel is drawn this often even
+// when the screen has not changed.
+constexpr double panelRedrawMs = 100.0;
+// The overlay is drawn at least this many pixels per world unit, so that the numbers of
+// neighbouring blocks stay apart.
+constexpr int overlayDrawScale = defaultExplainScale;
+// The overlay's marks for the border reach this far outside the viewport.
+constexpr int overlayMargin = 6;
+
+constexpr int viewportSide = creatureViewport.right - creatureViewport.left + 1;
+constexpr int overlaySide = viewportSide + 2 * overlayMargin;
+
+// The part of the composed screen under the overlay: the viewport and the margin around it.
+RgbImage cropViewport(const RgbImage& screen) {
+    const int left = creatureViewport.left - overlayMargin;
+    const int top = creatureViewport.top - overlayMargin;
+    const int side = overlaySide;
+    RgbImage crop(side, side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) crop.set(x, y, screen.at(left + x, top + y));
+    }
+    return crop;
+}
 
 Clock::time_point sliceEnd(Clock::time_point deadline) {
     return std::min(deadline, Clock::now() + milliseconds(longestSleepMs));
@@ -117,6 +144,8 @@ struct SdlFrontEnd::Impl {
     Impl(TextScreen& s, GraphicsPlane& p, SdlOptions o) : screen(s), plane(p), options(std::move(o)) {}
     ~Impl() {
         beep.reset();
+        panel.reset();
+        if (overlayTexture) SDL_DestroyTexture(overlayTexture);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -151,6 +180,12 @@ struct SdlFrontEnd::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* overlayTexture = nullptr;
+    int overlayTextureSide = 0;
+    std::unique_ptr<InsightPanel> panel;
+    bool panelShown = false;
+    int panelWidth = InsightPanel::baseWidth;  // in window coordinates
+    double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
     RefreshPacer pacer;
     ScreenFrame shown;
@@ -189,6 +224,25 @@ struct SdlFrontEnd::Impl {
             link.clearNews();
             return;
         }
+        if (panel && panel->handleEvent(event, panelShown)) {
+            windowNeedsRedraw = true;
+            return;
+        }
+        if (panel && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_F2)) {
+            if (event.key.keysym.sym == SDLK_F1) {
+                showPanel(!panelShown);
+            } else {
+                panel->toggleOverlay();
+            }
+            windowNeedsRedraw = true;
+            return;
+        }
+        if (panel && panelShown &&
+            (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+             event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)) {
+            windowNeedsRedraw = true;
+        }
         switch (event.type) {
         case SDL_QUIT:
             link.requestBreak();
@@ -222,6 +276,87 @@ struct SdlFrontEnd::Impl {
         default:
             break;
         }
+    }
+
+    // The window grows by the panel's width to make room, so the screen keeps its scale; a full
+    // screen or maximised window keeps its size and the screen moves over.
+    // The panel narrows to what the display has room for, down to a width it still reads at;
+    // past that the window is kept on the display and the screen takes a smaller scale.
+    void showPanel(bool shown) {
+        if (shown == panelShown) return;
+        panelShown = shown;
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (!shown) {
+            SDL_SetWindowMinimumSize(window, GraphicsPlane::width, GraphicsPlane::height);
+            SDL_SetWindowSize(window, std::max(GraphicsPlane::width, width - panelWidth), height);
+            return;
+        }
+        int room = InsightPanel::baseWidth;
+        SDL_Rect usable{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+            room = usable.w - left - right - width;
+        }
+        panelWidth = std::clamp(room, InsightPanel::narrowestWidth, static_cast<int>(InsightPanel::baseWidth));
+        SDL_SetWindowMinimumSize(window, GraphicsPlane::width + panelWidth, GraphicsPlane::height);
+        int grown = width + panelWidth;
+        if (usable.w > 0) grown = std::min(grown, usable.w - left - right);
+        SDL_SetWindowSize(window, grown, height);
+        if (usable.w > 0) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window, &x, &y);
+            // Moved left as far as needed to keep the panel on the display.
+            const int overhang = x + grown + right - (usable.x + usable.w);
+            if (overhang > 0) SDL_SetWindowPosition(window, std::max(usable.x + left, x - overhang), y);
+        }
+    }
+
+    // The panel's width in output pixels, which differ from the window's on a high-density
+    // display.
+    int panelOutputWidth(int outputWidth) const {
+        if (!panelShown) return 0;
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
+        return std::min(outputWidth / 2, static_cast<int>(panelWidth * density));
+    }
+
+    // The overlay that explains the creature on display, drawn over the viewport's place.
+    void drawOverlay(const RgbImage& image, const ScreenPlacement& placement) {
+        const LifeValueTerms terms = lifeValueTermsOfPage(shown.plane, shown.plane.visiblePage());
+        const int drawScale = std::max(overlayDrawScale, placement.width / GraphicsPlane::width);
+        RgbImage picture = scaleImage(cropViewport(image), drawScale);
+        drawExplainOverlay(picture, overlayMargin * drawScale, overlayMargin * drawScale, drawScale, terms);
+        if (!overlayTexture || overlayTextureSide != picture.width) {
+            if (overlayTexture) SDL_DestroyTexture(overlayTexture);
+            overlayTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                               picture.width, picture.height);
+            overlayTextureSide = picture.width;
+            if (!overlayTexture) return;
+        }
+        SDL_UpdateTexture(overlayTexture, nullptr, picture.rgb.data(), picture.width * 3);
+        SDL_SetTextureScaleMode(overlayTexture, SDL_ScaleModeLinear);
+        const double perPixel = static_cast<double>(placement.width) / GraphicsPlane::width;
+        const SDL_Rect target{
+            placement.x + static_cast<int>((creatureViewport.left - overlayMargin) * perPixel),
+            placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
+            static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
+        SDL_RenderCopy(renderer, overlayTexture, nullptr, &target);
+    }
+
+    PanelStatus panelStatus() {
+        PanelStatus status;
+        const std::lock_guard lock(paceMutex);
+        status.paused = pace.paused();
+        status.pace = paceLabel(pace.trialsPerSecond());
+        return status;
     }
 
     void runCommand(WindowCommand command) {
@@ -261,8 +396,9 @@ struct SdlFrontEnd::Impl {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const int panelWidth = panelOutputWidth(outputWidth);
         const ScreenPlacement placement =
-            placeScreen(outputWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
+            placeScreen(outputWidth - panelWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
         // Whole multiples keep the pixels square and sharp; a window smaller than the screen is
         // better smoothed than missing rows.
         SDL_SetTextureScaleMode(texture, placement.width >= GraphicsPlane::width ? SDL_ScaleModeNearest
@@ -271,8 +407,19 @@ struct SdlFrontEnd::Impl {
         SDL_RenderClear(renderer);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
+        if (panel && panelShown) {
+            if (panel->overlayShown()) drawOverlay(image, placement);
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
+            const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
+            panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
+                          SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
+        }
         SDL_RenderPresent(renderer);
-        pacer.markPresented(nowMs());
+        lastPresentMs = nowMs();
+        pacer.markPresented(lastPresentMs);
         presentedBlinkLit = blinkLit;
         frameFresh = false;
         windowNeedsRedraw = false;
@@ -296,6 +443,8 @@ struct SdlFrontEnd::Impl {
         return shownBlinks && presentedBlinkLit != blinkLitAt(SDL_GetTicks64());
     }
 
+    bool panelDue() const { return panelShown && nowMs() - lastPresentMs >= panelRedrawMs; }
+
     // What to do once a refresh is due: show a snapshot that has come; else ask for one when the
     // program has drawn since; else redraw for the window or the blink phase, which need no
     // new snapshot.
@@ -311,7 +460,7 @@ struct SdlFrontEnd::Impl {
             if (windowNeedsRedraw) present();
             return;
         }
-        if (windowNeedsRedraw || blinkPhaseChanged()) present();
+        if (windowNeedsRedraw || blinkPhaseChanged() || panelDue()) present();
     }
 
     // How long the window's thread may sleep before it has something to do.
@@ -323,6 +472,7 @@ struct SdlFrontEnd::Impl {
                        : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
                                      : longestSleepMs;
         sleep = std::min(sleep, static_cast<double>(longestSleepMs));
+        if (panelShown) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
         return static_cast<int>(sleep + 0.999);
     }
 
@@ -470,6 +620,11 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                   GraphicsPlane::width, GraphicsPlane::height);
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    if (s.options.insight) {
+        s.panel = std::make_unique<InsightPanel>(s.window, s.renderer, *s.options.insight, s.options.history,
+                                                 s.options.requests);
+        if (s.options.panelShown) s.showPanel(true);
+    }
     s.readRefreshRate();
     s.newsEvent = SDL_RegisterEvents(1);
     if (s.newsEvent != static_cast<Uint32>(-1)) {

@@ -11,6 +11,10 @@
 
 namespace codon {
 
+class LineageHistory;
+class RunInsight;
+class RunRequests;
+
 struct SdlOptions {
     // The largest scale the window may open at; without one, the largest that fits the display.
     std::optional<int> scale;
@@ -21,6 +25,12 @@ struct SdlOptions {
     std::string geneNameUtf8;  // shown in the title, which follows the name after a Save
     std::string geneFileUtf8;  // named on standard error with a failure before the gene is loaded
     KeyScript* script = nullptr;  // keys given ahead, on top of the real keyboard
+    // What the insight panel (F1) shows and where its branches and saves go; without insight
+    // the window has no panel, without history and requests the panel has no lineage.
+    RunInsight* insight = nullptr;
+    LineageHistory* history = nullptr;
+    RunRequests* requests = nullptr;
+    bool panelShown = false;  // the panel is open from the start
 };
 
 // Implements the host's hooks for a window. The thread that creates the front-end owns the
@@ -32,7 +42,8 @@ struct SdlOptions {
 //
 // The window keeps some keys for itself, and they never reach the program: F5 and Pause pause
 // and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
-// Alt+Enter switch full screen. trialStarting is where the program waits for its turn. Held
+// Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
+// overlay that explains the creature on display. trialStarting is where the program waits for its turn. Held
 // keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
 // menu and the line editor) gives them as typing.
 class SdlFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
