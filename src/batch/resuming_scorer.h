@@ -19,6 +19,8 @@ struct SampleWrite {
     std::int32_t step;
     std::uint8_t sample;
     std::uint8_t colour;
+
+    bool operator==(const SampleWrite&) const = default;
 };
 
 // Everything a reading of a text did, kept so that readings of texts that share a start or an
@@ -43,6 +45,8 @@ struct RecordedReading {
 
     // Snapshots from the one at index first on, finalGrid and lastWriter, from the writes.
     void rebuildFrom(std::size_t first);
+
+    bool operator==(const RecordedReading&) const = default;
 };
 
 class ResumingScorer {
@@ -57,6 +61,9 @@ public:
 
     // The text last scored, dna, is now the reference.
     void acceptLastScored(std::string_view dna);
+
+    // The recording of the reference's reading, as a fresh reading of it would make it.
+    const RecordedReading& reference() const { return reference_; }
 
     // How the last score was found, for measuring.
     enum class Outcome { readBeforeChange, rejoined, readToItsEnd };
