@@ -135,55 +135,105 @@ float valueOf(bool touchedBorder, const SampleGrid& grid) {
     return touchedBorder ? 0.0f : lifeValueOfSamples(grid);
 }
 
-// The index of the first write of step or a later one.
-std::size_t firstWriteOf(const std::vector<SampleWrite>& writes, std::int32_t step) {
+// The samples after the writes from index w on that come before step.
+void applyWritesBefore(const std::vector<SampleWrite>& writes, std::size_t& w, std::int32_t step,
+                       SampleGrid& grid) {
+    for (; w < writes.size() && writes[w].step < step; ++w) {
+        grid[writes[w].sample / sampleCount][writes[w].sample % sampleCount] = writes[w].colour;
+    }
+}
+
+// Snapshots at steps first, first + spacing, ... before end, appended to out: grid holds the
+// samples at step from, and the writes from index w on are the later ones.
+void snapshotsAlong(const std::vector<SampleWrite>& writes, std::size_t w, SampleGrid grid,
+                    std::int32_t from, std::int32_t first, std::int32_t end,
+                    std::vector<SampleSnapshot>& out) {
+    applyWritesBefore(writes, w, from, grid);
+    for (std::int32_t step = first; step < end; step += RecordedReading::snapshotSpacing) {
+        applyWritesBefore(writes, w, step, grid);
+        out.push_back({step, w, std::make_unique<SampleGrid>(grid)});
+    }
+}
+
+// Replaces the elements from..to of v with count elements from first, moving the rest once.
+template <class T>
+void replaceRange(std::vector<T>& v, std::size_t from, std::size_t to, const std::vector<T>& with) {
+    const std::size_t removed = to - from;
+    if (with.size() > removed) {
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(to), with.size() - removed, T{});
+    } else {
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(from + with.size()),
+                v.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    std::copy(with.begin(), with.end(), v.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+}  // namespace
+
+std::size_t RecordedReading::firstWriteOf(std::int32_t step) const {
     return static_cast<std::size_t>(
         std::lower_bound(writes.begin(), writes.end(), step,
                          [](const SampleWrite& w, std::int32_t s) { return w.step < s; }) -
         writes.begin());
 }
 
-}  // namespace
+std::size_t RecordedReading::snapshotBefore(std::int32_t step) const {
+    const auto after = std::upper_bound(
+        snapshots.begin(), snapshots.end(), step,
+        [](std::int32_t s, const SampleSnapshot& snapshot) { return s < snapshot.step; });
+    return static_cast<std::size_t>(after - snapshots.begin()) - 1;
+}
 
-void RecordedReading::rebuildFrom(std::size_t first) {
-    snapshots.resize(first + 1);
-    snapshotWrites.resize(first + 1);
-    SampleGrid grid = snapshots[first];
-    std::size_t w = snapshotWrites[first];
-    auto nextSnapshot = static_cast<std::int64_t>(first + 1) * snapshotSpacing;
-    const auto stepCount = static_cast<std::int64_t>(steps.size());
-    for (; w < writes.size(); ++w) {
-        while (writes[w].step >= nextSnapshot) {
-            snapshots.push_back(grid);
-            snapshotWrites.push_back(w);
-            nextSnapshot += snapshotSpacing;
-        }
-        grid[writes[w].sample / sampleCount][writes[w].sample % sampleCount] = writes[w].colour;
-    }
-    for (; nextSnapshot < stepCount; nextSnapshot += snapshotSpacing) {
-        snapshots.push_back(grid);
-        snapshotWrites.push_back(w);
-    }
-    finalGrid = grid;
+SampleGrid RecordedReading::gridAt(std::int32_t step) const {
+    const SampleSnapshot& snapshot = snapshots[snapshotBefore(step)];
+    SampleGrid grid = *snapshot.grid;
+    std::size_t w = snapshot.write;
+    applyWritesBefore(writes, w, step, grid);
+    return grid;
+}
+
+void RecordedReading::findLastWriters() {
     lastWriter.fill(-1);
     for (const SampleWrite& write : writes) lastWriter[write.sample] = write.step;
+}
+
+bool sameReading(const RecordedReading& a, const RecordedReading& b) {
+    const auto snapshotsHold = [](const RecordedReading& r) {
+        if (r.snapshots.empty() || r.snapshots.front().step != 0) return false;
+        SampleGrid grid{};
+        std::size_t w = 0;
+        for (std::size_t n = 0; n < r.snapshots.size(); ++n) {
+            const SampleSnapshot& snapshot = r.snapshots[n];
+            if (n > 0 && snapshot.step <= r.snapshots[n - 1].step) return false;
+            if (snapshot.step >= static_cast<std::int32_t>(r.steps.size())) return false;
+            if (snapshot.write != r.firstWriteOf(snapshot.step)) return false;
+            applyWritesBefore(r.writes, w, snapshot.step, grid);
+            if (grid != *snapshot.grid) return false;
+        }
+        return true;
+    };
+    return a.steps == b.steps && a.writes == b.writes && a.finalGrid == b.finalGrid &&
+           a.lastWriter == b.lastWriter && a.touchedBorder == b.touchedBorder &&
+           a.examinedEnd == b.examinedEnd && a.lifeValue == b.lifeValue && snapshotsHold(a) &&
+           snapshotsHold(b);
 }
 
 float ResumingScorer::setReference(std::string_view dna) {
     RecordedReading& r = reference_;
     r.steps.clear();
     r.writes.clear();
-    r.snapshots.assign(1, SampleGrid{});
-    r.snapshotWrites.assign(1, 0);
+    r.snapshots.clear();
     SampleGrid grid{};
     RecordingSink sink(grid, r.steps, r.writes, 0);
     ReadingState state;
     readGeneFrom(dna, state, sink);
     r.touchedBorder = sink.touched();
     r.examinedEnd = state.examinedEnd;
-    r.rebuildFrom(0);
+    snapshotsAlong(r.writes, 0, SampleGrid{}, 0, 0, static_cast<std::int32_t>(r.steps.size()),
+                   r.snapshots);
+    r.finalGrid = grid;
+    r.findLastWriters();
     r.lifeValue = valueOf(r.touchedBorder, r.finalGrid);
-    referenceLength_ = static_cast<std::int32_t>(dna.size());
     referenceDna_.assign(dna);
     hasReference_ = true;
     return r.lifeValue;
@@ -211,12 +261,7 @@ float ResumingScorer::score(std::string_view mutant) {
                                            return c < s.examinedEnd;
                                        });
     resumeStep_ = static_cast<std::int32_t>(safe - r.steps.begin()) - 1;
-    const std::size_t snapshot = static_cast<std::size_t>(resumeStep_) / RecordedReading::snapshotSpacing;
-    SampleGrid grid = r.snapshots[snapshot];
-    for (std::size_t w = r.snapshotWrites[snapshot];
-         w < r.writes.size() && r.writes[w].step < resumeStep_; ++w) {
-        grid[r.writes[w].sample / sampleCount][r.writes[w].sample % sampleCount] = r.writes[w].colour;
-    }
+    SampleGrid grid = r.gridAt(resumeStep_);
 
     // The shared tail: the mutant's letters from tailStart on are the reference's from
     // tailStart - lengthChange on.
@@ -235,15 +280,12 @@ float ResumingScorer::score(std::string_view mutant) {
     mutantEnd_ = r.steps[static_cast<std::size_t>(resumeStep_)];
     const ReadingEnd end = readGeneFrom(mutant, mutantEnd_, sink);
     mutantTouched_ = sink.touched();
+    mutantGrid_ = grid;
 
     if (end == ReadingEnd::declined) {
         // From the meeting step on, the mutant paints what the reference painted there.
         lastOutcome_ = Outcome::rejoined;
         rejoinStep_ = sink.rejoined();
-        if (r.touchedBorder) {
-            mutantValue_ = 0.0f;
-            return mutantValue_;
-        }
         for (int i = 0; i < sampleCount; ++i) {
             for (int j = 0; j < sampleCount; ++j) {
                 if (r.lastWriter[static_cast<std::size_t>(i * sampleCount + j)] >= rejoinStep_) {
@@ -251,58 +293,129 @@ float ResumingScorer::score(std::string_view mutant) {
                 }
             }
         }
-        mutantValue_ = lifeValueOfSamples(grid);
+        mutantFinal_ = grid;
+        mutantValue_ = valueOf(r.touchedBorder, grid);
         return mutantValue_;
     }
     lastOutcome_ = Outcome::readToItsEnd;
+    mutantFinal_ = grid;
     mutantValue_ = valueOf(mutantTouched_, grid);
     return mutantValue_;
 }
 
+void ResumingScorer::snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at) {
+    RecordedReading& r = reference_;
+    const std::int32_t from = resumeStep_;
+    const auto end = from + static_cast<std::int32_t>(mutantSteps_.size());
+    // A snapshot at the resume step itself only when the last one is far behind.
+    const std::int32_t previous = r.snapshots[at - 1].step;
+    const std::int32_t first =
+        from - previous >= RecordedReading::snapshotSpacing ? from : previous + RecordedReading::snapshotSpacing;
+    std::vector<SampleSnapshot> added;
+    snapshotsAlong(r.writes, r.firstWriteOf(from), resumeGrid, from, first, end, added);
+    r.snapshots.insert(r.snapshots.begin() + static_cast<std::ptrdiff_t>(at),
+                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
+bool ResumingScorer::spliceLastScored() {
+    RecordedReading& r = reference_;
+    const std::int32_t j = resumeStep_;
+    const bool rejoined = rejoinStep_ >= 0;
+    const std::int32_t k = rejoined ? rejoinStep_ : static_cast<std::int32_t>(r.steps.size());
+    // Meeting a reference step before the resume step would repeat the reference's steps in
+    // between; such a recording is made afresh.
+    if (k < j) return false;
+    const auto m = static_cast<std::int32_t>(mutantSteps_.size());
+    const std::int32_t shift = j + m - k;
+    const std::size_t wj = r.firstWriteOf(j);
+    const std::size_t wk = r.firstWriteOf(k);
+    const SampleGrid resumeGrid = r.gridAt(j);
+
+    // Later snapshots of the reference hold its samples; where the mutant's samples differ at
+    // the meeting, they keep the mutant's until the reference paints them again.
+    // Snapshots up to the resume step stay, those of the replaced steps go, and those of the
+    // reference's steps from the meeting on move with them.
+    const std::size_t firstReplaced = r.snapshotBefore(j) + 1;
+    std::size_t firstTail = r.snapshots.size();
+    if (rejoined) {
+        const auto atOrAfterMeeting = std::lower_bound(
+            r.snapshots.begin(), r.snapshots.end(), k,
+            [](const SampleSnapshot& snapshot, std::int32_t s) { return snapshot.step < s; });
+        firstTail = std::max(firstReplaced, static_cast<std::size_t>(atOrAfterMeeting - r.snapshots.begin()));
+    }
+    if (rejoined) {
+        const SampleGrid atMeeting = r.gridAt(k);
+        std::array<bool, sampleCount * sampleCount> pending{};
+        bool anyPending = false;
+        for (int s = 0; s < sampleCount * sampleCount; ++s) {
+            pending[s] = atMeeting[s / sampleCount][s % sampleCount] !=
+                         mutantGrid_[s / sampleCount][s % sampleCount];
+            anyPending = anyPending || pending[s];
+        }
+        std::size_t w = wk;
+        for (std::size_t n = firstTail; anyPending && n < r.snapshots.size(); ++n) {
+            SampleSnapshot& snapshot = r.snapshots[n];
+            for (; w < snapshot.write; ++w) pending[r.writes[w].sample] = false;
+            for (int s = 0; s < sampleCount * sampleCount; ++s) {
+                if (pending[s]) {
+                    (*snapshot.grid)[s / sampleCount][s % sampleCount] =
+                        mutantGrid_[s / sampleCount][s % sampleCount];
+                }
+            }
+        }
+    }
+
+    replaceRange(r.steps, static_cast<std::size_t>(j), static_cast<std::size_t>(k), mutantSteps_);
+    replaceRange(r.writes, wj, wk, mutantWrites_);
+    if (rejoined) {
+        // The reference's later steps, at the mutant's positions and step numbers.
+        if (lengthChange_ != 0) {
+            for (std::size_t n = static_cast<std::size_t>(j + m); n < r.steps.size(); ++n) {
+                r.steps[n].readPosition += lengthChange_;
+                r.steps[n].examinedEnd += lengthChange_;
+            }
+        }
+        if (shift != 0) {
+            for (std::size_t w = wj + mutantWrites_.size(); w < r.writes.size(); ++w) {
+                r.writes[w].step += shift;
+            }
+        }
+        const auto writeShift = static_cast<std::ptrdiff_t>(mutantWrites_.size()) -
+                                static_cast<std::ptrdiff_t>(wk - wj);
+        for (std::size_t n = firstTail; n < r.snapshots.size(); ++n) {
+            r.snapshots[n].step += shift;
+            r.snapshots[n].write = static_cast<std::size_t>(
+                static_cast<std::ptrdiff_t>(r.snapshots[n].write) + writeShift);
+        }
+        r.examinedEnd += lengthChange_;
+    } else {
+        r.touchedBorder = mutantTouched_;
+        r.examinedEnd = mutantEnd_.examinedEnd;
+    }
+    // A mutant that read no step of its own met the reference where a kept snapshot already
+    // lies; that one holds the same samples.
+    if (firstTail < r.snapshots.size() &&
+        r.snapshots[firstTail].step == r.snapshots[firstReplaced - 1].step) {
+        ++firstTail;
+    }
+    // The mutant's own steps get snapshots of their own.
+    r.snapshots.erase(r.snapshots.begin() + static_cast<std::ptrdiff_t>(firstReplaced),
+                      r.snapshots.begin() + static_cast<std::ptrdiff_t>(firstTail));
+    snapshotMutantSteps(resumeGrid, firstReplaced);
+
+    r.finalGrid = mutantFinal_;
+    r.findLastWriters();
+    r.lifeValue = mutantValue_;
+    return true;
+}
+
 void ResumingScorer::acceptLastScored(std::string_view dna) {
-    if (lastOutcome_ == Outcome::readBeforeChange) {
-        // The reading never reached the change, so it is the new text's reading as it stands.
-        referenceDna_.assign(dna);
-        referenceLength_ = static_cast<std::int32_t>(dna.size());
+    // A reading that never reached the change is the new text's reading as it stands.
+    if (lastOutcome_ != Outcome::readBeforeChange && !spliceLastScored()) {
+        setReference(dna);
         return;
     }
-    const RecordedReading& r = reference_;
-    RecordedReading& next = spare_;
-    const auto resume = static_cast<std::size_t>(resumeStep_);
-    next.steps.assign(r.steps.begin(), r.steps.begin() + static_cast<std::ptrdiff_t>(resume));
-    next.steps.insert(next.steps.end(), mutantSteps_.begin(), mutantSteps_.end());
-    const std::size_t resumeWrite = firstWriteOf(r.writes, resumeStep_);
-    next.writes.assign(r.writes.begin(), r.writes.begin() + static_cast<std::ptrdiff_t>(resumeWrite));
-    next.writes.insert(next.writes.end(), mutantWrites_.begin(), mutantWrites_.end());
-    if (rejoinStep_ >= 0) {
-        // The reference's steps from the meeting on, at the mutant's positions and numbers.
-        const auto stepShift = static_cast<std::int32_t>(next.steps.size()) - rejoinStep_;
-        for (auto s = r.steps.begin() + rejoinStep_; s != r.steps.end(); ++s) {
-            ReadingState moved = *s;
-            moved.readPosition += lengthChange_;
-            moved.examinedEnd += lengthChange_;
-            next.steps.push_back(moved);
-        }
-        for (std::size_t w = firstWriteOf(r.writes, rejoinStep_); w < r.writes.size(); ++w) {
-            SampleWrite moved = r.writes[w];
-            moved.step += stepShift;
-            next.writes.push_back(moved);
-        }
-        next.touchedBorder = r.touchedBorder;
-        next.examinedEnd = r.examinedEnd + lengthChange_;
-    } else {
-        next.touchedBorder = mutantTouched_;
-        next.examinedEnd = mutantEnd_.examinedEnd;
-    }
-    const std::size_t snapshot = resume / RecordedReading::snapshotSpacing;
-    next.snapshots.assign(r.snapshots.begin(), r.snapshots.begin() + static_cast<std::ptrdiff_t>(snapshot) + 1);
-    next.snapshotWrites.assign(r.snapshotWrites.begin(),
-                               r.snapshotWrites.begin() + static_cast<std::ptrdiff_t>(snapshot) + 1);
-    next.rebuildFrom(snapshot);
-    next.lifeValue = mutantValue_;
-    std::swap(reference_, spare_);
     referenceDna_.assign(dna);
-    referenceLength_ = static_cast<std::int32_t>(dna.size());
 }
 
 }  // namespace codon

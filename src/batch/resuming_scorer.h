@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct SampleWrite {
     bool operator==(const SampleWrite&) const = default;
 };
 
+// The samples at the start of one step of a reading.
+struct SampleSnapshot {
+    std::int32_t step = 0;
+    std::size_t write = 0;  // the index in the writes of that step's first write
+    std::unique_ptr<SampleGrid> grid;  // held apart, so that splicing moves only the pointers
+};
+
 // Everything a reading of a text did, kept so that readings of texts that share a start or an
 // end with it can take those parts over without reading them.
 struct RecordedReading {
@@ -30,10 +38,8 @@ struct RecordedReading {
     std::vector<ReadingState> steps;
     // Every sample painted, in the order of painting (so by step).
     std::vector<SampleWrite> writes;
-    // The samples at the start of step k * snapshotSpacing, and the index in writes of that
-    // step's first write.
-    std::vector<SampleGrid> snapshots;
-    std::vector<std::size_t> snapshotWrites;
+    // Snapshots about every snapshotSpacing steps, by step; the first is at step 0.
+    std::vector<SampleSnapshot> snapshots;
     SampleGrid finalGrid{};
     // The last step that painted each sample, -1 for none.
     std::array<std::int32_t, sampleCount * sampleCount> lastWriter{};
@@ -43,11 +49,19 @@ struct RecordedReading {
 
     static constexpr std::int32_t snapshotSpacing = 16;
 
-    // Snapshots from the one at index first on, finalGrid and lastWriter, from the writes.
-    void rebuildFrom(std::size_t first);
-
-    bool operator==(const RecordedReading&) const = default;
+    // The index of the first write of step or a later one.
+    std::size_t firstWriteOf(std::int32_t step) const;
+    // The last snapshot at or before step.
+    std::size_t snapshotBefore(std::int32_t step) const;
+    // The samples at the start of step.
+    SampleGrid gridAt(std::int32_t step) const;
+    // lastWriter from the writes.
+    void findLastWriters();
 };
+
+// The same reading: the same steps, writes, final samples and value, with every snapshot
+// holding the samples at its step (where the snapshots lie may differ).
+bool sameReading(const RecordedReading& a, const RecordedReading& b);
 
 class ResumingScorer {
 public:
@@ -77,6 +91,12 @@ private:
     std::int32_t referenceLength_ = 0;
     bool hasReference_ = false;
 
+    // Splices the last scored mutant's own steps into the recording in place of those of the
+    // reference that it replaces; false when the readings met in a way this cannot express.
+    bool spliceLastScored();
+    // Snapshots of the mutant's own steps from its resume step on, placed before index at.
+    void snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at);
+
     // The last scored mutant: where it resumed, what it read itself, where it rejoined.
     Outcome lastOutcome_ = Outcome::readToItsEnd;
     std::int32_t resumeStep_ = 0;
@@ -87,8 +107,8 @@ private:
     ReadingState mutantEnd_;
     bool mutantTouched_ = false;
     float mutantValue_ = 0.0f;
-
-    RecordedReading spare_;  // storage reused when a mutant's reading becomes the reference's
+    SampleGrid mutantGrid_{};  // the mutant's samples where its own reading ended
+    SampleGrid mutantFinal_{};  // and with the reference's later steps taken over
 };
 
 }  // namespace codon

@@ -72,11 +72,11 @@ public:
     void mutantAccepted(const GeneRecord& record, float) override {
         scorer.acceptLastScored(record.dna);
         // The recording kept is the one a fresh reading of the new reference makes; checked
-        // at every acceptance of the shorter genes and at every 16th of the long ones.
-        if (record.dna.size() < 4000 || ++acceptances % 16 == 0) {
+        // at every acceptance of the shorter genes and at every 8th of the long ones.
+        if (record.dna.size() < 4000 || ++acceptances % 8 == 0) {
             ResumingScorer fresh;
             fresh.setReference(record.dna);
-            if (!(fresh.reference() == scorer.reference())) {
+            if (!sameReading(fresh.reference(), scorer.reference())) {
                 ADD_FAILURE() << "recording differs from a fresh one after acceptance of " << record.dna;
                 failed = true;
             }
@@ -190,7 +190,7 @@ TEST(ResumingScorer, ChangesAtTheEdgesOfTheRulesFindTheirValueTheRightWay) {
         scorer.acceptLastScored(c.mutant);
         ResumingScorer fresh;
         fresh.setReference(c.mutant);
-        EXPECT_TRUE(fresh.reference() == scorer.reference());
+        EXPECT_TRUE(sameReading(fresh.reference(), scorer.reference()));
     }
 }
 
@@ -198,11 +198,11 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
     // Edits drawn freely, not as the mutation operator draws them, over texts rich in skip
     // codons, markers and pen-home codons; half of them accepted whatever they score.
     std::mt19937 random(99);
-    for (int chain = 0; chain < 40; ++chain) {
+    for (int chain = 0; chain < 150; ++chain) {
         std::string reference = testing::codonSoup(random, 50 + random() % 900);
         ResumingScorer scorer;
         scorer.setReference(reference);
-        for (int edit = 0; edit < 150; ++edit) {
+        for (int edit = 0; edit < 300; ++edit) {
             std::string mutant = reference;
             const auto kind = static_cast<MutationKind>(1 + random() % 5);
             editDna(mutant, kind, 1 + random() % (mutant.size() + 1), "AGTC"[random() % 4]);
@@ -214,7 +214,7 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
                 reference = mutant;
                 ResumingScorer fresh;
                 fresh.setReference(reference);
-                ASSERT_TRUE(fresh.reference() == scorer.reference()) << reference;
+                ASSERT_TRUE(sameReading(fresh.reference(), scorer.reference())) << reference;
             }
         }
     }
