@@ -131,10 +131,6 @@ private:
     bool touched_ = false;
 };
 
-float valueOf(bool touchedBorder, const SampleGrid& grid) {
-    return touchedBorder ? 0.0f : lifeValueOfSamples(grid);
-}
-
 // The samples after the writes from index w on that come before step.
 void applyWritesBefore(const std::vector<SampleWrite>& writes, std::size_t& w, std::int32_t step,
                        SampleGrid& grid) {
@@ -233,7 +229,7 @@ float ResumingScorer::setReference(std::string_view dna) {
                    r.snapshots);
     r.finalGrid = grid;
     r.findLastWriters();
-    r.lifeValue = valueOf(r.touchedBorder, r.finalGrid);
+    r.lifeValue = r.touchedBorder ? 0.0f : lifeValueOfSamples(r.finalGrid);
     referenceDna_.assign(dna);
     hasReference_ = true;
     return r.lifeValue;
@@ -287,10 +283,9 @@ float ResumingScorer::score(std::string_view mutant) {
         lastOutcome_ = Outcome::rejoined;
         rejoinStep_ = sink.rejoined();
         for (int i = 0; i < sampleCount; ++i) {
+            const std::int32_t* lastWriter = &r.lastWriter[static_cast<std::size_t>(i * sampleCount)];
             for (int j = 0; j < sampleCount; ++j) {
-                if (r.lastWriter[static_cast<std::size_t>(i * sampleCount + j)] >= rejoinStep_) {
-                    grid[i][j] = r.finalGrid[i][j];
-                }
+                grid[i][j] = lastWriter[j] >= rejoinStep_ ? r.finalGrid[i][j] : grid[i][j];
             }
         }
         mutantFinal_ = grid;
@@ -301,6 +296,14 @@ float ResumingScorer::score(std::string_view mutant) {
     mutantFinal_ = grid;
     mutantValue_ = valueOf(mutantTouched_, grid);
     return mutantValue_;
+}
+
+float ResumingScorer::valueOf(bool touchedBorder, const SampleGrid& grid) const {
+    if (touchedBorder) return 0.0f;
+    // Most mutants end with the reference's samples, and comparing them costs less than
+    // scoring them.
+    if (!reference_.touchedBorder && grid == reference_.finalGrid) return reference_.lifeValue;
+    return lifeValueOfSamples(grid);
 }
 
 void ResumingScorer::snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at) {
@@ -345,22 +348,25 @@ bool ResumingScorer::spliceLastScored() {
     }
     if (rejoined) {
         const SampleGrid atMeeting = r.gridAt(k);
+        // Few samples differ, if any: they are listed, and each leaves the list once the
+        // reference paints it.
         std::array<bool, sampleCount * sampleCount> pending{};
-        bool anyPending = false;
+        std::vector<int>& differing = differing_;
+        differing.clear();
         for (int s = 0; s < sampleCount * sampleCount; ++s) {
-            pending[s] = atMeeting[s / sampleCount][s % sampleCount] !=
-                         mutantGrid_[s / sampleCount][s % sampleCount];
-            anyPending = anyPending || pending[s];
+            if (atMeeting[s / sampleCount][s % sampleCount] != mutantGrid_[s / sampleCount][s % sampleCount]) {
+                pending[s] = true;
+                differing.push_back(s);
+            }
         }
         std::size_t w = wk;
-        for (std::size_t n = firstTail; anyPending && n < r.snapshots.size(); ++n) {
+        for (std::size_t n = firstTail; !differing.empty() && n < r.snapshots.size(); ++n) {
             SampleSnapshot& snapshot = r.snapshots[n];
             for (; w < snapshot.write; ++w) pending[r.writes[w].sample] = false;
-            for (int s = 0; s < sampleCount * sampleCount; ++s) {
-                if (pending[s]) {
-                    (*snapshot.grid)[s / sampleCount][s % sampleCount] =
-                        mutantGrid_[s / sampleCount][s % sampleCount];
-                }
+            std::erase_if(differing, [&pending](int s) { return !pending[s]; });
+            for (const int s : differing) {
+                (*snapshot.grid)[s / sampleCount][s % sampleCount] =
+                    mutantGrid_[s / sampleCount][s % sampleCount];
             }
         }
     }

@@ -96,6 +96,8 @@ private:
     bool spliceLastScored();
     // Snapshots of the mutant's own steps from its resume step on, placed before index at.
     void snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at);
+    // The life value of a mutant's final samples.
+    float valueOf(bool touchedBorder, const SampleGrid& grid) const;
 
     // The last scored mutant: where it resumed, what it read itself, where it rejoined.
     Outcome lastOutcome_ = Outcome::readToItsEnd;
@@ -109,6 +111,7 @@ private:
     float mutantValue_ = 0.0f;
     SampleGrid mutantGrid_{};  // the mutant's samples where its own reading ended
     SampleGrid mutantFinal_{};  // and with the reference's later steps taken over
+    std::vector<int> differing_;  // scratch of the splice
 };
 
 }  // namespace codon
