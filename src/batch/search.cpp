@@ -36,8 +36,13 @@ LineageList planLineages(const SearchPlan& plan, std::string& failedPath) {
         if (!inShard(number)) continue;
         Lineage lineage;
         lineage.number = number;
-        lineage.start = "random:" + std::to_string(plan.seed) + ":" + std::to_string(k);
-        lineage.record.geneName = "R" + std::to_string(k);
+        // Appended piece by piece: GCC 12 warns falsely about a chain of + on temporaries.
+        lineage.start = "random:";
+        lineage.start += std::to_string(plan.seed);
+        lineage.start += ':';
+        lineage.start += std::to_string(k);
+        lineage.record.geneName = "R";
+        lineage.record.geneName += std::to_string(k);
         lineage.record.parentName = "GOD";
         lineage.record.dna = randomGene(plan.seed, static_cast<std::uint64_t>(k), plan.randomLength);
         list.kept.push_back(std::move(lineage));
