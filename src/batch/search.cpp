@@ -41,7 +41,7 @@ LineageList planLineages(const SearchPlan& plan, std::string& failedPath) {
         lineage.start += std::to_string(plan.seed);
         lineage.start += ':';
         lineage.start += std::to_string(k);
-        lineage.record.geneName = "R";
+        lineage.record.geneName.assign(1, 'R');
         lineage.record.geneName += std::to_string(k);
         lineage.record.parentName = "GOD";
         lineage.record.dna = randomGene(plan.seed, static_cast<std::uint64_t>(k), plan.randomLength);
