@@ -24,5 +24,7 @@ int runSearchCommand(const Arguments& arguments);
 int runRenderCommand(const Arguments& arguments);
 // codon-garden plot LOG -o OUT.svg|OUT.png
 int runPlotCommand(const Arguments& arguments);
+// codon-garden extract LOG --generation N -o NAME.DNA
+int runExtractCommand(const Arguments& arguments);
 
 }  // namespace codon

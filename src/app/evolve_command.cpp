@@ -122,7 +122,8 @@ int runEvolveCommand(const Arguments& arguments) {
     }
 
     installInterruptHandlers();
-    BatchEvolution evolution(std::move(record), &log);
+    BatchEvolution evolution(std::move(record), &log,
+                             options.randomState.value_or(RandomGenerator::startState));
     ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO), options.trials);
     const BatchStop stop = runBatch(evolution, options.trials, interruptRequested,
                                     [&display](const BatchEvolution& e) { display.trialDone(e); });

@@ -12,6 +12,9 @@
 #include "app/commands.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
+#include "lineage/scripted_requests.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/headless/headless_front_end.h"
@@ -37,7 +40,9 @@ const char* const interactiveHelp =
     "  --headless           no window and no sound; the bell is counted, keys come from --keys\n"
     "  --keys FILE          a key script: lines \"TRIAL KEY\", KEY one printable character, SPACE,\n"
     "                       ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE or a \"quoted text\";\n"
-    "                       '#' starts a comment line\n"
+    "                       '#' starts a comment line; \"TRIAL BRANCH I\" makes individual I of\n"
+    "                       the run's history (0 the loaded gene, then one per acceptance)\n"
+    "                       the reference, \"TRIAL SAVE-AS I NAME\" writes it to NAME.DNA\n"
     "  --trials N           end after trial N (1 is the first trial after start-up), status 0\n"
     "  --screenshot FILE    write the final 640 x 400 screen as a PNG when the run ends\n"
     "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
@@ -165,10 +170,14 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, which the script's branch and save-as lines reach.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
-    ObserverFanOut observers({&frontEnd});
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
+    ObserverFanOut observers({&frontEnd, &history, &scripted});
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
     const ProgramOutcome outcome = runProgram(host, commandText, evolution);
     return writeResults(options, screen, plane, outcome.exitStatus);
 }
@@ -178,6 +187,10 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
 #ifdef CODON_WITH_SDL
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, for the window's history and the script's branch and save-as lines.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     SdlOptions sdl;
     sdl.scale = options.scale;
     sdl.mute = options.mute;
@@ -191,8 +204,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get()});
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers};
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted});
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
     const int status = frontEnd->run([&] {

@@ -10,7 +10,7 @@ namespace {
 
 const char* const commandsUsage =
     "Usage: codon-garden [OPTIONS] [DNA-FILE]     evolve a gene on the emulated screen\n"
-    "       codon-garden score FILE... | --dna TEXT\n"
+    "       codon-garden score [--terms] FILE... | --dna TEXT\n"
     "                                               print each gene's life value and length\n"
     "       codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
     "                                               evolve without a screen\n"
@@ -18,9 +18,12 @@ const char* const commandsUsage =
     "                           [--jobs J] [--out DIR] [--shard I/N]\n"
     "                                               many lineages on every core\n"
     "       codon-garden render FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --sheet LOG -o OUT.png\n"
     "                                               pictures of creatures and lineages\n"
     "       codon-garden plot LOG -o OUT.svg|OUT.png  life value and length over generations\n"
+    "       codon-garden extract LOG --generation N -o NAME.DNA\n"
+    "                                               one individual of a record log as a gene\n"
     "\n"
     "Run 'codon-garden COMMAND --help' for a command's options.\n";
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
             if (first == "search") return codon::runSearchCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
+            if (first == "extract") return codon::runExtractCommand(rest);
             if (first == "--version") {
                 std::printf("codon-garden %s\n", CODON_VERSION);
                 return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "evolution/trial.h"
@@ -10,12 +11,14 @@
 #include "platform/graphics_plane.h"
 #include "platform/keyboard.h"
 #include "platform/platform_hooks.h"
+#include "platform/run_changes.h"
 #include "platform/text_screen.h"
 
 namespace codon {
 
-// Why the reference is what it is now.
-enum class ReferenceChange { loaded, accepted };
+// Why the reference is what it is now: the loaded gene, an accepted mutant, or an earlier
+// individual made the reference again by a branch.
+enum class ReferenceChange { loaded, accepted, branched };
 
 // Told where the program is, so that a front-end can show frames, a key script can release keys
 // by trial, and what a front-end keeps beside the run (recovery copy, history, panel) can follow
@@ -32,8 +35,9 @@ public:
         (void)result;
         (void)mutantDna;
     }
-    // The reference once it is loaded and scored, and again after each acceptance (after
-    // trialFinished). randomState is the generator's state from which the next trial goes on.
+    // The reference once it is loaded and scored, again after each acceptance (after
+    // trialFinished), and after a branch has made an earlier individual the reference (before
+    // the key step). randomState is the generator's state from which the next trial goes on.
     virtual void referenceChanged(const GeneRecord& record, float lifeValue,
                                   std::uint32_t randomState, ReferenceChange why) {
         (void)record;
@@ -43,6 +47,12 @@ public:
     }
     // After a Save has given the gene a new name (and made the former name its parent's).
     virtual void geneRenamed(const GeneRecord& record) { (void)record; }
+    // Recording has started or stopped (by a key, or because a write failed); logPath is the
+    // record log's file.
+    virtual void recordingChanged(bool recording, const std::filesystem::path& logPath) {
+        (void)recording;
+        (void)logPath;
+    }
 };
 
 struct Host {
@@ -52,6 +62,8 @@ struct Host {
     Bell& bell;
     FailureHook& failure;
     ProgressObserver& progress;
+    // Branches and saves asked for beside the run; none when nothing can ask.
+    RunChangeSource* runChanges = nullptr;
 };
 
 }  // namespace codon
