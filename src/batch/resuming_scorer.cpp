@@ -10,6 +10,8 @@
 #include "expression/expression.h"
 
 namespace codon {
+
+using namespace sampling;
 namespace {
 
 // The number of leading bytes two texts share, a word at a time: a trial compares the

@@ -42,7 +42,7 @@ struct RecordedReading {
     std::vector<SampleSnapshot> snapshots;
     SampleGrid finalGrid{};
     // The last step that painted each sample, -1 for none.
-    std::array<std::int32_t, sampleCount * sampleCount> lastWriter{};
+    std::array<std::int32_t, sampling::sampleCount * sampling::sampleCount> lastWriter{};
     bool touchedBorder = false;
     std::int32_t examinedEnd = 0;  // of the whole reading
     float lifeValue = 0.0f;

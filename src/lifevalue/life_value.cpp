@@ -13,6 +13,8 @@
 #include "platform/graphics_plane.h"
 
 namespace codon {
+
+using namespace sampling;
 namespace {
 
 constexpr int sampleSpacing = 12;

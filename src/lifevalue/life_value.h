@@ -16,6 +16,10 @@ namespace codon {
 // sampleGrid[i][j] is the colour at world (12i - 90, 12j - 90).
 using SampleGrid = std::array<std::array<std::int16_t, 16>, 16>;
 
+// How a creature's rectangles reach its samples and its border, for the scorers that sample
+// as the pen goes.
+namespace sampling {
+
 inline constexpr int colourSlots = 7;  // background and the six creature colours
 inline constexpr int sampleCount = 16;
 
@@ -87,6 +91,8 @@ inline SampleSpan samplesUnder(const DeviceRect& rect) {
         sampleIndexTables.firstAtOrAfter[firstSampleRow - rect.bottom - edgeOffsetLow],
         sampleIndexTables.lastAtOrBefore[firstSampleRow - rect.top - edgeOffsetLow]};
 }
+
+}  // namespace sampling
 
 // blockTerm + symmetryTerm of a grid of samples (the border test is the caller's).
 float lifeValueOfSamples(const SampleGrid& grid);
