@@ -62,8 +62,6 @@ void fromScratchEvolution(benchmark::State& state, const char* geneFile) {
     state.counters["final_length"] = static_cast<double>(record.dna.size());
 }
 
-constexpr const char* longGene = "bench/data/GROWN32K.DNA";
-
 BENCHMARK_CAPTURE(resumedEvolution, evolved600, evolvedGene)->Iterations(100000);
 BENCHMARK_CAPTURE(fromScratchEvolution, evolved600, evolvedGene)->Iterations(100000);
 BENCHMARK_CAPTURE(resumedEvolution, grown32k, longGene)->Iterations(5000);

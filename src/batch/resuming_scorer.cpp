@@ -7,26 +7,31 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "expression/expression.h"
+#include "genefile/gene_record.h"
 
 namespace codon {
 
 using namespace sampling;
 namespace {
 
-// The number of leading bytes two texts share, a word at a time: a trial compares the
+// The number of leading bytes two texts share, sixteen at a time: a trial compares the
 // reference with its mutant up to the change, which is half the text on average.
 std::size_t commonPrefix(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-        }
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xFFFFu) return i + static_cast<std::size_t>(std::countr_one(same));
     }
+#endif
     while (i < n && a[i] == b[i]) ++i;
     return i;
 }
@@ -37,15 +42,15 @@ std::size_t commonSuffix(std::string_view a, std::string_view b) {
     const char* aEnd = a.data() + a.size();
     const char* bEnd = b.data() + b.size();
     std::size_t k = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; k + 8 <= n; k += 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, aEnd - k - 8, 8);
-            std::memcpy(&y, bEnd - k - 8, 8);
-            // The last byte of the text is the word's most significant.
-            if (x != y) return k + static_cast<std::size_t>(std::countl_zero(x ^ y)) / 8;
-        }
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aEnd - k - 16));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bEnd - k - 16));
+        const auto same = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        // Bit 15 is the last byte of the sixteen.
+        if (same != 0xFFFFu) return k + static_cast<std::size_t>(std::countl_one(same));
     }
+#endif
     while (k < n && aEnd[-1 - static_cast<std::ptrdiff_t>(k)] == bEnd[-1 - static_cast<std::ptrdiff_t>(k)]) ++k;
     return k;
 }
@@ -60,7 +65,7 @@ bool samePen(const ReadingState& a, const ReadingState& b) {
                std::bit_cast<std::uint32_t>(b.previousValue);
 }
 
-// Samples the creature as the painting-free scorer does, records every step and every sample
+// Samples the creature as the painting-free scorer does, records every step and the samples
 // it paints, and, when following a reference's reading, declines the step at which its own
 // reading is back in step with the reference's.
 class RecordingSink {
@@ -108,13 +113,14 @@ public:
         }
         const SampleSpan span = samplesUnder(rect);
         const auto colour = static_cast<std::uint8_t>(countedColour(box.colour));
-        const std::int32_t step = firstStep_ + static_cast<std::int32_t>(steps_.size()) - 1;
+        if (span.iLow > span.iHigh || span.jLow > span.jHigh) return;
         for (int i = span.iLow; i <= span.iHigh; ++i) {
-            for (int j = span.jLow; j <= span.jHigh; ++j) {
-                grid_[i][j] = colour;
-                writes_.push_back({step, static_cast<std::uint8_t>(i * sampleCount + j), colour});
-            }
+            for (int j = span.jLow; j <= span.jHigh; ++j) grid_[i][j] = colour;
         }
+        const std::int32_t step = firstStep_ + static_cast<std::int32_t>(steps_.size()) - 1;
+        writes_.push_back({step, static_cast<std::uint8_t>(span.iLow),
+                           static_cast<std::uint8_t>(span.iHigh), static_cast<std::uint8_t>(span.jLow),
+                           static_cast<std::uint8_t>(span.jHigh), colour});
     }
     bool stopped() const { return touched_; }
     bool touched() const { return touched_; }
@@ -137,7 +143,8 @@ private:
 void applyWritesBefore(const std::vector<SampleWrite>& writes, std::size_t& w, std::int32_t step,
                        SampleGrid& grid) {
     for (; w < writes.size() && writes[w].step < step; ++w) {
-        grid[writes[w].sample / sampleCount][writes[w].sample % sampleCount] = writes[w].colour;
+        const std::int16_t colour = writes[w].colour;
+        writes[w].forEachSample([&grid, colour](int i, int j) { grid[i][j] = colour; });
     }
 }
 
@@ -192,7 +199,11 @@ SampleGrid RecordedReading::gridAt(std::int32_t step) const {
 
 void RecordedReading::findLastWriters() {
     lastWriter.fill(-1);
-    for (const SampleWrite& write : writes) lastWriter[write.sample] = write.step;
+    for (const SampleWrite& write : writes) {
+        write.forEachSample([this, &write](int i, int j) {
+            lastWriter[static_cast<std::size_t>(i * sampleCount + j)] = static_cast<std::int16_t>(write.step);
+        });
+    }
 }
 
 bool sameReading(const RecordedReading& a, const RecordedReading& b) {
@@ -218,6 +229,14 @@ bool sameReading(const RecordedReading& a, const RecordedReading& b) {
 
 float ResumingScorer::setReference(std::string_view dna) {
     RecordedReading& r = reference_;
+    referenceDna_.assign(dna);
+    hasReference_ = true;
+    fromScratch_ = dna.size() > maxTextLength;
+    if (fromScratch_) {
+        lastOutcome_ = Outcome::readToItsEnd;
+        r.lifeValue = lifeValueWithoutPainting(dna);
+        return r.lifeValue;
+    }
     r.steps.clear();
     r.writes.clear();
     r.snapshots.clear();
@@ -232,8 +251,6 @@ float ResumingScorer::setReference(std::string_view dna) {
     r.finalGrid = grid;
     r.findLastWriters();
     r.lifeValue = r.touchedBorder ? 0.0f : lifeValueOfSamples(r.finalGrid);
-    referenceDna_.assign(dna);
-    hasReference_ = true;
     return r.lifeValue;
 }
 
@@ -243,6 +260,11 @@ float ResumingScorer::score(std::string_view mutant) {
     mutantSteps_.clear();
     mutantWrites_.clear();
     rejoinStep_ = -1;
+    if (fromScratch_ || mutant.size() > maxTextLength) {
+        lastOutcome_ = Outcome::readToItsEnd;
+        mutantValue_ = lifeValueWithoutPainting(mutant);
+        return mutantValue_;
+    }
 
     // The first letter that differs; every step of the reference that looked only before it
     // is the mutant's too.
@@ -284,10 +306,11 @@ float ResumingScorer::score(std::string_view mutant) {
         // From the meeting step on, the mutant paints what the reference painted there.
         lastOutcome_ = Outcome::rejoined;
         rejoinStep_ = sink.rejoined();
+        const auto meeting = static_cast<std::int16_t>(rejoinStep_);
         for (int i = 0; i < sampleCount; ++i) {
-            const std::int32_t* lastWriter = &r.lastWriter[static_cast<std::size_t>(i * sampleCount)];
+            const std::int16_t* lastWriter = &r.lastWriter[static_cast<std::size_t>(i * sampleCount)];
             for (int j = 0; j < sampleCount; ++j) {
-                grid[i][j] = lastWriter[j] >= rejoinStep_ ? r.finalGrid[i][j] : grid[i][j];
+                grid[i][j] = lastWriter[j] >= meeting ? r.finalGrid[i][j] : grid[i][j];
             }
         }
         mutantFinal_ = grid;
@@ -322,6 +345,55 @@ void ResumingScorer::snapshotMutantSteps(const SampleGrid& resumeGrid, std::size
                        std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
+std::array<std::int16_t, sampleCount * sampleCount> ResumingScorer::splicedLastWriters(
+    std::int32_t j, std::int32_t k, std::int32_t shift, bool rejoined) const {
+    const RecordedReading& r = reference_;
+    auto lastWriter = r.lastWriter;
+    // A sample last painted by a reference step from the meeting on keeps that step, renumbered;
+    // one last painted by a replaced step takes the mutant's last paint of it, or else the
+    // reference's last paint before the resume step.
+    std::array<bool, sampleCount * sampleCount> unknown{};
+    int unknownCount = 0;
+    for (int s = 0; s < sampleCount * sampleCount; ++s) {
+        const std::int32_t writer = lastWriter[s];
+        if (rejoined && writer >= k) {
+            lastWriter[s] = static_cast<std::int16_t>(writer + shift);
+        } else if (writer >= j) {
+            unknown[s] = true;
+            ++unknownCount;
+        }
+    }
+    for (const SampleWrite& write : mutantWrites_) {
+        write.forEachSample([&](int i, int jj) {
+            const int s = i * sampleCount + jj;
+            if (rejoined && r.lastWriter[s] >= k) return;
+            lastWriter[s] = static_cast<std::int16_t>(write.step);
+            if (unknown[s]) {
+                unknown[s] = false;
+                --unknownCount;
+            }
+        });
+    }
+    for (std::size_t w = r.firstWriteOf(j); unknownCount > 0 && w-- > 0;) {
+        r.writes[w].forEachSample([&](int i, int jj) {
+            const int s = i * sampleCount + jj;
+            if (unknown[s]) {
+                unknown[s] = false;
+                --unknownCount;
+                lastWriter[s] = static_cast<std::int16_t>(r.writes[w].step);
+            }
+        });
+    }
+    // What no step painted stays unpainted.
+    for (int s = 0; unknownCount > 0 && s < sampleCount * sampleCount; ++s) {
+        if (unknown[s]) {
+            lastWriter[s] = -1;
+            --unknownCount;
+        }
+    }
+    return lastWriter;
+}
+
 bool ResumingScorer::spliceLastScored() {
     RecordedReading& r = reference_;
     const std::int32_t j = resumeStep_;
@@ -335,6 +407,7 @@ bool ResumingScorer::spliceLastScored() {
     const std::size_t wj = r.firstWriteOf(j);
     const std::size_t wk = r.firstWriteOf(k);
     const SampleGrid resumeGrid = r.gridAt(j);
+    const auto lastWriters = splicedLastWriters(j, k, shift, rejoined);
 
     // Later snapshots of the reference hold its samples; where the mutant's samples differ at
     // the meeting, they keep the mutant's until the reference paints them again.
@@ -364,7 +437,9 @@ bool ResumingScorer::spliceLastScored() {
         std::size_t w = wk;
         for (std::size_t n = firstTail; !differing.empty() && n < r.snapshots.size(); ++n) {
             SampleSnapshot& snapshot = r.snapshots[n];
-            for (; w < snapshot.write; ++w) pending[r.writes[w].sample] = false;
+            for (; w < snapshot.write; ++w) {
+                r.writes[w].forEachSample([&pending](int i, int j) { pending[i * sampleCount + j] = false; });
+            }
             std::erase_if(differing, [&pending](int s) { return !pending[s]; });
             for (const int s : differing) {
                 (*snapshot.grid)[s / sampleCount][s % sampleCount] =
@@ -412,13 +487,17 @@ bool ResumingScorer::spliceLastScored() {
     snapshotMutantSteps(resumeGrid, firstReplaced);
 
     r.finalGrid = mutantFinal_;
-    r.findLastWriters();
+    r.lastWriter = lastWriters;
     r.lifeValue = mutantValue_;
     return true;
 }
 
 void ResumingScorer::acceptLastScored(std::string_view dna) {
     // A reading that never reached the change is the new text's reading as it stands.
+    if (fromScratch_ || dna.size() > maxTextLength) {
+        setReference(dna);
+        return;
+    }
     if (lastOutcome_ != Outcome::readBeforeChange && !spliceLastScored()) {
         setReference(dna);
         return;

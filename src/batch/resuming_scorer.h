@@ -15,13 +15,21 @@
 
 namespace codon {
 
-// One sample painted by one step of a reading: sample i * 16 + j took colour.
+// The samples one step of a reading painted: (i, j) for i from iLow to iHigh and j from jLow
+// to jHigh took colour. Kept as a rectangle, as a step paints all its samples at once.
 struct SampleWrite {
     std::int32_t step;
-    std::uint8_t sample;
+    std::uint8_t iLow, iHigh, jLow, jHigh;
     std::uint8_t colour;
 
     bool operator==(const SampleWrite&) const = default;
+
+    template <class Each>
+    void forEachSample(Each each) const {
+        for (int i = iLow; i <= iHigh; ++i) {
+            for (int j = jLow; j <= jHigh; ++j) each(i, j);
+        }
+    }
 };
 
 // The samples at the start of one step of a reading.
@@ -36,13 +44,15 @@ struct SampleSnapshot {
 struct RecordedReading {
     // The state at the start of every step, in order; the last one is the step that ended it.
     std::vector<ReadingState> steps;
-    // Every sample painted, in the order of painting (so by step).
+    // Every step's painted samples, in the order of painting (so by step).
     std::vector<SampleWrite> writes;
     // Snapshots about every snapshotSpacing steps, by step; the first is at step 0.
     std::vector<SampleSnapshot> snapshots;
     SampleGrid finalGrid{};
-    // The last step that painted each sample, -1 for none.
-    std::array<std::int32_t, sampling::sampleCount * sampling::sampleCount> lastWriter{};
+    // The last step that painted each sample, -1 for none. A text of at most 32,767 letters
+    // is read in at most 10,923 steps, so 16 bits hold a step; that lets the comparison with a
+    // meeting step run on eight samples at once.
+    std::array<std::int16_t, sampling::sampleCount * sampling::sampleCount> lastWriter{};
     bool touchedBorder = false;
     std::int32_t examinedEnd = 0;  // of the whole reading
     float lifeValue = 0.0f;
@@ -65,7 +75,8 @@ bool sameReading(const RecordedReading& a, const RecordedReading& b);
 
 class ResumingScorer {
 public:
-    // Reads the reference from its first letter, recording; returns its life value.
+    // Reads the reference from its first letter, recording; returns its life value. A text
+    // longer than any the evolution makes is scored from scratch, with its mutants.
     float setReference(std::string_view dna);
     bool hasReference() const { return hasReference_; }
     void clearReference() { hasReference_ = false; }
@@ -88,12 +99,17 @@ public:
 private:
     RecordedReading reference_;
     std::string referenceDna_;
+    bool fromScratch_ = false;  // the reference is too long to be recorded
     std::int32_t referenceLength_ = 0;
     bool hasReference_ = false;
 
     // Splices the last scored mutant's own steps into the recording in place of those of the
     // reference that it replaces; false when the readings met in a way this cannot express.
     bool spliceLastScored();
+    // The last writer of every sample once the splice of steps j..k (the mutant's own steps
+    // in their place, the later ones shifted by shift) is made.
+    std::array<std::int16_t, sampling::sampleCount * sampling::sampleCount> splicedLastWriters(
+        std::int32_t j, std::int32_t k, std::int32_t shift, bool rejoined) const;
     // Snapshots of the mutant's own steps from its resume step on, placed before index at.
     void snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at);
     // The life value of a mutant's final samples.
