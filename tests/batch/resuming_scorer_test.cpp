@@ -222,3 +222,31 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
 
 }  // namespace
 }  // namespace codon
+
+namespace codon {
+namespace {
+
+TEST(ResumingScorer, TextsLongerThanAnyEvolutionMakesAreScoredFromScratch) {
+    // The recording numbers steps in 16 bits; a text past the longest one still scores right.
+    std::mt19937 random(5);
+    const std::string reference = std::string(batchtest::lively) + testing::codonSoup(random, 40000);
+    ResumingScorer scorer;
+    EXPECT_EQ(scorer.setReference(reference), lifeValueWithoutPainting(reference));
+    std::string mutant = reference;
+    mutant[20] = mutant[20] == 'A' ? 'C' : 'A';
+    EXPECT_EQ(scorer.score(mutant), lifeValueWithoutPainting(mutant));
+    scorer.acceptLastScored(mutant);
+    const std::string shorter = mutant.substr(0, 900);
+    EXPECT_EQ(scorer.score(shorter), lifeValueWithoutPainting(shorter));
+    scorer.acceptLastScored(shorter);
+    // Back within bounds, the recording is made again and used.
+    std::string next = shorter;
+    next[400] = next[400] == 'G' ? 'T' : 'G';
+    EXPECT_EQ(scorer.score(next), lifeValueWithoutPainting(next));
+    ResumingScorer fresh;
+    fresh.setReference(shorter);
+    EXPECT_TRUE(sameReading(fresh.reference(), scorer.reference()));
+}
+
+}  // namespace
+}  // namespace codon
