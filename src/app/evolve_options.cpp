@@ -78,10 +78,11 @@ const char* evolveUsage() {
            "  --help          this text\n"
            "\n"
            "The gene name is FILE's name without its folder, upper-cased, up to its first '.'.\n"
-           "Ctrl+C, SIGINT or SIGTERM stops at the end of the current trial with the log closed,\n"
-           "the gene saved and the summary printed. Exit status: 0 when done, or when an endless\n"
-           "run is stopped that way; 130 when a run with --trials is stopped before its end;\n"
-           "1 when a file cannot be read or written; 2 for a malformed option or count.\n";
+           "Ctrl+C (SIGINT), SIGTERM, SIGHUP or SIGQUIT stops at the end of the current trial\n"
+           "with the log closed, the gene saved and the summary printed. Exit status: 0 when\n"
+           "done; 128 + the signal's number when a signal stopped it (130 for Ctrl+C); 1 when a\n"
+           "file or standard output cannot be written or a file cannot be read; 2 for a\n"
+           "malformed option or count.\n";
 }
 
 }  // namespace codon

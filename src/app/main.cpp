@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
+#include "platform/interrupt.h"
 
 namespace {
 
@@ -33,7 +35,9 @@ namespace codon {
 const char* commandSummary() { return commandsUsage; }
 }  // namespace codon
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
@@ -55,4 +59,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else: a signal from now on only asks the run to end where its files can be
+    // closed complete, and none is opened for writing before this.
+    codon::installInterruptHandlers();
+    return codon::finishStandardOutput(runCommand(argc, argv));
 }

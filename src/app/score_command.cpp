@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
@@ -13,6 +14,7 @@
 #include "lifevalue/life_value.h"
 #include "lifevalue/life_value_terms.h"
 #include "platform/charset.h"
+#include "platform/interrupt.h"
 
 namespace codon {
 namespace {
@@ -134,6 +136,9 @@ int runScoreCommand(const Arguments& arguments) {
             allRead = scoreFile(argument) && allRead;
         }
         std::fflush(stdout);
+        // A reader that has gone away takes no more lines; the break key ends the list here.
+        if (standardOutputFailed()) return 1;
+        if (interruptRequested()) return breakExitStatus();
     }
     return allRead ? 0 : 1;
 }

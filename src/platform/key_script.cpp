@@ -38,6 +38,17 @@ std::optional<std::string> namedKey(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<WindowKey> namedWindowKey(std::string_view name) {
+    static const std::pair<std::string_view, WindowKey> names[] = {
+        {"F5", WindowKey::pause},  {"PAUSE", WindowKey::pause}, {"F6", WindowKey::step},
+        {"F7", WindowKey::slower}, {"F8", WindowKey::faster},
+    };
+    for (const auto& [keyName, key] : names) {
+        if (name == keyName) return key;
+    }
+    return std::nullopt;
+}
+
 // The length of the UTF-8 character that this byte begins, or 0 if it cannot begin one.
 std::size_t utf8Length(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -140,6 +151,10 @@ KeyScript KeyScript::parse(std::string_view text) {
         if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
 
         const std::string_view rest = trimmed(line.substr(digitsEnd));
+        if (std::optional<WindowKey> windowKey = namedWindowKey(rest)) {
+            script.windowKeys_.push_back(ScriptedWindowKey{trial, *windowKey});
+            continue;
+        }
         if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
             script.requests_.push_back(std::move(*request));
             continue;
@@ -169,6 +184,13 @@ std::optional<std::string> KeyScript::takeNextKey() {
     if (keys_.empty()) return std::nullopt;
     std::string key = std::move(keys_.front().key);
     keys_.pop_front();
+    return key;
+}
+
+std::optional<WindowKey> KeyScript::takeDueWindowKey(std::int64_t currentTrial) {
+    if (windowKeys_.empty() || windowKeys_.front().trial > currentTrial) return std::nullopt;
+    const WindowKey key = windowKeys_.front().key;
+    windowKeys_.pop_front();
     return key;
 }
 
