@@ -3,6 +3,7 @@
 // that does not paint.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -12,20 +13,39 @@
 #include "expression/direction_table.h"
 #include "expression/expression.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace codon {
 namespace detail {
 
 // The 0-based index of the nearer resume marker, "CAC" or "TAC", that starts at or after from,
 // or npos. One scan finds the nearer of the two, so a long skip costs its own length only,
-// even when one kind of marker is absent from the rest of the text.
+// even when one kind of marker is absent from the rest of the text. Sixteen places are tried at
+// once: a search for "A" and a look around it stops at every fourth letter of a DNA text.
 inline std::size_t findResumeMarker(std::string_view dna, std::size_t from) {
-    std::size_t searchFrom = from + 1;  // "AC" follows the marker's first letter
-    while (searchFrom < dna.size()) {
-        const std::size_t ac = dna.find("AC", searchFrom);
-        if (ac == std::string_view::npos) return std::string_view::npos;
-        const char first = dna[ac - 1];
-        if (first == 'C' || first == 'T') return ac - 1;
-        searchFrom = ac + 1;
+    const char* text = dna.data();
+    const std::size_t size = dna.size();
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi8('C');
+    const __m128i t = _mm_set1_epi8('T');
+    const __m128i a = _mm_set1_epi8('A');
+    for (; at + 18 <= size; at += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+        const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2));
+        const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(first, c), _mm_cmpeq_epi8(first, t));
+        const __m128i rest = _mm_and_si128(_mm_cmpeq_epi8(second, a), _mm_cmpeq_epi8(third, c));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(starts, rest)));
+        if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    for (; at + 2 < size; ++at) {
+        if ((text[at] == 'C' || text[at] == 'T') && text[at + 1] == 'A' && text[at + 2] == 'C') {
+            return at;
+        }
     }
     return std::string_view::npos;
 }
