@@ -2,12 +2,12 @@
 #include "platform/key_script.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "genefile/file_failure.h"
+#include "genefile/regular_file.h"
 #include "platform/charset.h"
 #include "platform/keyboard.h"
 
@@ -167,12 +167,19 @@ KeyScript KeyScript::parse(std::string_view text) {
 }
 
 KeyScript KeyScript::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read the key script " + path.string());
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) throw std::runtime_error("cannot read the key script " + path.string());
-    return parse(contents.str());
+    // A FIFO, a device or a folder is refused at once rather than waited on or read without end.
+    std::string contents;
+    try {
+        const FileDescriptor file = openRegularFileForReading(path);
+        char chunk[65536];
+        while (const std::size_t got = readSome(file.get(), chunk, sizeof chunk)) {
+            contents.append(chunk, got);
+        }
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error("cannot read the key script " + path.string() + ": " +
+                                 failure.what());
+    }
+    return parse(contents);
 }
 
 std::optional<std::string> KeyScript::takeDueKey(std::int64_t currentTrial) {
