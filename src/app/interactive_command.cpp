@@ -80,6 +80,8 @@ const char* const interactiveFooter =
     "                       print each gene's life value and length\n"
     "  codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
     "                       evolve without a screen\n"
+    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J] [-o DIR]\n"
+    "                       many lineages on every core\n"
     "  codon-garden render FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --sheet LOG -o OUT.png\n"
@@ -168,7 +170,7 @@ struct InteractiveCommandLine {
 
 // The words that start a command rather than name a gene.
 const std::vector<std::string>& commandNames() {
-    static const std::vector<std::string> names = {"score", "evolve", "render", "plot", "extract"};
+    static const std::vector<std::string> names = {"score", "evolve", "search", "render", "plot", "extract"};
     return names;
 }
 

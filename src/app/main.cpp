@@ -17,6 +17,7 @@ int runCommand(int argc, char** argv) {
             const codon::Arguments rest(arguments.begin() + 1, arguments.end());
             if (first == "score") return codon::runScoreCommand(rest);
             if (first == "evolve") return codon::runEvolveCommand(rest);
+            if (first == "search") return codon::runSearchCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
             if (first == "extract") return codon::runExtractCommand(rest);

@@ -68,6 +68,7 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"render", "-h"}, 0, holds("--sheet LOG"), nothing()},
         {{"plot", "-h"}, 0, holds("--format FORMAT"), nothing()},
         {{"extract", "--help"}, 0, holds("--generation N"), nothing()},
+        {{"search", "-h"}, 0, holds("-j, --jobs J"), nothing()},
         {{"extract", "K.DAT", "-V"}, 0, holds("codon-garden " CODON_VERSION_TEXT "\n"), nothing()},
         // Unknown commands and options, with a hint.
         {{"frobnicate"}, 2, nothing(), holds("unknown command frobnicate")},
@@ -83,6 +84,7 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"extract", "K.DAT", "--generation", "1", "-o", "X", "--frob"}, 2, nothing(),
          holds("codon-garden extract: unknown option --frob")},
         {{"--headless", "extract"}, 2, nothing(), holds("the command extract comes first")},
+        {{"search", "G.DNA", "-n", "1", "--frob"}, 2, nothing(), holds("unknown option --frob")},
         // Values missing, malformed or attached where none is taken.
         {{"evolve", "G.DNA", "-n"}, 2, nothing(), holds("--trials needs a value")},
         {{"evolve", "G.DNA", "-n", "x"}, 2, nothing(), holds("--trials needs a whole number")},
@@ -103,6 +105,7 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         // Short forms and runs that work.
         {{"evolve", "G.DNA", "-n", "5", "-q"}, 0, holds("trials 5"), nothing()},
         {{"evolve", "-qn5", "G.DNA"}, 0, holds("trials 5"), nothing()},
+        {{"search", "G.DNA", "-qn5", "-j1", "-osearch"}, 0, anything(), nothing()},
         {{"score", "--", "G.DNA"}, 0, holds("G.DNA\t"), nothing()},
         {{"--headless", "-n", "1", "--text-dump", "-", "g"}, 0, holds("GOD"), anything()},
         {{"--headless", "--no-recovery", "-n", "1", "--text-dump", "-", "g"}, 0, holds("GOD"), nothing()},
