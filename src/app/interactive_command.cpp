@@ -168,12 +168,6 @@ struct InteractiveCommandLine {
     }
 };
 
-// The words that start a command rather than name a gene.
-const std::vector<std::string>& commandNames() {
-    static const std::vector<std::string> names = {"score", "evolve", "search", "render", "plot", "extract"};
-    return names;
-}
-
 // The number of names given after a lone "--", which are file names whatever they look like.
 std::size_t namesAfterEndOfOptions(const Arguments& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -13,14 +13,9 @@ int runCommand(int argc, char** argv) {
     const codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
-            const std::string& first = arguments.front();
-            const codon::Arguments rest(arguments.begin() + 1, arguments.end());
-            if (first == "score") return codon::runScoreCommand(rest);
-            if (first == "evolve") return codon::runEvolveCommand(rest);
-            if (first == "search") return codon::runSearchCommand(rest);
-            if (first == "render") return codon::runRenderCommand(rest);
-            if (first == "plot") return codon::runPlotCommand(rest);
-            if (first == "extract") return codon::runExtractCommand(rest);
+            if (const codon::CommandRunner command = codon::findCommand(arguments.front())) {
+                return command(codon::Arguments(arguments.begin() + 1, arguments.end()));
+            }
         }
         return codon::runInteractiveCommand(arguments);
     } catch (const std::exception& error) {
