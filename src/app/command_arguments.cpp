@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -26,24 +25,16 @@ public:
         std::ostringstream out;
         out << usage_;
         const std::string description = app->get_description();
-        if (!description.empty()) out << '\n' << description;
-        if (description.empty() || description.back() != '\n') out << '\n';
+        if (!description.empty()) {
+            out << '\n' << description;
+            if (description.back() != '\n') out << '\n';
+        }
         const auto options =
             app->get_options([](const CLI::Option* option) { return option->nonpositional() &&
                                                                     !option->get_group().empty(); });
         if (!options.empty()) {
             out << "\nOptions:\n";
             for (const CLI::Option* option : options) out << make_option(option, false);
-        }
-        const auto commands = app->get_subcommands({});
-        if (!commands.empty()) {
-            out << "\nCommands:\n";
-            for (const CLI::App* command : commands) {
-                CLI::detail::format_help(out, "  " + command->get_name(),
-                                         command->get_description().substr(
-                                             0, command->get_description().find('\n')),
-                                         column_width_);
-            }
         }
         const std::string footer = app->get_footer();
         if (!footer.empty()) out << '\n' << footer;
@@ -114,17 +105,6 @@ std::set<const CLI::Option*>& optionalValueFlags() {
     return flags;
 }
 
-// The option of this command or any of its sub-commands that a long name names.
-std::vector<const CLI::Option*> optionsNamed(const CLI::App& command, const std::string& name) {
-    std::vector<const CLI::Option*> found;
-    if (const CLI::Option* option = command.get_option_no_throw(name)) found.push_back(option);
-    for (const CLI::App* sub : command.get_subcommands({})) {
-        const auto more = optionsNamed(*sub, name);
-        found.insert(found.end(), more.begin(), more.end());
-    }
-    return found;
-}
-
 // "--quiet=yes" is refused before CLI11 reads it, which would take "yes" for true; an attached
 // value of a flag that accepts one must not be empty.
 void refuseAttachedValues(const CLI::App& command, const Arguments& arguments) {
@@ -134,23 +114,11 @@ void refuseAttachedValues(const CLI::App& command, const Arguments& arguments) {
         const auto equals = argument.find('=');
         if (equals == std::string::npos) continue;
         const std::string name = argument.substr(0, equals);
-        const auto options = optionsNamed(command, name);
-        if (options.empty()) continue;
-        bool takesValue = false;
-        bool attachedOnly = false;
-        for (const CLI::Option* option : options) {
-            if (optionalValueFlags().count(option) != 0) attachedOnly = true;
-            else if (option->get_expected_max() > 0) takesValue = true;
-        }
-        if (takesValue) continue;
-        if (!attachedOnly) throw UsageError(name + " takes no value");
+        const CLI::Option* option = command.get_option_no_throw(name);
+        if (option == nullptr || option->get_expected_max() > 0) continue;
+        if (optionalValueFlags().count(option) == 0) throw UsageError(name + " takes no value");
         if (equals + 1 == argument.size()) throw UsageError(name + "= needs a value");
     }
-}
-
-const CLI::App* deepestParsed(const CLI::App& command) {
-    for (const CLI::App* sub : command.get_subcommands()) return deepestParsed(*sub);
-    return &command;
 }
 
 // The option name at the start of a CLI11 message such as "--trials: 1 required TEXT missing".
@@ -244,8 +212,7 @@ ParseOutcome parseArguments(CLI::App& command, const Arguments& arguments) {
     } catch (const CLI::CallForVersion&) {
         return ParseOutcome::version;
     } catch (const CLI::ExtrasError&) {
-        const CLI::App* failing = deepestParsed(command);
-        const auto extras = failing->remaining();
+        const auto extras = command.remaining();
         const std::string first = extras.empty() ? std::string() : extras.front();
         if (!first.empty() && first.front() == '-' && first != "-") {
             throw UsageError("unknown option " + first.substr(0, first.find('=')));
