@@ -27,6 +27,9 @@ struct EvolutionSession {
     // A failed save or record-log write, shown on row 25 from column 27 until the next key has
     // been handled. Empty when nothing waits.
     std::string failureMessage;
+    // The columns of row 25 from column 27 that the message shown last covers, blanked when it
+    // goes: a message may be wider than the menu area that the menu bar redraws.
+    int failureShownWidth = 0;
 
     std::filesystem::path recordLogPath() const { return folder / recordLogFileName; }
 };
@@ -35,6 +38,8 @@ struct EvolutionSession {
 void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage);
 // Prints the waiting failure again, after the codon echo of a drawing has written over row 25.
 void restoreFailureMessage(EvolutionSession& session);
+// Takes the failure off the screen and forgets it: blanks every column it covered.
+void eraseFailureMessage(EvolutionSession& session);
 
 // Closes the log with what it holds and clears the indicator; a failure to write the last lines
 // is shown in the menu area.
