@@ -18,6 +18,10 @@ struct EvolutionOptions {
     std::optional<std::int64_t> trialLimit;
     // The DNA file named on the command line, KIROKU.DAT and saved genes are all found here.
     std::filesystem::path folder = ".";
+    // Paints and echoes every mutant at once instead of only when someone looks, which gives
+    // the same screens more slowly: for comparing the two. The environment variable
+    // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.
+    bool paintEveryMutant = false;
 };
 
 enum class EndReason { quit, trialLimit, ended, startupFailure };

@@ -145,6 +145,8 @@ void eraseMenuArea(TextScreen& screen, GraphicsPlane& plane) {
 }
 
 void handleKey(EvolutionSession& session, std::string_view key) {
+    // Every key writes over the echo rows or the pages, or opens a dialog that someone watches.
+    session.painting.catchUp();
     // A failure shown since the last key goes before this key acts: the menu bar redraws only
     // 28 columns, and a wider message's tail would stay beside it.
     eraseFailureMessage(session);

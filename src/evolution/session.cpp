@@ -33,6 +33,7 @@ std::string_view shownPart(std::string_view message) {
 }  // namespace
 
 void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage) {
+    session.painting.catchUp();
     // A longer message before this one must not leave its tail beside it.
     eraseFailureMessage(session);
     session.failureMessage = std::move(shiftJisMessage);
