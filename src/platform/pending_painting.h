@@ -55,6 +55,7 @@ public:
 
     void attach(PendingPainting* painting) { painting_ = painting; }
     bool attached() const { return painting_ != nullptr; }
+    bool pending() const { return painting_ != nullptr && painting_->pending(); }
     // Has the painting done, if any is waiting.
     void settle() const {
         if (painting_ != nullptr && painting_->pending()) painting_->paintNow();

@@ -94,6 +94,8 @@ public:
 
     // Links the screen to painting a program has put off (nullptr unlinks).
     void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
+    // True when a read would first have put-off painting done.
+    bool paintingPending() const { return link_.pending(); }
 
 private:
     static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
