@@ -291,6 +291,10 @@ TEST_F(SaveTest, FailureWiderThanTheMenuAreaGoesWholeWithTheNextKey) {
         ASSERT_TRUE(writtenFiles().empty() || writtenFiles() == std::set<std::string>{"KIROKU.DAT"});
         EXPECT_EQ(shown->row(24), c.row24);
         EXPECT_EQ(shown->row(25), "") << "nothing of the message is left";
+        // Rows 1 to 25 as if the menu had been cancelled instead: the failed save changed
+        // nothing, and its message is gone without a trace.
+        const auto cancelled = run(std::string("2 ESC\n2 ESC\n") + c.keysAfter, c.trials);
+        EXPECT_EQ(dumpOf(*shown), dumpOf(*cancelled));
     }
 }
 
