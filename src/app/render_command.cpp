@@ -8,6 +8,7 @@
 #include "app/command_arguments.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
+#include "pictures/explain_overlay.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -58,7 +59,8 @@ int runRenderCommand(const Arguments& arguments) {
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
-        writePng(options.output, creaturePicture(record.dna, options.scale));
+        writePng(options.output, options.explain ? explainPicture(record.dna, options.scale)
+                                                 : creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),

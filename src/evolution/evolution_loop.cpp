@@ -6,6 +6,7 @@
 
 #include "evolution/key_commands.h"
 #include "evolution/record_step.h"
+#include "evolution/run_change_step.h"
 #include "evolution/screen_frame.h"
 #include "evolution/session.h"
 #include "evolution/trial.h"
@@ -98,6 +99,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
             if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
             ++trial;
             host.progress.trialStarting(trial);
+            if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges);
             if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
             std::string& mutantDna = scratch[trial % 2];
             const TrialResult result = runTrial(record, state, stage, mutantDna);

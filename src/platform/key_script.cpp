@@ -77,6 +77,43 @@ std::vector<std::string> parseKeys(std::string_view key, std::size_t lineNumber)
     fail(lineNumber, "unknown key '" + std::string(key) + "'");
 }
 
+// "BRANCH INDEX" or "SAVE-AS INDEX NAME"; nothing when the line gives a key instead.
+std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t trial,
+                                            std::size_t lineNumber) {
+    std::size_t wordEnd = 0;
+    while (wordEnd < rest.size() && !isBlank(rest[wordEnd])) ++wordEnd;
+    const std::string_view word = rest.substr(0, wordEnd);
+    ScriptedRequest request;
+    request.trial = trial;
+    if (word == "BRANCH") {
+        request.kind = ScriptedRequest::Kind::branch;
+    } else if (word == "SAVE-AS") {
+        request.kind = ScriptedRequest::Kind::saveAs;
+    } else {
+        return std::nullopt;
+    }
+    rest = trimmed(rest.substr(wordEnd));
+    std::size_t indexEnd = 0;
+    while (indexEnd < rest.size() && !isBlank(rest[indexEnd])) ++indexEnd;
+    const std::string_view indexText = rest.substr(0, indexEnd);
+    const auto [stop, error] =
+        std::from_chars(indexText.data(), indexText.data() + indexText.size(), request.historyIndex);
+    if (indexText.empty() || error != std::errc() || stop != indexText.data() + indexText.size()) {
+        fail(lineNumber, std::string(word) + " needs a history index (0 is the loaded gene)");
+    }
+    rest = trimmed(rest.substr(indexEnd));
+    if (request.kind == ScriptedRequest::Kind::branch) {
+        if (!rest.empty()) fail(lineNumber, "BRANCH takes only a history index");
+        return request;
+    }
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+        rest = rest.substr(1, rest.size() - 2);
+    }
+    if (rest.empty()) fail(lineNumber, "SAVE-AS needs a file name after the history index");
+    request.fileName = std::string(rest);
+    return request;
+}
+
 }  // namespace
 
 KeyScript KeyScript::parse(std::string_view text) {
@@ -102,7 +139,12 @@ KeyScript KeyScript::parse(std::string_view text) {
         }
         if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
 
-        for (std::string& key : parseKeys(trimmed(line.substr(digitsEnd)), lineNumber)) {
+        const std::string_view rest = trimmed(line.substr(digitsEnd));
+        if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
+            script.requests_.push_back(std::move(*request));
+            continue;
+        }
+        for (std::string& key : parseKeys(rest, lineNumber)) {
             script.keys_.push_back(ScriptedKey{trial, std::move(key)});
         }
     }

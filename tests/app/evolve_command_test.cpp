@@ -249,9 +249,13 @@ bool waitForGrowth(const std::filesystem::path& path, std::uintmax_t bytes) {
     return false;
 }
 
-TEST(EvolveCommand, BreakKeyStopsAnEndlessRunWithEverythingWritten) {
-    for (int signalNumber : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+TEST(EvolveCommand, EachEndingSignalStopsAnEndlessRunWithEverythingWritten) {
+    const struct {
+        int number;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& [signalNumber, signalName] : signals) {
+        SCOPED_TRACE(signalName);
         ScratchFolder folder;
         const GeneRecord loaded = liveGene(0);
         batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
@@ -260,7 +264,7 @@ TEST(EvolveCommand, BreakKeyStopsAnEndlessRunWithEverythingWritten) {
         // Several of the log's 512-byte blocks on disk: trials are running.
         ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the run never got going";
         child.signal(signalNumber);
-        EXPECT_EQ(child.wait(), 0) << child.err();
+        EXPECT_EQ(child.wait(), 128 + signalNumber) << child.err();
 
         const std::regex summary("trials ([0-9]+)  accepted [0-9]+  generation -?[0-9]+  "
                                  "life [0-9]+  length [0-9]+\n");

@@ -189,3 +189,57 @@ TEST(KeyScript, LoadsAFileAndNamesOneItCannotRead) {
 
 }  // namespace
 }  // namespace codon
+
+namespace codon {
+namespace {
+
+TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
+    KeyScript script = KeyScript::parse(
+        "1 K\n"
+        "40 BRANCH 12\n"
+        "40 SAVE-AS 3 pool/ANC\n"
+        "41 SAVE-AS 0 \"with space\"\n"
+        "45\tBRANCH\t0\t\n"
+        "50 B\n");
+    std::deque<ScriptedRequest> requests = script.takeRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    using Kind = ScriptedRequest::Kind;
+    const struct {
+        std::int64_t trial;
+        Kind kind;
+        std::size_t index;
+        const char* fileName;
+    } expected[] = {
+        {40, Kind::branch, 12, ""},
+        {40, Kind::saveAs, 3, "pool/ANC"},
+        {41, Kind::saveAs, 0, "with space"},
+        {45, Kind::branch, 0, ""},
+    };
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        EXPECT_EQ(requests[k].trial, expected[k].trial) << k;
+        EXPECT_EQ(requests[k].kind, expected[k].kind) << k;
+        EXPECT_EQ(requests[k].historyIndex, expected[k].index) << k;
+        EXPECT_EQ(requests[k].fileName, expected[k].fileName) << k;
+    }
+    EXPECT_TRUE(script.takeRequests().empty()) << "taken once";
+    // The keys are untouched by the requests among them.
+    EXPECT_EQ(keysOf(std::move(script)), (std::vector<std::string>{"K", "B"}));
+}
+
+TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
+    const std::vector<std::string> texts = {
+        "1 BRANCH", "1 BRANCH x", "1 BRANCH -1", "1 BRANCH 2 3", "1 SAVE-AS 2", "1 SAVE-AS ANC",
+        "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999",
+    };
+    for (const std::string& text : texts) {
+        try {
+            KeyScript::parse("1 K\n" + text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("key script line 2: ", 0), 0u) << text << " -> " << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace codon

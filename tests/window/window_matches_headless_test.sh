@@ -9,6 +9,8 @@ binary=$(realpath "$1")
 samples=$(realpath "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/codon-same-run-XXXXXX")
+# What the program keeps in the user's state folder stays in the scratch folder.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
 xvfbPid=""
 cleanup() {
     [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true

@@ -8,6 +8,8 @@ binary=$(realpath "$1")
 samples=$(realpath "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/codon-window-XXXXXX")
+# What the program keeps in the user's state folder stays in the scratch folder.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
 xvfbPid=""
 programPid=""
 cleanup() {
