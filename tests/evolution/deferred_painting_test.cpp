@@ -265,11 +265,16 @@ FolderRun runProgramIn(const ScratchFolder& folder, const std::vector<std::strin
         if (entry.is_regular_file()) paths.push_back(entry.path());
     }
     std::sort(paths.begin(), paths.end());
+    const std::string said = readBytes(folder / "err.txt").value_or("");
     for (const auto& path : paths) {
+        const std::string name = std::filesystem::relative(path, folder.path()).string();
+        // Recovery copies are written by a thread of their own, whenever its interval allows:
+        // only the last one, which the program names on ending, is the same whatever the speed.
+        if (name.rfind("state/", 0) == 0 && said.find(name) == std::string::npos) continue;
         std::string bytes = readBytes(path).value_or("?");
         // The folder's own name is the one thing the two runs may say differently.
         for (std::size_t at; (at = bytes.find(here)) != std::string::npos;) bytes.replace(at, here.size(), "FOLDER");
-        run.files.emplace_back(std::filesystem::relative(path, folder.path()).string(), bytes);
+        run.files.emplace_back(name, bytes);
     }
     return run;
 }
