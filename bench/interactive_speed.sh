@@ -2,7 +2,7 @@
 # Measured run: trials per second of `evolve`, of the headless interactive program and, when a
 # display is set (for instance under `xvfb-run -a`), of the window, on the same genes, for the
 # README's figures. Not a test: the figures depend on the machine and its load. Each time is
-# the best of three runs; the time of the same run with --trials 0 (start-up, loading, the first
+# the best of five runs; the time of the same run with --trials 0 (start-up, loading, the first
 # picture, closing) is taken off, so that the figures are per trial.
 # Usage: interactive_speed.sh CODON-GARDEN TRIALS GENE.DNA...
 # CODON_GARDEN_PAINT_EVERY_MUTANT=1 in the environment measures painting every mutant.
@@ -14,9 +14,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/codon-speed-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_STATE_HOME=$work/state SDL_AUDIODRIVER=dummy
 
-seconds() {  # command...: the best wall time of three runs, in seconds
+seconds() {  # command...: the best wall time of five runs, in seconds
     local best=""
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         local start end
         start=$(date +%s.%N)
         "$@" >/dev/null 2>&1
