@@ -105,7 +105,9 @@ int runEvolveCommand(const Arguments& arguments) {
 
     GeneRecord record;
     try {
-        record = loadBatchGene(options.geneFile);
+        GeneFileNotes notes;
+        record = loadBatchGene(options.geneFile, &notes);
+        warnOfLineFeedLines(options.geneFile, notes);
     } catch (const FileFailure& failure) {
         reportFileFailure(options.geneFile, failure);
         return 1;

@@ -88,20 +88,22 @@ int runExtractCommand(const Arguments& arguments) {
     }
     std::string failing = options.log;
     try {
-        const RecordLogContents log = readRecordLog(options.log);
-        const LoggedIndividual* chosen = nullptr;
+        // Read as a stream, keeping only the individual wanted: a log of any length fits.
+        std::optional<LoggedIndividual> chosen;
         std::size_t found = 0;
-        for (const LoggedIndividual& individual : log.individuals) {
-            if (individual.birthGeneration != *options.generation) continue;
-            chosen = &individual;
-            ++found;
-        }
-        if (chosen == nullptr) {
+        std::size_t records = 0;
+        const RecordLogHeader log =
+            forEachLoggedIndividual(options.log, [&](const LoggedIndividual& individual) {
+                ++records;
+                if (individual.birthGeneration != *options.generation) return;
+                chosen = individual;
+                ++found;
+            });
+        if (!chosen) {
             std::fprintf(stderr,
                          "codon-garden extract: %s: no individual born at generation %d in the "
                          "log (it holds %zu records)\n",
-                         options.log.c_str(), static_cast<int>(*options.generation),
-                         log.individuals.size());
+                         options.log.c_str(), static_cast<int>(*options.generation), records);
             return 1;
         }
         if (found > 1) {

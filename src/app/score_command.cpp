@@ -65,9 +65,9 @@ void reportUnreadable(std::string_view name, std::string_view message) {
 bool scoreFile(const std::string& path) {
     GeneRecord record;
     try {
-        readGeneFile(path, record);
+        warnOfLineFeedLines(path, readGeneFile(path, record));
     } catch (const FileFailure& failure) {
-        reportUnreadable(path, shiftJisToUtf8(failure.shiftJisMessage()));
+        reportUnreadable(path, failure.what());
         return false;
     } catch (const std::exception& error) {
         reportUnreadable(path, error.what());

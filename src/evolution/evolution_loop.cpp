@@ -73,7 +73,8 @@ GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
-    readGeneFile(findIgnoringCase(folder / hostPath(names.fileName)), record);
+    const std::filesystem::path path = findIgnoringCase(folder / hostPath(names.fileName));
+    warnOfLineFeedLines(path, readGeneFile(path, record));
     return record;
 }
 

@@ -162,6 +162,44 @@ TEST(KeyScript, TakeNextKeyIgnoresTheTrial) {
     EXPECT_FALSE(script.takeNextKey().has_value());
 }
 
+TEST(KeyScript, WindowKeysAreKeptApartFromTheProgramsKeys) {
+    KeyScript script = KeyScript::parse(
+        "2 F5\n"
+        "2 K\n"
+        "2 F6\n"
+        "3 F\n"  // the letter, not a window key
+        "4 PAUSE\n"
+        "4 F7\n"
+        "9 F8\n");
+    // The program's keys never wait behind the window's, nor are they mixed with them.
+    EXPECT_EQ(script.takeDueKey(2), "K");
+    EXPECT_EQ(script.takeNextKey(), "F");
+    EXPECT_TRUE(script.empty());
+
+    struct Due {
+        std::int64_t trial;
+        std::vector<WindowKey> keys;
+    };
+    const std::vector<Due> dues = {
+        {1, {}},
+        {2, {WindowKey::pause, WindowKey::step}},
+        {3, {}},
+        {8, {WindowKey::pause, WindowKey::slower}},
+        {9, {WindowKey::faster}},
+        {10, {}},
+    };
+    for (const Due& due : dues) {
+        std::vector<WindowKey> taken;
+        while (std::optional<WindowKey> key = script.takeDueWindowKey(due.trial)) taken.push_back(*key);
+        EXPECT_EQ(taken, due.keys) << "trial " << due.trial;
+    }
+
+    // Named as the other keys are: upper case only, and nothing but the keys the window takes.
+    for (const char* line : {"1 f5", "1 F9", "1 F11", "1 Pause"}) {
+        EXPECT_THROW(KeyScript::parse(line), std::runtime_error) << line;
+    }
+}
+
 TEST(KeyScript, AnEmptyScriptHasNoKeys) {
     KeyScript script = KeyScript::parse("# nothing\n\n");
     EXPECT_TRUE(script.empty());

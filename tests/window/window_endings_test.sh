@@ -64,8 +64,9 @@ runAndEnd() {  # NAME STATUS HOW
         "$binary" --mute --keys keys.txt --scale 1 --text-dump last.txt NUKL.DNA >program.out 2>program.err &
     programPid=$!
     local window
-    window=$(timeout 30 xdotool search --sync --name "Codon Garden" | head -n1) || true
-    [ -n "$window" ] || fail "no window named Codon Garden appeared"
+    # Found by its class: xdotool matches names in the C locale, which cannot read a UTF-8 title.
+    window=$(timeout 30 xdotool search --sync --class codon-garden | head -n1) || true
+    [ -n "$window" ] || fail "no window of codon-garden appeared"
     for _ in $(seq 300); do
         [ "$(stat -c %s KIROKU.DAT 2>/dev/null || echo 0)" -gt 4096 ] && break
         kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
