@@ -13,6 +13,8 @@ namespace codon {
 namespace {
 
 void branch(EvolutionSession& session, EvolutionState& state, const BranchChange& change) {
+    // What was put off is painted from the record's DNA as it was, before the branch replaces it.
+    session.painting.catchUp();
     GeneRecord& record = session.record;
     record.dna = change.dna;
     record.birthGeneration = change.birthGeneration;

@@ -19,6 +19,8 @@
 #include "evolution_test_support.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
+#include "lifevalue/life_value.h"
+#include "platform/run_changes.h"
 #include "platform/headless/screen_dump.h"
 
 namespace codon::testing {
@@ -106,13 +108,42 @@ struct Observed {
     std::vector<std::pair<std::string, std::string>> files;  // name and bytes, by name
 };
 
+// Branches back to the loaded gene at the given trials, as a history panel would.
+class BranchesAt : public RunChangeSource {
+public:
+    BranchesAt(const HeadlessFrontEnd& frontEnd, std::vector<std::int64_t> trials, std::string dna)
+        : frontEnd_(frontEnd), trials_(std::move(trials)), dna_(std::move(dna)) {}
+    std::optional<RunChange> takeRunChange() override {
+        const std::int64_t now = frontEnd_.currentTrial();
+        if (next_ >= trials_.size() || trials_[next_] != now || takenAt_ == now) return std::nullopt;
+        takenAt_ = now;
+        ++next_;
+        return BranchChange{dna_, 7, lifeValueWithoutPainting(dna_), 0};
+    }
+
+private:
+    const HeadlessFrontEnd& frontEnd_;
+    std::vector<std::int64_t> trials_;
+    std::string dna_;
+    std::size_t next_ = 0;
+    std::int64_t takenAt_ = -1;
+};
+
 Observed runOnce(const std::filesystem::path& folder, std::string_view script,
-                 std::optional<std::int64_t> trials, Looks looks, bool paintEveryMutant) {
+                 std::optional<std::int64_t> trials, Looks looks, bool paintEveryMutant,
+                 std::vector<std::int64_t> branchTrials = {}) {
     GraphicsPlane plane;
     TextScreen screen(&plane);
     std::ostringstream errors;
     LookingFrontEnd frontEnd(KeyScript::parse(script), errors, screen, plane, looks);
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, frontEnd};
+    const std::string loadedDna = [&] {
+        GeneRecord record;
+        readGeneFile(folder / "GENE.DNA", record);
+        return record.dna;
+    }();
+    BranchesAt branches(frontEnd, std::move(branchTrials), loadedDna);
+    host.runChanges = &branches;
     EvolutionOptions options;
     options.trialLimit = trials;
     options.folder = folder;
@@ -167,6 +198,7 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
         const char* script;
         std::optional<std::int64_t> trials;
         bool logOnAFullDisk = false;  // every record line fails: a failure shown mid-trial
+        std::vector<std::int64_t> branchTrials = {};  // back to the loaded gene before these
     };
     // Space, K, saves and Quit; runs that end between keys, in the menu and in the dialog.
     const std::vector<Stop> stops = {
@@ -181,6 +213,11 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
         {"7 SPACE\n15 ESC\n15 ESC\n16 Q", 50},
         {"2 K", 30, true},
         {"2 ESC\n2 ENTER\n2 \"NO/WHERE\"\n2 ENTER\n3 SPACE\n4 K", 30, true},
+        {"", 40, false, {4, 5, 19}},
+        {"3 SPACE\n20 SPACE", 40, false, {9, 25}},
+        // A branch right after an acceptance, then the menu over the page on show.
+        {"4 ESC", std::nullopt, false, {4}},
+        {"4 ESC\n4 ESC\n9 ESC", std::nullopt, false, {4, 9}},
     };
     const std::vector<Looks> allLooks = {Looks::atTheEndOnly, Looks::everyTrialAndBell, Looks::everySeventhTrial};
     for (const Gene& gene : genes) {
@@ -196,8 +233,8 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
                         std::filesystem::create_symlink("/dev/full", *folder / "KIROKU.DAT");
                     }
                 }
-                const Observed a = runOnce(eager.path(), stop.script, stop.trials, looks, true);
-                const Observed b = runOnce(deferred.path(), stop.script, stop.trials, looks, false);
+                const Observed a = runOnce(eager.path(), stop.script, stop.trials, looks, true, stop.branchTrials);
+                const Observed b = runOnce(deferred.path(), stop.script, stop.trials, looks, false, stop.branchTrials);
                 EXPECT_EQ(a.outcome.exitStatus, b.outcome.exitStatus);
                 EXPECT_EQ(a.outcome.reason, b.outcome.reason);
                 EXPECT_EQ(a.outcome.record.dna, b.outcome.record.dna);
