@@ -25,10 +25,17 @@ namespace {
 // right panel updated, and an accepted mutant redrawn on page 0, recorded and rung in.
 class ShownTrialStage : public TrialStage {
 public:
-    explicit ShownTrialStage(EvolutionSession& session) : session_(session) {}
+    ShownTrialStage(EvolutionSession& session, MutantScorer* scorer)
+        : session_(session), scorer_(session.painting.deferring() ? scorer : nullptr) {}
 
     MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
                         RandomGenerator& random) override {
+        // The copy is still the reference's text here.
+        if (scorer_ != nullptr && (!scorerHasReference_ || session_.referenceReplaced)) {
+            scorer_->setReference(mutantDna);
+            scorerHasReference_ = true;
+            session_.referenceReplaced = false;
+        }
         return mutateDna(mutantDna, generationCounter, random, session_.host.screen);
     }
 
@@ -43,14 +50,15 @@ public:
         }
         // The value the pixels would give (the two scorers agree), and the pages it selects.
         session_.host.plane.selectPages(1, session_.showMutants);
-        return lifeValueWithoutPainting(mutantDna);
+        return scorer_ != nullptr ? scorer_->score(mutantDna) : lifeValueWithoutPainting(mutantDna);
     }
 
     void mutantScored(std::int32_t trialNumber, float lifeValue) override {
         showStatus(session_.host.screen, mutantSide, trialNumber, lifeValue);
     }
 
-    void mutantAccepted(const GeneRecord&, float lifeValue) override {
+    void mutantAccepted(const GeneRecord& record, float lifeValue) override {
+        if (scorer_ != nullptr) scorer_->acceptLastScored(record.dna);
         // Page 1 shows the same creature while page 0 is redrawn.
         session_.painting.drawAcceptedReference();
         restoreFailureMessage(session_);
@@ -60,6 +68,8 @@ public:
 
 private:
     EvolutionSession& session_;
+    MutantScorer* scorer_;
+    bool scorerHasReference_ = false;
 };
 
 bool paintEveryMutantRequested() {
@@ -90,7 +100,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     EvolutionState state = startEvolution(record, loadedLifeValue);
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
                                    ReferenceChange::loaded);
-    ShownTrialStage stage(session);
+    ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     for (;;) {
         showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);

@@ -17,6 +17,7 @@ void branch(EvolutionSession& session, EvolutionState& state, const BranchChange
     session.painting.catchUp();
     GeneRecord& record = session.record;
     record.dna = change.dna;
+    session.referenceReplaced = true;
     record.birthGeneration = change.birthGeneration;
     state.referenceLifeValue = change.lifeValue;
     // The counter goes back with the generator: the seed of each mutation depends on both.

@@ -40,6 +40,9 @@ struct EvolutionSession {
     // The columns of row 25 from column 27 that the message shown last covers, blanked when it
     // goes: a message may be wider than the menu area that the menu bar redraws.
     int failureShownWidth = 0;
+    // Set when the reference is replaced other than by an acceptance (a branch), so that a
+    // scorer that keeps the reference's reading starts again from the new one.
+    bool referenceReplaced = false;
     // Last, so that it paints what is left while everything it reprints is still there.
     DeferredPainting painting;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/resuming_scorer.h"
 #include "evolution_test_support.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
@@ -129,6 +130,16 @@ private:
     std::int64_t takenAt_ = -1;
 };
 
+class ResumingAdapter final : public MutantScorer {
+public:
+    float setReference(std::string_view dna) override { return scorer_.setReference(dna); }
+    float score(std::string_view mutant) override { return scorer_.score(mutant); }
+    void acceptLastScored(std::string_view dna) override { scorer_.acceptLastScored(dna); }
+
+private:
+    ResumingScorer scorer_;
+};
+
 Observed runOnce(const std::filesystem::path& folder, std::string_view script,
                  std::optional<std::int64_t> trials, Looks looks, bool paintEveryMutant,
                  std::vector<std::int64_t> branchTrials = {}) {
@@ -144,10 +155,13 @@ Observed runOnce(const std::filesystem::path& folder, std::string_view script,
     }();
     BranchesAt branches(frontEnd, std::move(branchTrials), loadedDna);
     host.runChanges = &branches;
+    // Scored as the program scores when painting is put off: resuming the reference's reading.
+    ResumingAdapter scorer;
     EvolutionOptions options;
     options.trialLimit = trials;
     options.folder = folder;
     options.paintEveryMutant = paintEveryMutant;
+    options.scorer = &scorer;
     Observed observed;
     observed.outcome = runProgram(host, "GENE", options);
     observed.seen = frontEnd.seen;
