@@ -54,6 +54,7 @@ void toggleRecording(EvolutionSession& session) {
     }
     session.recording = 1;
     showRecordingIndicator(session.host.screen, true);
+    session.host.progress.recordingChanged(true, session.recordLogPath());
 }
 
 [[noreturn]] void quit(EvolutionSession& session) {

@@ -14,6 +14,7 @@ void recordAcceptance(EvolutionSession& session, float referenceLifeValue) {
     } catch (const FileFailure& failure) {
         session.recording = 0;
         showRecordingIndicator(session.host.screen, false);
+        session.host.progress.recordingChanged(false, session.recordLogPath());
         showFailureInMenuArea(session, failure.shiftJisMessage());
     }
 }

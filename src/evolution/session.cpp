@@ -30,6 +30,7 @@ void restoreFailureMessage(EvolutionSession& session) {
 void stopRecording(EvolutionSession& session) {
     session.recording = 0;
     showRecordingIndicator(session.host.screen, false);
+    session.host.progress.recordingChanged(false, session.recordLogPath());
     try {
         session.log.closeRecordLog();
     } catch (const FileFailure& failure) {

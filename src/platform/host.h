@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "evolution/trial.h"
@@ -43,6 +44,12 @@ public:
     }
     // After a Save has given the gene a new name (and made the former name its parent's).
     virtual void geneRenamed(const GeneRecord& record) { (void)record; }
+    // Recording has started or stopped (by a key, or because a write failed); logPath is the
+    // record log's file.
+    virtual void recordingChanged(bool recording, const std::filesystem::path& logPath) {
+        (void)recording;
+        (void)logPath;
+    }
 };
 
 struct Host {

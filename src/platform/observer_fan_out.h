@@ -34,6 +34,9 @@ public:
     void geneRenamed(const GeneRecord& record) override {
         for (ProgressObserver* observer : observers_) observer->geneRenamed(record);
     }
+    void recordingChanged(bool recording, const std::filesystem::path& logPath) override {
+        for (ProgressObserver* observer : observers_) observer->recordingChanged(recording, logPath);
+    }
 
 private:
     std::vector<ProgressObserver*> observers_;
