@@ -1,0 +1,171 @@
+// The browser front-end.
+#include "platform/web/web_front_end.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "genefile/dna_file.h"
+#include "genefile/file_bytes.h"
+#include "genefile/file_names.h"
+#include "platform/charset.h"
+#include "platform/display/screen_image.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/interrupt.h"
+#include "platform/platform_hooks.h"
+#include "platform/web/web_bridge.h"
+
+namespace codon {
+
+namespace {
+// Keys and pace changes reach the worker only while it gives the browser a turn: often enough
+// that typing feels immediate, seldom enough that the turns cost the run little.
+constexpr double yieldEveryMs = 8;
+// The longest single sleep while waiting, so that the page's requests are served promptly.
+constexpr int longestWaitMs = 16;
+constexpr double bellLengthMs = 100;
+}  // namespace
+
+std::optional<std::string> keyForTypedText(const std::string& utf8) {
+    if (utf8.empty()) return std::nullopt;
+    const auto first = static_cast<unsigned char>(utf8[0]);
+    if (utf8.size() == 1 && (first < 0x20 || first == 0x7F)) {
+        if (first == 0x7F) return std::nullopt;
+        return utf8;
+    }
+    std::optional<std::string> shiftJis = utf8ToShiftJis(utf8);
+    if (!shiftJis || shiftJis->empty() || shiftJis->size() > 2) return std::nullopt;
+    return shiftJis;
+}
+
+WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script,
+                         std::filesystem::path folder)
+    : screen_(screen), plane_(plane), script_(std::move(script)), folder_(std::move(folder)) {
+    lastYieldMs_ = web::nowMs();
+}
+
+void WebFrontEnd::service(bool forceYield) {
+    const double now = web::nowMs();
+    if (forceYield || now - lastYieldMs_ >= yieldEveryMs) {
+        web::yieldToBrowser(0);
+        lastYieldMs_ = web::nowMs();
+    }
+    const int requests = web::takeRequests();
+    muted_ = (requests & web::request::mute) != 0;
+    pace_.setPaused((requests & web::request::paused) != 0);
+    if (requests & web::request::step) pace_.requestStep();
+    pace_.setRate(web::trialsPerSecond());
+    if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
+    if (requests & web::request::frame) sendFrame((requests & web::request::blinkLit) != 0, false);
+}
+
+void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
+    const RgbImage image = composeScreen(screen_, plane_, blinkLit);
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    rgba_.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba_[i * 4] = image.rgb[i * 3];
+        rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
+        rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
+        rgba_[i * 4 + 3] = 255;
+    }
+    web::postFrame(rgba_.data(), image.width, image.height, currentTrial_, final);
+}
+
+void WebFrontEnd::gatherKeys() {
+    for (std::string typed = web::takeTypedKey(); !typed.empty(); typed = web::takeTypedKey()) {
+        if (std::optional<std::string> key = keyForTypedText(typed)) keys_.push_back(std::move(*key));
+    }
+    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(std::move(*key));
+}
+
+std::optional<std::string> WebFrontEnd::takeKey() {
+    if (keys_.empty()) return std::nullopt;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+std::optional<std::string> WebFrontEnd::pollKey() {
+    service(false);
+    gatherKeys();
+    return takeKey();
+}
+
+std::string WebFrontEnd::waitKey() {
+    for (;;) {
+        service(false);
+        gatherKeys();
+        if (std::optional<std::string> key = takeKey()) return *key;
+        if (std::optional<std::string> key = script_.takeNextKey()) return *key;
+        web::yieldToBrowser(longestWaitMs);
+        lastYieldMs_ = web::nowMs();
+    }
+}
+
+void WebFrontEnd::ringBell() {
+    web::postBell();
+    service(false);
+    if (muted_) return;
+    // The page plays each beep at once; the program keeps the window's rhythm of one beep
+    // after another.
+    for (;;) {
+        const double left = bellEndsMs_ - web::nowMs();
+        if (left <= 0) break;
+        web::yieldToBrowser(static_cast<int>(std::min<double>(left, longestWaitMs)) + 1);
+        lastYieldMs_ = web::nowMs();
+        service(false);
+        if (muted_) break;
+    }
+    bellEndsMs_ = web::nowMs() + bellLengthMs;
+}
+
+void WebFrontEnd::reportFailure(std::string_view shiftJisMessage) {
+    web::postFailure(shiftJisToUtf8(shiftJisMessage));
+}
+
+void WebFrontEnd::trialStarting(std::int64_t trial) {
+    currentTrial_ = trial;
+    for (;;) {
+        service(false);
+        const double wait = pace_.waitMs(web::nowMs());
+        if (wait == 0) break;
+        web::yieldToBrowser(wait < 0 ? longestWaitMs : static_cast<int>(std::min<double>(wait, longestWaitMs)));
+        lastYieldMs_ = web::nowMs();
+    }
+    pace_.trialStarted(web::nowMs());
+}
+
+void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                                   ReferenceChange why) {
+    (void)lifeValue;
+    (void)randomState;
+    (void)why;
+    // The recovery copy: the reference as Save would write it, under its own name.
+    web::postGeneFile(false, shiftJisToUtf8(record.geneName + ".DNA"),
+                      geneFileBytes(record.birthGeneration, record.parentName, record.dna));
+}
+
+void WebFrontEnd::geneRenamed(const GeneRecord& record) {
+    const std::string fileName = record.geneName + ".DNA";
+    const std::filesystem::path path = folder_ / hostPath(fileName);
+    std::string bytes;
+    try {
+        bytes = readFileBytes(path);
+    } catch (const std::exception&) {
+        // Save has just written the file; if it cannot be read back the page has nothing to keep.
+        return;
+    }
+    web::postGeneFile(true, shiftJisToUtf8(fileName), bytes);
+}
+
+void WebFrontEnd::recordingChanged(bool recording, const std::filesystem::path& logPath) {
+    (void)logPath;
+    web::postRecording(recording);
+}
+
+void WebFrontEnd::finish(int exitStatus) {
+    sendFrame(true, true);
+    web::postFinished(exitStatus, textDump(screen_));
+}
+
+}  // namespace codon

@@ -1,0 +1,67 @@
+// The browser front-end: the program's host hooks for a run inside a Web Worker, with keys,
+// frames, the bell and files passing to and from the page through the bridge.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/key_script.h"
+#include "platform/web/pace_gate.h"
+
+namespace codon {
+
+class WebFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+public:
+    // script holds the keys given ahead (the page's keys= hook), on top of the real keyboard.
+    WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script, std::filesystem::path folder);
+
+    // Keys typed on the page come before the script's keys due now. The page's break request
+    // throws ProgramEnd{130}.
+    std::optional<std::string> pollKey() override;
+    // Gives the browser turns until a key comes; the script's next key is taken whatever its
+    // trial.
+    std::string waitKey() override;
+    // Tells the page to sound it; unless muted, waits for the previous beep to end, as the
+    // window does.
+    void ringBell() override;
+    void reportFailure(std::string_view shiftJisMessage) override;
+    // Holds the trial back while paused or ahead of the chosen pace.
+    void trialStarting(std::int64_t trial) override;
+    void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                          ReferenceChange why) override;
+    void geneRenamed(const GeneRecord& record) override;
+    void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
+
+    // Sends the final screen (blinking cells lit, as a screenshot has them) and text dump.
+    void finish(int exitStatus);
+
+private:
+    // Gives the browser a turn when one is due, then reads and serves the page's requests.
+    void service(bool forceYield);
+    void gatherKeys();
+    std::optional<std::string> takeKey();
+    void sendFrame(bool blinkLit, bool final);
+
+    TextScreen& screen_;
+    GraphicsPlane& plane_;
+    KeyScript script_;
+    std::filesystem::path folder_;
+    std::deque<std::string> keys_;
+    PaceGate pace_;
+    std::int64_t currentTrial_ = 0;
+    double lastYieldMs_ = 0;
+    double bellEndsMs_ = 0;
+    bool muted_ = false;
+    std::vector<std::uint8_t> rgba_;
+};
+
+// The program's key for one key the page passes on: a control key's byte as it is, a typed
+// character in code page 932; nothing for a character code page 932 cannot hold.
+std::optional<std::string> keyForTypedText(const std::string& utf8);
+
+}  // namespace codon
