@@ -1,0 +1,100 @@
+// The page in headless Chromium: it loads cleanly, a scripted run gives what the native
+// headless program gives for the same gene and keys, keys typed on the canvas reach the
+// program (Japanese text included), and a save survives a reload.
+import {after, before, describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {
+  canvasRgb, firstDifference, launchBrowser, openPage, runNative, startServer, storedGenes,
+} from './harness.mjs';
+
+// One row per run compared with the native program: the gene, the key script ("TRIAL KEY"
+// lines as --keys takes them) and the trial limit.
+const cases = [
+  {
+    name: 'record, hide and show, save and quit',
+    gene: 'NUKL.DNA', trials: 400, saved: 'kid.DNA',
+    script: ['2 K', '5 SPACE', '15 SPACE', '30 ESC', '30 ENTER', '30 "kid"', '30 ENTER', '60 ESC', '60 RIGHT', '60 ENTER'],
+  },
+  {
+    name: 'a Japanese name, the menu cancelled, recording stopped, the trial limit',
+    gene: 'ROBOT.DNA', trials: 90, saved: 'ジーン.DNA',
+    script: ['1 K', '20 ESC', '20 ENTER', '20 "ジーン"', '20 ENTER', '40 K', '45 ESC', '45 LEFT', '45 ESC', '50 SPACE'],
+  },
+  {
+    name: 'mutants hidden throughout, quit while recording',
+    gene: 'QUILT.DNA', trials: 300,
+    script: ['1 SPACE', '3 K', '70 ESC', '70 RIGHT', '70 ENTER'],
+  },
+];
+
+let browser;
+let site;
+
+before(async () => {
+  site = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+async function waitForDone(page) {
+  await page.waitForFunction(() => document.title === 'done', {timeout: 120000});
+}
+
+describe('a scripted run matches the native headless program', () => {
+  cases.forEach((row, index) => {
+    test(row.name, async () => {
+      const folder = path.join(site.casesRoot, String(index));
+      const native = runNative(folder, row.gene, row.script.join('\n') + '\n', row.trials);
+      const gene = row.gene.replace(/\.DNA$/, '');
+      const {page, errors} = await openPage(browser,
+        `${site.origin}/?gene=${gene}&keys=/cases/${index}/keys.txt&trials=${row.trials}`);
+      await waitForDone(page);
+      const textDump = await page.$eval('#text-dump', (element) => element.textContent);
+      const recordLog = Buffer.from(await page.$eval('#record-log', (element) => element.textContent), 'latin1');
+      assert.equal(textDump, native.textDump);
+      assert.ok(native.recordLog.length > 0, 'the script records');
+      assert.ok(recordLog.equals(native.recordLog), `record logs differ: ${recordLog.length} vs ${native.recordLog.length} bytes`);
+      const screen = await canvasRgb(page);
+      assert.equal(firstDifference(screen, native.screen), null);
+      if (row.saved) {
+        const stored = await storedGenes(page);
+        assert.ok(stored.has(row.saved), `the page kept ${row.saved}: ${[...stored.keys()]}`);
+        assert.ok(stored.get(row.saved).equals(native.file(row.saved)), 'saved gene files differ');
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  });
+});
+
+describe('the page as a visitor uses it', () => {
+  test('keys typed on the canvas reach the program, Japanese text included, and the save survives a reload', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=SPROUT`);
+    await page.waitForFunction(() => typeof run === 'object' && run && /trial \d+/.test(document.getElementById('status').textContent),
+                               {timeout: 60000});
+    await page.click('#screen');
+    await page.keyboard.press('k');
+    await page.waitForFunction(() => run.recording === true, {timeout: 30000});
+    // The save dialog, with its name typed as an input method commits it.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await page.keyboard.sendCharacter('芽');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
+    const saved = (await storedGenes(page)).get('芽.DNA');
+    // CP932 bytes of the name and of the file's parent line.
+    assert.ok(saved.includes(Buffer.from('MOM=SPROUT')), saved.toString('latin1'));
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
+    assert.ok((await storedGenes(page)).get('芽.DNA').equals(saved));
+    // The recovery copy of the run before the reload is offered.
+    await page.waitForFunction(() => !document.getElementById('recovery').hidden, {timeout: 30000});
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
