@@ -98,3 +98,30 @@ describe('the page as a visitor uses it', () => {
     await page.close();
   });
 });
+
+describe('the pace controls', () => {
+  test('Pause holds the run at a trial and Step lets exactly one more through', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);
+    const shownTrial = () => page.$eval('#status', (element) => {
+      const match = /trial (\d+)/.exec(element.textContent);
+      return match ? Number(match[1]) : 0;
+    });
+    await page.waitForFunction(() => /trial \d+/.test(document.getElementById('status').textContent), {timeout: 60000});
+    await page.click('#pause');
+    // Frames keep coming while paused; they must all show the trial the run is held at.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const held = await shownTrial();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await shownTrial(), held);
+    await page.click('#step');
+    await page.waitForFunction((trial) => document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await shownTrial(), held + 1);
+    await page.click('#pause');
+    await page.waitForFunction((trial) => !document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
