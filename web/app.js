@@ -78,6 +78,7 @@ async function showSaved() {
   const list = $('saved');
   list.replaceChildren();
   entries.sort((a, b) => a.fileName.localeCompare(b.fileName));
+  document.querySelector('#saved-genes summary').textContent = `Saved genes (${entries.length})`;
   for (const entry of entries) {
     const item = document.createElement('li');
     item.dataset.fileName = entry.fileName;
@@ -189,7 +190,10 @@ function onWorkerMessage(message) {
       break;
     case 'saved':
       storage.putSaved(message.fileName, message.bytes).then(showSaved, (error) => console.warn(error));
-      if (!hookMode) download(message.fileName, message.bytes);
+      if (!hookMode) {
+        download(message.fileName, message.bytes);
+        statusLine.textContent = `Saved ${message.fileName} in this browser.`;
+      }
       break;
     case 'recording':
       run.recording = message.recording;
@@ -278,7 +282,7 @@ function fitScreen() {
   let scale = 1;
   if (!hookMode) {
     const room = document.documentElement.clientWidth - 32;
-    const height = window.innerHeight - 60;
+    const height = window.innerHeight - canvas.getBoundingClientRect().top - window.scrollY - 12;
     scale = Math.max(1, Math.floor(Math.min(room * ratio / screenWidth, height * ratio / screenHeight)));
   } else {
     scale = Math.max(1, Math.round(ratio));
