@@ -153,7 +153,9 @@ function stopRun() {
 async function startRun(fileName, bytes, extra = {}) {
   await stopRun();
   run = {fileName, bytes: new Uint8Array(bytes), ended: false, recording: false};
-  document.title = 'Codon Garden \u2014 ' + fileName.replace(/\..*$/, '');
+  // The gene's name as the program gives it: the file name before its first ".", its ASCII
+  // letters upper-cased.
+  document.title = 'Codon Garden \u2014 ' + fileName.replace(/\..*$/, '').replace(/[a-z]+/g, (l) => l.toUpperCase());
   pendingFrame = null;
   frameAsked = false;
   trialsSeen = {trial: 0, time: performance.now(), rate: 0};
@@ -348,15 +350,23 @@ function geneFileName(name) {
   return name.includes('.') ? name : name + '.DNA';
 }
 
+// The name upper-cased in its ASCII letters, as the program takes its command text; the name
+// as given is tried next, for a server that holds it in lower case.
 async function startGeneByName(name, extra) {
   const fileName = geneFileName(name);
-  try {
-    const bytes = await fetchBytes(new URL(encodeURI(fileName), location.href));
-    await startRun(fileName.split('/').pop(), bytes, extra);
-  } catch (error) {
-    console.warn('cannot load the gene:', error.message);
-    statusLine.textContent = `Cannot load ${fileName}.`;
+  const candidates = [...new Set([fileName.replace(/[a-z]+/g, (letters) => letters.toUpperCase()), fileName])];
+  for (const candidate of candidates) {
+    let bytes;
+    try {
+      bytes = await fetchBytes(new URL(encodeURI(candidate), location.href));
+    } catch (error) {
+      continue;
+    }
+    await startRun(candidate.split('/').pop(), bytes, extra);
+    return;
   }
+  console.warn('cannot load the gene', fileName);
+  statusLine.textContent = `Cannot load ${fileName}.`;
 }
 
 async function openLocalFile(file) {

@@ -3,27 +3,28 @@
 // program (Japanese text included), and a save survives a reload.
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
+import {readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {
-  canvasRgb, firstDifference, launchBrowser, openPage, runNative, startServer, storedGenes,
+  canvasRgb, firstDifference, launchBrowser, openPage, root, runNative, startServer, storedGenes,
 } from './harness.mjs';
 
-// One row per run compared with the native program: the gene, the key script ("TRIAL KEY"
-// lines as --keys takes them) and the trial limit.
+// One row per run compared with the native program: the gene (and how the address names it),
+// the key script ("TRIAL KEY" lines as --keys takes them) and the trial limit.
 const cases = [
   {
     name: 'record, hide and show, save and quit',
-    gene: 'NUKL.DNA', trials: 400, saved: 'kid.DNA',
+    gene: 'NUKL.DNA', address: 'NUKL', trials: 400, saved: 'kid.DNA',
     script: ['2 K', '5 SPACE', '15 SPACE', '30 ESC', '30 ENTER', '30 "kid"', '30 ENTER', '60 ESC', '60 RIGHT', '60 ENTER'],
   },
   {
     name: 'a Japanese name, the menu cancelled, recording stopped, the trial limit',
-    gene: 'ROBOT.DNA', trials: 90, saved: 'ジーン.DNA',
+    gene: 'ROBOT.DNA', address: 'robot', trials: 90, saved: 'ジーン.DNA',
     script: ['1 K', '20 ESC', '20 ENTER', '20 "ジーン"', '20 ENTER', '40 K', '45 ESC', '45 LEFT', '45 ESC', '50 SPACE'],
   },
   {
     name: 'mutants hidden throughout, quit while recording',
-    gene: 'QUILT.DNA', trials: 300,
+    gene: 'QUILT.DNA', address: 'QUILT.DNA', trials: 300,
     script: ['1 SPACE', '3 K', '70 ESC', '70 RIGHT', '70 ENTER'],
   },
 ];
@@ -50,9 +51,8 @@ describe('a scripted run matches the native headless program', () => {
     test(row.name, async () => {
       const folder = path.join(site.casesRoot, String(index));
       const native = runNative(folder, row.gene, row.script.join('\n') + '\n', row.trials);
-      const gene = row.gene.replace(/\.DNA$/, '');
       const {page, errors} = await openPage(browser,
-        `${site.origin}/?gene=${gene}&keys=/cases/${index}/keys.txt&trials=${row.trials}`);
+        `${site.origin}/?gene=${row.address}&keys=/cases/${index}/keys.txt&trials=${row.trials}`);
       await waitForDone(page);
       const textDump = await page.$eval('#text-dump', (element) => element.textContent);
       const recordLog = Buffer.from(await page.$eval('#record-log', (element) => element.textContent), 'latin1');
@@ -94,6 +94,26 @@ describe('the page as a visitor uses it', () => {
     assert.ok((await storedGenes(page)).get('芽.DNA').equals(saved));
     // The recovery copy of the run before the reload is offered.
     await page.waitForFunction(() => !document.getElementById('recovery').hidden, {timeout: 30000});
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a gene opened from the disk or dropped on the page is evolved under its own name', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/`);
+    await page.waitForFunction(() => document.title.endsWith('NUKL'), {timeout: 30000});
+    const picked = path.join(site.casesRoot, 'mine.dna');
+    writeFileSync(picked, readFileSync(path.join(root, 'samples', 'TOTEM.DNA')));
+    await (await page.$('#file-input')).uploadFile(picked);
+    await page.waitForFunction(() => document.title.endsWith('MINE') && /trial \d+/.test(document.getElementById('status').textContent),
+                               {timeout: 30000});
+    // And one dropped on the page.
+    const bytes = Array.from(readFileSync(path.join(root, 'samples', 'SPROUT.DNA')));
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'dropped.DNA'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, bytes);
+    await page.waitForFunction(() => document.title.endsWith('DROPPED'), {timeout: 30000});
     assert.deepEqual(errors, []);
     await page.close();
   });
