@@ -180,6 +180,9 @@ function onWorkerMessage(message) {
       frameAsked = false;
       if (message.trial !== trialsSeen.trial) noteTrial(message.trial);
       break;
+    case 'frame-unchanged':
+      frameAsked = false;
+      break;
     case 'bell':
       bell.ring();
       break;

@@ -23,6 +23,7 @@ EM_JS(char*, jsTakeKey, (), {
 EM_JS(void, jsPostFrame, (const std::uint8_t* rgba, int width, int height, double trial, int final), {
     codonHost.postFrame(HEAPU8.slice(rgba, rgba + width * height * 4), width, height, trial, final !== 0);
 });
+EM_JS(void, jsPostFrameUnchanged, (), { codonHost.post({type: 'frame-unchanged'}); });
 EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
 EM_JS(void, jsPostFailure, (const char* text, int length), {
     codonHost.post({type: 'failure', message: UTF8ToString(text, length)});
@@ -57,6 +58,7 @@ double nowMs() { return emscripten_get_now(); }
 void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final) {
     jsPostFrame(rgba, width, height, static_cast<double>(trial), final ? 1 : 0);
 }
+void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }
 void postFailure(std::string_view utf8Message) {
     jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()));

@@ -31,6 +31,8 @@ std::string takeTypedKey();
 double nowMs();
 
 void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final);
+// Answers a frame request when the frame would be the one last sent.
+void postFrameUnchanged();
 void postBell();
 void postFailure(std::string_view utf8Message);
 // A gene file to keep: the recovery copy of the reference, or a file Save has written.

@@ -12,6 +12,8 @@
 #include "platform/headless/screen_dump.h"
 #include "platform/interrupt.h"
 #include "platform/platform_hooks.h"
+#include "platform/text_screen.h"
+#include "platform/web/typed_key.h"
 #include "platform/web/web_bridge.h"
 
 namespace codon {
@@ -24,18 +26,6 @@ constexpr double yieldEveryMs = 8;
 constexpr int longestWaitMs = 16;
 constexpr double bellLengthMs = 100;
 }  // namespace
-
-std::optional<std::string> keyForTypedText(const std::string& utf8) {
-    if (utf8.empty()) return std::nullopt;
-    const auto first = static_cast<unsigned char>(utf8[0]);
-    if (utf8.size() == 1 && (first < 0x20 || first == 0x7F)) {
-        if (first == 0x7F) return std::nullopt;
-        return utf8;
-    }
-    std::optional<std::string> shiftJis = utf8ToShiftJis(utf8);
-    if (!shiftJis || shiftJis->empty() || shiftJis->size() > 2) return std::nullopt;
-    return shiftJis;
-}
 
 WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script,
                          std::filesystem::path folder)
@@ -55,7 +45,14 @@ void WebFrontEnd::service(bool forceYield) {
     if (requests & web::request::step) pace_.requestStep();
     pace_.setRate(web::trialsPerSecond());
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
-    if (requests & web::request::frame) sendFrame((requests & web::request::blinkLit) != 0, false);
+    if (requests & web::request::frame) {
+        const bool blinkLit = (requests & web::request::blinkLit) != 0;
+        if (drawnSinceFrame_ || (frameBlinks_ && blinkLit != frameBlinkLit_)) {
+            sendFrame(blinkLit, false);
+        } else {
+            web::postFrameUnchanged();
+        }
+    }
 }
 
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
@@ -69,6 +66,17 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
         rgba_[i * 4 + 3] = 255;
     }
     web::postFrame(rgba_.data(), image.width, image.height, currentTrial_, final);
+    drawnSinceFrame_ = false;
+    frameBlinkLit_ = blinkLit;
+    frameBlinks_ = false;
+    for (int row = 1; row <= TextScreen::rowCount && !frameBlinks_; ++row) {
+        for (int column = 1; column <= TextScreen::columnCount; ++column) {
+            if (screen_.cell(row, column).attribute & attribute::blinkBit) {
+                frameBlinks_ = true;
+                break;
+            }
+        }
+    }
 }
 
 void WebFrontEnd::gatherKeys() {
@@ -86,12 +94,14 @@ std::optional<std::string> WebFrontEnd::takeKey() {
 }
 
 std::optional<std::string> WebFrontEnd::pollKey() {
+    noteDrawn();
     service(false);
     gatherKeys();
     return takeKey();
 }
 
 std::string WebFrontEnd::waitKey() {
+    noteDrawn();
     for (;;) {
         service(false);
         gatherKeys();
@@ -103,6 +113,7 @@ std::string WebFrontEnd::waitKey() {
 }
 
 void WebFrontEnd::ringBell() {
+    noteDrawn();
     web::postBell();
     service(false);
     if (muted_) return;
@@ -120,11 +131,13 @@ void WebFrontEnd::ringBell() {
 }
 
 void WebFrontEnd::reportFailure(std::string_view shiftJisMessage) {
+    noteDrawn();
     web::postFailure(shiftJisToUtf8(shiftJisMessage));
 }
 
 void WebFrontEnd::trialStarting(std::int64_t trial) {
     currentTrial_ = trial;
+    noteDrawn();
     for (;;) {
         service(false);
         const double wait = pace_.waitMs(web::nowMs());

@@ -46,6 +46,8 @@ private:
     void gatherKeys();
     std::optional<std::string> takeKey();
     void sendFrame(bool blinkLit, bool final);
+    // The program may have drawn since it last called its host.
+    void noteDrawn() { drawnSinceFrame_ = true; }
 
     TextScreen& screen_;
     GraphicsPlane& plane_;
@@ -57,11 +59,11 @@ private:
     double lastYieldMs_ = 0;
     double bellEndsMs_ = 0;
     bool muted_ = false;
+    // What the last frame sent showed, so that a paused or waiting program sends no copies of it.
+    bool drawnSinceFrame_ = true;
+    bool frameBlinks_ = false;
+    bool frameBlinkLit_ = true;
     std::vector<std::uint8_t> rgba_;
 };
-
-// The program's key for one key the page passes on: a control key's byte as it is, a typed
-// character in code page 932; nothing for a character code page 932 cannot hold.
-std::optional<std::string> keyForTypedText(const std::string& utf8);
 
 }  // namespace codon
