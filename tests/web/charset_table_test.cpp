@@ -116,7 +116,8 @@ TEST(CharsetTable, ProgramTextsRoundTrip) {
     ASSERT_TRUE(shiftJis.has_value());
     EXPECT_EQ(*shiftJis, sjis(prompt));
     EXPECT_EQ(charsetTable::shiftJisToUtf8(*shiftJis), prompt);
-    // Code page 932's own choices: the NEC row-13 circled one and the full-width tilde.
+    // Code page 932's own choices: the circled one of its extension row 13 and the full-width
+    // tilde.
     EXPECT_EQ(charsetTable::utf8ToShiftJis("\xE2\x91\xA0"), std::optional<std::string>("\x87\x40"));
     EXPECT_EQ(charsetTable::utf8ToShiftJis("\xEF\xBD\x9E"), std::optional<std::string>("\x81\x60"));
 }
