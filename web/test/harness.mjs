@@ -62,6 +62,24 @@ export async function launchBrowser() {
   });
 }
 
+// Lets the browser's downloads land in a fresh scratch folder, whose path is returned.
+export async function catchDownloads(browser) {
+  const folder = mkdtempSync(path.join(scratch, 'downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+  return folder;
+}
+
+// The file once it has been downloaded whole into the folder.
+export async function downloaded(folder, name, timeoutMs = 20000) {
+  const file = path.join(folder, name);
+  for (let waited = 0; waited < timeoutMs; waited += 100) {
+    if (statSync(file, {throwIfNoEntry: false})?.isFile()) return readFileSync(file);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
 // A page whose console errors and uncaught exceptions are gathered.
 export async function openPage(browser, url) {
   const page = await browser.newPage();

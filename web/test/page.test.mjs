@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {
-  canvasRgb, firstDifference, launchBrowser, openPage, root, runNative, startServer, storedGenes,
+  canvasRgb, catchDownloads, downloaded, firstDifference, launchBrowser, openPage, root, runNative,
+  startServer, storedGenes,
 } from './harness.mjs';
 
 // One row per run compared with the native program: the gene (and how the address names it),
@@ -74,12 +75,18 @@ describe('a scripted run matches the native headless program', () => {
 
 describe('the page as a visitor uses it', () => {
   test('keys typed on the canvas reach the program, Japanese text included, and the save survives a reload', async () => {
+    const downloads = await catchDownloads(browser);
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=SPROUT`);
     await page.waitForFunction(() => typeof run === 'object' && run && /trial \d+/.test(document.getElementById('status').textContent),
                                {timeout: 60000});
     await page.click('#screen');
     await page.keyboard.press('k');
     await page.waitForFunction(() => run.recording === true, {timeout: 30000});
+    // The log so far can be taken while the run records.
+    await page.click('#download-log');
+    const log = await downloaded(downloads, 'KIROKU.DAT');
+    assert.ok(log.includes(Buffer.from('SPROUT')), `the log names its gene: ${log.toString('latin1').slice(0, 80)}`);
+    await page.click('#screen');
     // The save dialog, with its name typed as an input method commits it.
     await page.keyboard.press('Escape');
     await page.keyboard.press('Enter');
@@ -89,6 +96,8 @@ describe('the page as a visitor uses it', () => {
     const saved = (await storedGenes(page)).get('芽.DNA');
     // CP932 bytes of the name and of the file's parent line.
     assert.ok(saved.includes(Buffer.from('MOM=SPROUT')), saved.toString('latin1'));
+    // The saved file is offered as a download too.
+    assert.ok((await downloaded(downloads, '芽.DNA')).equals(saved));
     await page.reload();
     await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
     assert.ok((await storedGenes(page)).get('芽.DNA').equals(saved));
