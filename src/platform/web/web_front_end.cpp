@@ -33,9 +33,9 @@ WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript scr
     lastYieldMs_ = web::nowMs();
 }
 
-void WebFrontEnd::service(bool forceYield) {
+void WebFrontEnd::service() {
     const double now = web::nowMs();
-    if (forceYield || now - lastYieldMs_ >= yieldEveryMs) {
+    if (now - lastYieldMs_ >= yieldEveryMs) {
         web::yieldToBrowser(0);
         lastYieldMs_ = web::nowMs();
     }
@@ -95,7 +95,7 @@ std::optional<std::string> WebFrontEnd::takeKey() {
 
 std::optional<std::string> WebFrontEnd::pollKey() {
     noteDrawn();
-    service(false);
+    service();
     gatherKeys();
     return takeKey();
 }
@@ -103,7 +103,7 @@ std::optional<std::string> WebFrontEnd::pollKey() {
 std::string WebFrontEnd::waitKey() {
     noteDrawn();
     for (;;) {
-        service(false);
+        service();
         gatherKeys();
         if (std::optional<std::string> key = takeKey()) return *key;
         if (std::optional<std::string> key = script_.takeNextKey()) return *key;
@@ -115,7 +115,7 @@ std::string WebFrontEnd::waitKey() {
 void WebFrontEnd::ringBell() {
     noteDrawn();
     web::postBell();
-    service(false);
+    service();
     if (muted_) return;
     // The page plays each beep at once; the program keeps the window's rhythm of one beep
     // after another.
@@ -124,7 +124,7 @@ void WebFrontEnd::ringBell() {
         if (left <= 0) break;
         web::yieldToBrowser(static_cast<int>(std::min<double>(left, longestWaitMs)) + 1);
         lastYieldMs_ = web::nowMs();
-        service(false);
+        service();
         if (muted_) break;
     }
     bellEndsMs_ = web::nowMs() + bellLengthMs;
@@ -139,7 +139,7 @@ void WebFrontEnd::trialStarting(std::int64_t trial) {
     currentTrial_ = trial;
     noteDrawn();
     for (;;) {
-        service(false);
+        service();
         const double wait = pace_.waitMs(web::nowMs());
         if (wait == 0) break;
         web::yieldToBrowser(wait < 0 ? longestWaitMs : static_cast<int>(std::min<double>(wait, longestWaitMs)));

@@ -42,7 +42,7 @@ public:
 
 private:
     // Gives the browser a turn when one is due, then reads and serves the page's requests.
-    void service(bool forceYield);
+    void service();
     void gatherKeys();
     std::optional<std::string> takeKey();
     void sendFrame(bool blinkLit, bool final);
