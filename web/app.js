@@ -144,6 +144,7 @@ function stopRun() {
       return;
     }
     const ending = worker;
+    run.stopping = true;
     const timer = setTimeout(() => { ending.terminate(); resolve(); }, 2000);
     run.onEnded = () => { clearTimeout(timer); ending.terminate(); resolve(); };
     ending.postMessage({type: 'break'});
@@ -189,6 +190,7 @@ function onWorkerMessage(message) {
     case 'failure':
       console.warn('Codon Garden:', message.message);
       statusLine.textContent = message.message;
+      if (run) run.failure = message.message;
       break;
     case 'recovery':
       keepRecovery(message.fileName, message.bytes);
@@ -244,7 +246,9 @@ function finishRun(message) {
   flushRecovery();
   lastLog = message.recordLog;
   if (pendingFrame) drawFrame(pendingFrame);
-  statusLine.textContent = message.status === 0 ? 'The run has ended.' : `The run has ended (status ${message.status}).`;
+  const ending = message.status === 0 ? 'The run has ended.' : `The run has ended (status ${message.status}).`;
+  // A failure that ended the run stays in view beside it; a run ended for the next says nothing.
+  if (!run.stopping) statusLine.textContent = run.failure ? `${run.failure} \u2014 ${ending}` : ending;
   if (hookMode) {
     const output = $('test-output');
     const dump = document.createElement('pre');
