@@ -21,5 +21,7 @@ int runEvolveCommand(const Arguments& arguments);
 int runRenderCommand(const Arguments& arguments);
 // codon-garden plot LOG -o OUT.svg|OUT.png
 int runPlotCommand(const Arguments& arguments);
+// codon-garden extract LOG --generation N -o NAME.DNA
+int runExtractCommand(const Arguments& arguments);
 
 }  // namespace codon

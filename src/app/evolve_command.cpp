@@ -105,14 +105,18 @@ int runEvolveCommand(const Arguments& arguments) {
 
     GeneRecord record;
     try {
-        record = loadBatchGene(options.geneFile);
+        GeneFileNotes notes;
+        record = loadBatchGene(options.geneFile, &notes);
+        warnOfLineFeedLines(options.geneFile, notes);
     } catch (const FileFailure& failure) {
         reportFileFailure(options.geneFile, failure);
         return 1;
     }
 
+    // A break key that came during start-up stops the run before it has begun, and before the
+    // log is opened, so that an existing log is not emptied for nothing.
     RecordLog log;
-    if (options.recordPath) {
+    if (options.recordPath && !interruptRequested()) {
         try {
             log.openRecordLog(*options.recordPath, record.geneName, record.parentName);
         } catch (const FileFailure& failure) {
@@ -121,8 +125,8 @@ int runEvolveCommand(const Arguments& arguments) {
         }
     }
 
-    installInterruptHandlers();
-    BatchEvolution evolution(std::move(record), &log);
+    BatchEvolution evolution(std::move(record), &log,
+                             options.randomState.value_or(RandomGenerator::startState));
     ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO), options.trials);
     const BatchStop stop = runBatch(evolution, options.trials, interruptRequested,
                                     [&display](const BatchEvolution& e) { display.trialDone(e); });
@@ -156,12 +160,9 @@ int runEvolveCommand(const Arguments& arguments) {
                    stderr);
     }
     std::printf("%s\n", summaryLine(evolution).c_str());
-    std::fflush(stdout);
-    // An endless run is meant to be stopped by the break key; a counted one stopped early is
-    // reported as interrupted.
-    if (status == 0 && stop == BatchStop::stopRequested && options.trials) {
-        status = interruptExitStatus;
-    }
+    // A summary that cannot be written (a reader gone away) fails the command on its way out.
+    // A run ended by a signal says which, whether it had a count or not.
+    if (status == 0 && stop == BatchStop::stopRequested) status = breakExitStatus();
     return status;
 }
 

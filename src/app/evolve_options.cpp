@@ -36,6 +36,9 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
             const std::string name = reader.valueOf(*token);
             if (name.empty()) throw UsageError("--save needs a name");
             options.saveName = name;
+        } else if (token->name == "--random-state") {
+            options.randomState = static_cast<std::uint32_t>(
+                parseCount(reader.valueOf(*token), "--random-state", 0, 0xFFFFFF));
         } else if (token->name == "--quiet" || token->name == "-q") {
             refuseValue(*token);
             options.quiet = true;
@@ -56,6 +59,7 @@ std::string savedGeneFileName(const std::string& saveName) {
 
 const char* evolveUsage() {
     return "Usage: codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
+           "                           [--random-state S]\n"
            "\n"
            "Evolves the gene in FILE without a screen: the same mutations, acceptances and\n"
            "numbers as the interactive program makes from start-up.\n"
@@ -67,14 +71,18 @@ const char* evolveUsage() {
            "                  '-'; --record=LOG always names the log.\n"
            "  --save NAME     write the final gene to NAME.DNA (NAME as given when it\n"
            "                  already has an extension), MOM= the loaded gene's name\n"
+           "  --random-state S  start the generator from state S (0 to 16777215) instead of\n"
+           "                  the program's start state: with the state kept for an individual\n"
+           "                  of a run's history, its trials run again as they did in the run\n"
            "  --quiet         no progress line on standard error\n"
            "  --help          this text\n"
            "\n"
            "The gene name is FILE's name without its folder, upper-cased, up to its first '.'.\n"
-           "Ctrl+C, SIGINT or SIGTERM stops at the end of the current trial with the log closed,\n"
-           "the gene saved and the summary printed. Exit status: 0 when done, or when an endless\n"
-           "run is stopped that way; 130 when a run with --trials is stopped before its end;\n"
-           "1 when a file cannot be read or written; 2 for a malformed option or count.\n";
+           "Ctrl+C (SIGINT), SIGTERM, SIGHUP or SIGQUIT stops at the end of the current trial\n"
+           "with the log closed, the gene saved and the summary printed. Exit status: 0 when\n"
+           "done; 128 + the signal's number when a signal stopped it (130 for Ctrl+C); 1 when a\n"
+           "file or standard output cannot be written or a file cannot be read; 2 for a\n"
+           "malformed option or count.\n";
 }
 
 }  // namespace codon

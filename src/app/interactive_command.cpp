@@ -10,13 +10,17 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "insight/run_insight.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
+#include "lineage/scripted_requests.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
 #include "platform/key_script.h"
 #include "platform/observer_fan_out.h"
 #include "platform/text_screen.h"
@@ -37,12 +41,19 @@ const char* const interactiveHelp =
     "  --headless           no window and no sound; the bell is counted, keys come from --keys\n"
     "  --keys FILE          a key script: lines \"TRIAL KEY\", KEY one printable character, SPACE,\n"
     "                       ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE or a \"quoted text\";\n"
-    "                       '#' starts a comment line\n"
+    "                       the window's F5 (or PAUSE), F6, F7 and F8, which --headless ignores;\n"
+    "                       '#' starts a comment line; \"TRIAL BRANCH I\" makes individual I of\n"
+    "                       the run's history (0 the loaded gene, then one per acceptance)\n"
+    "                       the reference, \"TRIAL SAVE-AS I NAME\" writes it to NAME.DNA\n"
     "  --trials N           end after trial N (1 is the first trial after start-up), status 0\n"
     "  --screenshot FILE    write the final 640 x 400 screen as a PNG when the run ends\n"
     "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
-    "  --scale N            window scale factor (default 2)\n"
+    "  --scale N            window scale factor at most (default: the largest that fits)\n"
+    "  --fullscreen         start in full screen\n"
+    "  --panel              open the insight panel (F1) from the start\n"
+    "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
     "  --mute               no bell sound, and no wait for it\n"
+    "  --no-recovery        keep no recovery copy of the reference (see below)\n"
     "  --help               this text\n"
     "  --                   ends the options, so that any file name can follow\n"
     "\n"
@@ -51,14 +62,34 @@ const char* const interactiveHelp =
     "  K or k               start or stop the record log KIROKU.DAT\n"
     "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
     "                       Save asks for a name and writes NAME.DNA\n"
-    "  Ctrl+C, Pause, closing the window: end at once (files closed, status 130)\n"
+    "  Ctrl+C, closing the window: end at once (files closed, status 130)\n"
+    "  A key held down acts once; while a name is typed it repeats, as in any text field.\n"
+    "\n"
+    "Keys of the window (the program never sees them):\n"
+    "  F5 or Pause          pause or resume between trials\n"
+    "  F6                   run one trial while paused (pauses when running)\n"
+    "  F7 / F8              slower / faster: 1, 2, 5 ... 1000 trials per second, no limit\n"
+    "  F11 or Alt+Enter     full screen on or off\n"
+    "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
+    "                       lineage (pick an individual, branch from it or save it)\n"
+    "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
+    "\n"
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
+    "signal's number. The current reference is kept in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
+    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
+    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
     "\n";
 
 struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
     bool help = false;
-    int scale = 2;
+    bool fullScreen = false;
+    bool panel = false;
+    std::optional<int> scale;
+    int pace = 0;
+    bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::filesystem::path> screenshot;
@@ -114,6 +145,15 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
         } else if (name == "--mute") {
             noValue();
             options.mute = true;
+        } else if (name == "--fullscreen") {
+            noValue();
+            options.fullScreen = true;
+        } else if (name == "--panel") {
+            noValue();
+            options.panel = true;
+        } else if (name == "--no-recovery") {
+            noValue();
+            options.recovery = false;
         } else if (name == "--help") {
             noValue();
             options.help = true;
@@ -127,6 +167,8 @@ InteractiveOptions parseOptions(const Arguments& arguments) {
             options.textDump = value();
         } else if (name == "--scale") {
             options.scale = parseCount<int>(name, value(), 1);
+        } else if (name == "--pace") {
+            options.pace = parseCount<int>(name, value(), 0);
         } else {
             throw UsageError("unknown option " + name);
         }
@@ -165,12 +207,25 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, which the script's branch and save-as lines reach.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
-    ObserverFanOut observers({&frontEnd});
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
-    const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-    return writeResults(options, screen, plane, outcome.exitStatus);
+    ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
+    ProgramOutcome outcome;
+    try {
+        outcome = runProgram(host, commandText, evolution);
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -178,12 +233,24 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
 #ifdef CODON_WITH_SDL
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, for the window's history and the script's branch and save-as lines.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     SdlOptions sdl;
     sdl.scale = options.scale;
+    sdl.fullScreen = options.fullScreen;
     sdl.mute = options.mute;
-    sdl.titleUtf8 = "Codon Garden \xE2\x80\x94 " +
-                    shiftJisToUtf8(deriveFileNames(commandText).geneName);
+    sdl.pace = options.pace;
+    const FileNames names = deriveFileNames(commandText);
+    sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
+    sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     sdl.script = options.keys ? &script : nullptr;
+    RunInsight insight;
+    sdl.insight = &insight;
+    sdl.history = &history;
+    sdl.requests = &requests;
+    sdl.panelShown = options.panel;
     std::unique_ptr<SdlFrontEnd> frontEnd;
     try {
         frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
@@ -191,17 +258,26 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get()});
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers};
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
+    RecoveryKeeping recovery(options.recovery);
+    recovery.follow(observers);
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    const int status = frontEnd->run([&] {
-        const ProgramOutcome outcome = runProgram(host, commandText, evolution);
-        if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-        return outcome.exitStatus;
-    });
-    // The program's thread has ended: the screen models are this thread's again.
-    return writeResults(options, screen, plane, status);
+    try {
+        frontEnd->run([&] {
+            outcome = runProgram(host, commandText, evolution);
+            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return outcome.exitStatus;
+        });
+    } catch (...) {
+        recovery.finishAbruptly();
+        throw;
+    }
+    // The program's thread has ended: the screen models and the outcome are this thread's again.
+    recovery.finish(outcome);
+    return writeResults(options, screen, plane, exitStatusOf(outcome));
 #else
     (void)options;
     (void)script;
@@ -233,7 +309,6 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
-    installInterruptHandlers();
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);

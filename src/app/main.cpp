@@ -5,19 +5,24 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
+#include "platform/interrupt.h"
 
 namespace {
 
 const char* const commandsUsage =
     "Usage: codon-garden [OPTIONS] [DNA-FILE]     evolve a gene on the emulated screen\n"
-    "       codon-garden score FILE... | --dna TEXT\n"
+    "       codon-garden score [--terms] FILE... | --dna TEXT\n"
     "                                               print each gene's life value and length\n"
     "       codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
     "                                               evolve without a screen\n"
     "       codon-garden render FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --sheet LOG -o OUT.png\n"
     "                                               pictures of creatures and lineages\n"
     "       codon-garden plot LOG -o OUT.svg|OUT.png  life value and length over generations\n"
+    "       codon-garden extract LOG --generation N -o NAME.DNA\n"
+    "                                               one individual of a record log as a gene\n"
     "\n"
     "Run 'codon-garden COMMAND --help' for a command's options.\n";
 
@@ -27,7 +32,9 @@ namespace codon {
 const char* commandSummary() { return commandsUsage; }
 }  // namespace codon
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     codon::Arguments arguments(argv + 1, argv + argc);
     try {
         if (!arguments.empty()) {
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
             if (first == "evolve") return codon::runEvolveCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
+            if (first == "extract") return codon::runExtractCommand(rest);
             if (first == "--version") {
                 std::printf("codon-garden %s\n", CODON_VERSION);
                 return 0;
@@ -47,4 +55,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else: a signal from now on only asks the run to end where its files can be
+    // closed complete, and none is opened for writing before this.
+    codon::installInterruptHandlers();
+    return codon::finishStandardOutput(runCommand(argc, argv));
 }

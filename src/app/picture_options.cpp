@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/command_arguments.h"
+#include "pictures/explain_overlay.h"
 
 namespace codon {
 
@@ -49,6 +50,11 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
             options.input = reader.valueOf(*token);
             options.sheet = true;
             haveInput = true;
+        } else if (token->name == "--explain") {
+            if (haveInput) throw UsageError("only one input can be drawn: '" + options.input + "'");
+            options.input = reader.valueOf(*token);
+            options.explain = true;
+            haveInput = true;
         } else if (token->name == "--scale") {
             scaleText = reader.valueOf(*token);
         } else if (token->name == "--columns") {
@@ -70,7 +76,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--columns and --every belong to --sheet");
     }
     const int maxScale = options.sheet ? maxSheetScale : maxCreatureScale;
-    options.scale = options.sheet ? 1 : 2;
+    options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;
     if (scaleText) options.scale = static_cast<int>(parseCount(*scaleText, "--scale", 1, maxScale));
     return options;
 }
@@ -109,12 +115,19 @@ PlotOptions parsePlotOptions(const std::vector<std::string>& arguments) {
 
 const char* renderUsage() {
     return "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
+           "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
            "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n"
            "\n"
            "The first form draws the creature of the gene in FILE: its 201 x 201 viewport in\n"
            "the window's colours, scaled by N (1 to 16, default 2).\n"
            "\n"
-           "The second draws a contact sheet of every individual in a record log, in order,\n"
+           "With --explain the creature of FILE is drawn with what its life value is made of:\n"
+           "the 256 sample points in their colours, the 16 overlapping blocks each with its\n"
+           "share of blockTerm, the samples whose colour repeats in their mirror group, and for\n"
+           "a creature that reaches the border the rectangle that first does; a legend beside\n"
+           "it gives the life value and both terms. Scale 1 to 16, default 3.\n"
+           "\n"
+           "The last form draws a contact sheet of every individual in a record log, in order,\n"
            "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
            "default 1), in C columns (default: about square).\n"
            "  --every K   draw the first individual, every K-th after it and the last.\n"

@@ -12,14 +12,15 @@ struct RenderOptions {
     std::string input;   // a DNA file, or with sheet a record log
     std::string output;  // the PNG to write
     bool sheet = false;
+    bool explain = false;  // the creature with the explanation of its life value
     int scale = 2;       // 2 for one creature, 1 on a sheet unless given
     std::optional<int> columns;
     std::optional<std::int64_t> every;
     bool help = false;
 };
 
-// render FILE -o OUT.png [--scale N] | render --sheet LOG -o OUT.png [--scale N] [--columns C]
-// [--every K]. Throws UsageError.
+// render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]
+// | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]. Throws UsageError.
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 enum class PlotFormat { svg, png };

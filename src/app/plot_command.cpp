@@ -29,13 +29,16 @@ int runPlotCommand(const Arguments& arguments) {
     }
     std::string failing = options.log;
     try {
-        const RecordLogContents log = readRecordLog(options.log);
-        if (log.individuals.empty()) {
+        // Read as a stream, twice: once to measure the log, once to draw what can be seen.
+        RecordLogReader reader(options.log);
+        PlotLayout layout;
+        try {
+            layout = lineagePlotLayout(reader);
+        } catch (const std::invalid_argument&) {
             std::fprintf(stderr, "codon-garden plot: %s: the log holds no records to plot\n",
                          options.log.c_str());
             return 1;
         }
-        const PlotLayout layout = lineagePlotLayout(log);
         failing = options.output;
         if (options.format == PlotFormat::svg) {
             writeFileBytes(options.output, lineagePlotSvg(layout));

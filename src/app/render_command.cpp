@@ -8,6 +8,7 @@
 #include "app/command_arguments.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
+#include "pictures/explain_overlay.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -18,25 +19,25 @@ namespace codon {
 namespace {
 
 int renderSheet(const RenderOptions& options) {
-    const RecordLogContents log = readRecordLog(options.input);
-    if (log.individuals.empty()) {
-        std::fprintf(stderr, "codon-garden render: %s: the log holds no records to draw\n",
-                     options.input.c_str());
-        return 1;
-    }
+    // The log is read as a stream, twice: once to count it, once to draw what was chosen.
+    RecordLogReader reader(options.input);
     SheetShape shape;
     shape.scale = options.scale;
     shape.columns = options.columns.value_or(0);
     const std::size_t requested = static_cast<std::size_t>(options.every.value_or(1));
-    const std::size_t step = sheetStepFor(log.individuals.size(), requested, shape);
-    if (step != requested) {
-        std::fprintf(stderr,
-                     "codon-garden render: %zu individuals are too many for one sheet; drawing "
-                     "one in every %zu and the last (choose with --every K)\n",
-                     log.individuals.size(), step);
+    const SheetPlan plan = planContactSheet(reader, shape, requested);
+    if (plan.count == 0) {
+        std::fprintf(stderr, "codon-garden render: %s: the log holds no records to draw\n",
+                     options.input.c_str());
+        return 1;
     }
-    const auto chosen = chooseSheetEntries(log.individuals.size(), step);
-    writePng(options.output, contactSheet(log, chosen, shape, step));
+    if (plan.step != requested) {
+        std::fprintf(stderr,
+                     "codon-garden render: %llu individuals are too many for one sheet; drawing "
+                     "one in every %zu and the last (choose with --every K)\n",
+                     static_cast<unsigned long long>(plan.count), plan.step);
+    }
+    writeContactSheet(reader, plan, options.output);
     return 0;
 }
 
@@ -58,7 +59,8 @@ int runRenderCommand(const Arguments& arguments) {
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
-        writePng(options.output, creaturePicture(record.dna, options.scale));
+        writePng(options.output, options.explain ? explainPicture(record.dna, options.scale)
+                                                 : creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),

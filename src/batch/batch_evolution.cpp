@@ -10,10 +10,12 @@
 
 namespace codon {
 
-BatchEvolution::BatchEvolution(GeneRecord record, RecordLog* log)
+BatchEvolution::BatchEvolution(GeneRecord record, RecordLog* log, std::uint32_t randomState)
     : record_(std::move(record)),
       stage_(log),
-      state_(startEvolution(record_, lifeValueWithoutPainting(record_.dna))) {}
+      state_(startEvolution(record_, lifeValueWithoutPainting(record_.dna))) {
+    state_.random.setState(randomState);
+}
 
 bool BatchEvolution::canContinue() const {
     // The trial's number is the counter after its increment, which must stay a 32-bit value.

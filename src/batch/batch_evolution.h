@@ -26,8 +26,9 @@ enum class BatchStop {
 class BatchEvolution {
 public:
     // Scores the loaded gene without painting and starts the counter at its birth generation.
-    // Acceptances are appended to log while it is open.
-    BatchEvolution(GeneRecord record, RecordLog* log);
+    // Acceptances are appended to log while it is open. The generator starts from randomState.
+    BatchEvolution(GeneRecord record, RecordLog* log,
+                   std::uint32_t randomState = RandomGenerator::startState);
 
     // One trial. Call only while canContinue().
     TrialResult runOneTrial();

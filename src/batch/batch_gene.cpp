@@ -16,9 +16,10 @@ std::string batchGeneName(const std::string& path) {
     return deriveFileNames(makeCommandText({shiftJis})).geneName;
 }
 
-GeneRecord loadBatchGene(const std::string& path) {
+GeneRecord loadBatchGene(const std::string& path, GeneFileNotes* notes) {
     GeneRecord record;
-    readGeneFile(path, record);
+    const GeneFileNotes read = readGeneFile(path, record);
+    if (notes != nullptr) *notes = read;
     record.geneName = batchGeneName(path);
     return record;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "genefile/dna_file.h"
 #include "genefile/gene_record.h"
 
 namespace codon {
@@ -12,7 +13,8 @@ namespace codon {
 // folder is left out so that a path such as ../pool/X.DNA still names the gene X.
 std::string batchGeneName(const std::string& path);
 
-// Reads the DNA file with the path exactly as given. Throws FileFailure.
-GeneRecord loadBatchGene(const std::string& path);
+// Reads the DNA file with the path exactly as given; notes, when given, gets what the reading
+// noticed. Throws FileFailure.
+GeneRecord loadBatchGene(const std::string& path, GeneFileNotes* notes = nullptr);
 
 }  // namespace codon

@@ -3,6 +3,7 @@
 
 #include "evolution/key_commands.h"
 #include "evolution/record_step.h"
+#include "evolution/run_change_step.h"
 #include "evolution/screen_frame.h"
 #include "evolution/session.h"
 #include "evolution/trial.h"
@@ -59,7 +60,8 @@ GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
-    readGeneFile(findIgnoringCase(folder / hostPath(names.fileName)), record);
+    const std::filesystem::path path = findIgnoringCase(folder / hostPath(names.fileName));
+    warnOfLineFeedLines(path, readGeneFile(path, record));
     return record;
 }
 
@@ -81,6 +83,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
             if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
             ++trial;
             host.progress.trialStarting(trial);
+            if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges);
             if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
             const TrialResult result = runTrial(record, state, stage, mutantDna);
             // After an acceptance the record holds the mutant, the scratch text the former one.

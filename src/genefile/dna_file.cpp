@@ -2,20 +2,16 @@
 // Save, which replaces a file only once its new contents are complete.
 #include "genefile/dna_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
+#include "genefile/regular_file.h"
 #include "genefile/shift_jis_bytes.h"
 #include "platform/number_print.h"
 
@@ -47,102 +43,6 @@ std::string upperCaseDna(std::string_view value) {
         i += length;
     }
     return dna;
-}
-
-// What the lines of a file have set so far; the record takes it only when the whole file has
-// been read, so a failed read leaves the record as it was.
-struct LoadedFields {
-    std::string parentName = "GOD";
-    std::int32_t birthGeneration = 0;
-    std::string dna;
-};
-
-void takeLine(std::string_view line, LoadedFields& fields) {
-    if (line.size() < keyLength) return;
-    std::string_view key = line.substr(0, keyLength);
-    std::string_view value = line.substr(keyLength);
-    if (key == "MOM=" || key == "mom=") {
-        fields.parentName.assign(value);
-    } else if (key == "AGE=" || key == "age=") {
-        fields.birthGeneration = readAgeValue(value);
-    } else if (key == "DNA=" || key == "dna=") {
-        fields.dna = upperCaseDna(value);
-    }
-}
-
-FailureCode openFailureCode(const std::filesystem::path& path, int errorNumber) {
-    if (errorNumber == ENOENT) {
-        std::filesystem::path folder = path.parent_path();
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
-            return FailureCode::pathNotFound;
-        }
-        return FailureCode::fileNotFound;
-    }
-    return failureCodeFromErrno(errorNumber, true);
-}
-
-std::string readWholeFile(const std::filesystem::path& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw FileFailure(openFailureCode(path, errno));
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        throw FileFailure(FailureCode::badPath);
-    }
-    std::string bytes;
-    if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char chunk[65536];
-    for (;;) {
-        ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int errorNumber = errno;
-            ::close(descriptor);
-            throw FileFailure(failureCodeFromErrno(errorNumber, true));
-        }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(descriptor);
-    return bytes;
-}
-
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A fresh file beside the target, named after it so that a left-over is recognisable.
-int createTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter.fetch_add(1));
-        int descriptor =
-            ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) return descriptor;
-        if (errno != EEXIST) throw FileFailure(failureCodeFromErrno(errno, false));
-    }
-    throw FileFailure(FailureCode::deviceError);
-}
-
-[[noreturn]] void abandonTemporary(int descriptor, const std::string& temporaryName,
-                                   int errorNumber) {
-    if (descriptor >= 0) ::close(descriptor);
-    ::unlink(temporaryName.c_str());
-    throw FileFailure(failureCodeFromErrno(errorNumber, false));
 }
 
 }  // namespace
@@ -214,42 +114,95 @@ std::int32_t readAgeValue(std::string_view value) {
     return static_cast<std::int32_t>(whole);
 }
 
-void loadGeneFile(std::string_view fileBytes, GeneRecord& record) {
-    std::string_view data = fileBytes.substr(0, fileBytes.find(endOfData));
-    if (data.empty()) throw FileFailure(FailureCode::endOfFile);
+GeneLineReader::GeneLineReader(const GeneRecord& record) : dna_(record.dna) {}
 
-    LoadedFields fields;
-    fields.dna = record.dna;
-    std::string line;
-    std::size_t position = 0;
-    while (position < data.size()) {
-        // A CR ends the line and takes a LF right after it along. A LF anywhere else is an
-        // ordinary byte, and so is a CR right after such a LF. Bytes 0x00 are dropped as if they
-        // were not there.
-        line.clear();
-        bool afterStrayLineFeed = false;
-        while (position < data.size()) {
-            char byte = data[position++];
-            if (byte == '\0') continue;
-            if (byte == '\r' && !afterStrayLineFeed) {
-                std::size_t next = data.find_first_not_of('\0', position);
-                if (next != std::string_view::npos && data[next] == '\n') position = next + 1;
-                break;
-            }
-            if (line.size() == maxLineLength) throw FileFailure(FailureCode::textTooLong);
-            line += byte;
-            afterStrayLineFeed = byte == '\n';
+void GeneLineReader::take(std::string_view bytes) {
+    for (char byte : bytes) {
+        if (ended_) return;
+        if (byte == endOfData) {
+            ended_ = true;
+            return;
         }
-        takeLine(line, fields);
+        anyData_ = true;
+        // A CR ends the line and takes a LF right after it along, NUL bytes between them
+        // dropped as anywhere else.
+        if (lineFeedMayFollow_) {
+            if (byte == '\0') continue;
+            lineFeedMayFollow_ = false;
+            if (byte == '\n') continue;
+        }
+        lineOpen_ = true;
+        if (byte == '\0') continue;
+        // A LF anywhere else is an ordinary byte, and so is a CR right after such a LF.
+        if (byte == '\r' && !afterStrayLineFeed_) {
+            takeLine();
+            lineFeedMayFollow_ = true;
+            continue;
+        }
+        if (line_.size() == maxLineLength) throw FileFailure(FailureCode::textTooLong);
+        line_ += byte;
+        afterStrayLineFeed_ = byte == '\n';
+        if (afterStrayLineFeed_) notes_.lineFeedInLine = true;
     }
-
-    record.parentName = std::move(fields.parentName);
-    record.birthGeneration = fields.birthGeneration;
-    record.dna = std::move(fields.dna);
 }
 
-void readGeneFile(const std::filesystem::path& path, GeneRecord& record) {
-    loadGeneFile(readWholeFile(path), record);
+GeneFileNotes GeneLineReader::finish(GeneRecord& record) {
+    if (!anyData_) throw FileFailure(FailureCode::endOfFile);
+    // A last line without a line end is read up to the end of the data.
+    if (lineOpen_) takeLine();
+    record.parentName = std::move(parentName_);
+    record.birthGeneration = birthGeneration_;
+    record.dna = std::move(dna_);
+    return notes_;
+}
+
+void GeneLineReader::takeLine() {
+    if (line_.size() >= keyLength) {
+        const std::string_view line = line_;
+        const std::string_view key = line.substr(0, keyLength);
+        const std::string_view value = line.substr(keyLength);
+        if (key == "MOM=" || key == "mom=") {
+            parentName_.assign(value);
+        } else if (key == "AGE=" || key == "age=") {
+            birthGeneration_ = readAgeValue(value);
+        } else if (key == "DNA=" || key == "dna=") {
+            dna_ = upperCaseDna(value);
+        }
+    }
+    line_.clear();
+    lineOpen_ = false;
+    afterStrayLineFeed_ = false;
+}
+
+GeneFileNotes loadGeneFile(std::string_view fileBytes, GeneRecord& record) {
+    GeneLineReader reader(record);
+    reader.take(fileBytes);
+    return reader.finish(record);
+}
+
+GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record) {
+    const FileDescriptor file = openRegularFileForReading(path);
+    GeneLineReader reader(record);
+    // Read a piece at a time, so that a line past the text limit or the end-of-data byte stops
+    // the reading there, whatever follows it.
+    char chunk[65536];
+    while (!reader.ended()) {
+        const std::size_t got = readSome(file.get(), chunk, sizeof chunk);
+        if (got == 0) break;
+        reader.take(std::string_view(chunk, got));
+    }
+    return reader.finish(record);
+}
+
+std::string lineFeedWarning(const std::string& fileName) {
+    return "codon-garden: warning: " + fileName +
+           ": its lines end in LF alone, so the whole file is read as one line (a gene "
+           "file's lines end in CR LF)";
+}
+
+void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes) {
+    if (!notes.lineFeedInLine) return;
+    std::fprintf(stderr, "%s\n", lineFeedWarning(path.string()).c_str());
 }
 
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
@@ -266,35 +219,7 @@ std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentN
 
 void writeGeneFile(const std::filesystem::path& path, std::int32_t birthGeneration,
                    std::string_view parentName, std::string_view dna) {
-    if (path.filename().empty()) throw FileFailure(FailureCode::badPath);
-    const std::string target = path.string();
-
-    // An existing file that could not be opened for writing is not replaced behind its back.
-    struct stat existing {};
-    bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing) {
-        if (S_ISDIR(existing.st_mode)) throw FileFailure(FailureCode::badPath);
-        if (::access(target.c_str(), W_OK) != 0) {
-            throw FileFailure(failureCodeFromErrno(errno, false));
-        }
-    }
-
-    std::string temporaryName;
-    int descriptor = createTemporaryBeside(target, temporaryName);
-    if (replacing) ::fchmod(descriptor, existing.st_mode & 07777);
-
-    if (!writeAll(descriptor, geneFileBytes(birthGeneration, parentName, dna))) {
-        abandonTemporary(descriptor, temporaryName, errno);
-    }
-    // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
-    if (::fsync(descriptor) != 0 && errno != EINVAL) {
-        abandonTemporary(descriptor, temporaryName, errno);
-    }
-    int closed = ::close(descriptor);
-    if (closed != 0) abandonTemporary(-1, temporaryName, errno);
-    if (::rename(temporaryName.c_str(), target.c_str()) != 0) {
-        abandonTemporary(-1, temporaryName, errno);
-    }
+    replaceFileDurably(path, geneFileBytes(birthGeneration, parentName, dna));
 }
 
 }  // namespace codon

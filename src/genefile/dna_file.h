@@ -11,21 +11,61 @@
 
 namespace codon {
 
-// Reads a DNA file's bytes into the record: parentName := "GOD", birthGeneration := 0, then
-// every MOM=/AGE=/DNA= line (or lower-case key); dna keeps its value unless a DNA line is
-// present; geneName is not touched. Throws FileFailure: endOfFile for a file with no data,
-// overflow for an AGE outside 32 bits, textTooLong for a value over 32,767 bytes.
-void loadGeneFile(std::string_view fileBytes, GeneRecord& record);
+// What a reading noticed that the reading rule passes over in silence.
+struct GeneFileNotes {
+    // A LF stayed inside a line: the file's lines end in LF alone (typed on a system that ends
+    // lines so), and what was typed as several lines was read as one.
+    bool lineFeedInLine = false;
+};
 
-// Opens the file at path, reads it whole and loads it. Throws FileFailure.
-void readGeneFile(const std::filesystem::path& path, GeneRecord& record);
+// Reads a DNA file's bytes a piece at a time into the record: parentName := "GOD",
+// birthGeneration := 0, then every MOM=/AGE=/DNA= line (or lower-case key); dna keeps its value
+// unless a DNA line is present; geneName is not touched. The record takes the fields only once
+// the whole file has been read, so a failed read leaves it as it was.
+class GeneLineReader {
+public:
+    explicit GeneLineReader(const GeneRecord& record);
+    // Throws FileFailure: overflow for an AGE outside 32 bits, textTooLong as soon as a line
+    // passes a text's length.
+    void take(std::string_view bytes);
+    // True once the end-of-data byte 0x1A has been met: nothing after it is read.
+    bool ended() const { return ended_; }
+    // Throws FileFailure(endOfFile) for a file with no data.
+    GeneFileNotes finish(GeneRecord& record);
+
+private:
+    void takeLine();
+
+    std::string line_;
+    bool lineOpen_ = false;
+    bool afterStrayLineFeed_ = false;
+    bool lineFeedMayFollow_ = false;
+    bool anyData_ = false;
+    bool ended_ = false;
+    std::string parentName_ = "GOD";
+    std::int32_t birthGeneration_ = 0;
+    std::string dna_;
+    GeneFileNotes notes_;
+};
+
+// The whole of a file's bytes through a GeneLineReader. Throws FileFailure.
+GeneFileNotes loadGeneFile(std::string_view fileBytes, GeneRecord& record);
+
+// Opens the file at path (a regular file; anything else is refused at once) and reads it.
+// Throws FileFailure.
+GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record);
+
+// The one warning line for a file whose lines end in LF alone, naming the file.
+std::string lineFeedWarning(const std::string& fileName);
+// Prints it on standard error when the notes say so.
+void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);
 
 // The three lines AGE=, MOM=, DNA= with CR LF.
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
                           std::string_view dna);
 
-// Writes the three lines to a temporary file beside path and renames it over path only when
-// complete, so a failed write never damages an existing file. Throws FileFailure.
+// Writes the three lines through replaceFileDurably: a failed write never damages an existing
+// file, and a link is written through. Throws FileFailure.
 void writeGeneFile(const std::filesystem::path& path, std::int32_t birthGeneration,
                    std::string_view parentName, std::string_view dna);
 

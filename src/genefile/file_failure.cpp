@@ -40,6 +40,11 @@ std::string failureMessage(FailureCode code) { return sjis(utf8Message(code)); }
 FileFailure::FileFailure(FailureCode code)
     : std::runtime_error(utf8Message(code)), code_(code), message_(failureMessage(code)) {}
 
+FileFailure::FileFailure(FailureCode code, const std::string& reason)
+    : std::runtime_error(reason + ": " + utf8Message(code)),
+      code_(code),
+      message_(failureMessage(code)) {}
+
 FailureCode failureCodeFromErrno(int errorNumber, bool reading) {
     switch (errorNumber) {
         case ENOENT:

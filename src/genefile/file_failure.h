@@ -24,6 +24,9 @@ std::string failureMessage(FailureCode code);
 class FileFailure : public std::runtime_error {
 public:
     explicit FileFailure(FailureCode code);
+    // With a plain-words reason before the message in what(), for instance "not a regular file
+    // (a FIFO)"; the screen still shows the message alone.
+    FileFailure(FailureCode code, const std::string& reason);
     FailureCode code() const { return code_; }
     // The Shift-JIS message to show.
     const std::string& shiftJisMessage() const { return message_; }

@@ -102,6 +102,9 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& path) {
     if (!folder.empty() && !std::filesystem::exists(folder, error)) folder = findIgnoringCase(folder);
     std::string wanted = path.filename().string();
     if (wanted.empty()) return path;
+    // "." and ".." name folders by their place, not by a name to match: only the folder they
+    // stand in is looked up.
+    if (wanted == "." || wanted == "..") return folder / wanted;
     std::vector<std::string> matches;
     std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
     if (error) return path;

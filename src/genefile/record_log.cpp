@@ -2,10 +2,15 @@
 // buffer through which they reach the disk.
 #include "genefile/record_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "genefile/file_failure.h"
 #include "genefile/gene_record.h"
+#include "genefile/regular_file.h"
 #include "platform/charset.h"
 #include "platform/number_print.h"
 
@@ -22,6 +27,11 @@ constexpr std::size_t bufferSize = 1;
 constexpr std::size_t bufferSize = 512;
 #endif
 constexpr char quote = '"';
+
+long systemWrite(int descriptor, const void* bytes, std::size_t size) {
+    return ::write(descriptor, bytes, size);
+}
+LogWriteCall writeCall = systemWrite;
 
 std::string lengthText(std::size_t length) {
     // A text's length fits the 16-bit field; a longer one is printed whole rather than wrapped,
@@ -61,14 +71,36 @@ std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float
 
 RecordLog::~RecordLog() { closeQuietly(); }
 
+void setRecordLogWriteCall(LogWriteCall call) { writeCall = call != nullptr ? call : systemWrite; }
+
 void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_view geneName,
                               std::string_view parentName) {
     if (isOpen()) closeRecordLog();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) throw FileFailure(failureCodeFromErrno(errno, false));
-    // The log keeps its own 512-byte buffer, so each of its writes goes to the file at once.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    // Looked at before opening, so that opening never waits on a FIFO nor touches a device;
+    // the open itself neither waits (O_NONBLOCK) nor empties the file before it is known to be a
+    // regular one.
+    refuseNonRegularTarget(path);
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0) {
+        // A FIFO without a reader, made between the look and the open.
+        if (errno == ENXIO) throw FileFailure(FailureCode::badPath, notRegularFileReason(S_IFIFO));
+        throw FileFailure(failureCodeFromErrno(errno, false));
+    }
+    FileDescriptor file(descriptor);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    if (!S_ISREG(status.st_mode)) {
+        throw FileFailure(FailureCode::badPath, notRegularFileReason(status.st_mode));
+    }
+    if (::ftruncate(file.get(), 0) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    descriptor_ = file.release();
     buffer_.clear();
+    lineEnds_.clear();
+    onDisk_ = 0;
+    wholeOnDisk_ = 0;
     write(recordLogHeader(geneName, parentName));
 }
 
@@ -81,42 +113,63 @@ void RecordLog::appendRecord(std::string_view dna, std::int32_t birthGeneration,
 
 void RecordLog::closeRecordLog() {
     if (!isOpen()) return;
-    flushBuffer();
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    if (const int errorNumber = writeOut(buffer_.size())) {
+        throw FileFailure(failureCodeFromErrno(errorNumber, false));
+    }
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0 && errno != EINTR) {
+        throw FileFailure(failureCodeFromErrno(errno, false));
+    }
 }
 
 void RecordLog::write(std::string_view bytes) {
     buffer_ += bytes;
-    std::size_t whole = buffer_.size() / bufferSize * bufferSize;
+    lineEnds_.push_back(onDisk_ + buffer_.size());
+    const std::size_t whole = buffer_.size() / bufferSize * bufferSize;
     if (whole == 0) return;
-    if (std::fwrite(buffer_.data(), 1, whole, file_) != whole) {
-        int errorNumber = errno;
-        buffer_.clear();
-        closeQuietly();
+    if (const int errorNumber = writeOut(whole)) {
         throw FileFailure(failureCodeFromErrno(errorNumber, false));
     }
-    buffer_.erase(0, whole);
 }
 
-void RecordLog::flushBuffer() {
-    if (buffer_.empty()) return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        int errorNumber = errno;
-        buffer_.clear();
-        closeQuietly();
-        throw FileFailure(failureCodeFromErrno(errorNumber, false));
+int RecordLog::writeOut(std::size_t size) {
+    std::size_t written = 0;
+    int errorNumber = 0;
+    while (written < size) {
+        const long got = writeCall(descriptor_, buffer_.data() + written, size - written);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            errorNumber = got < 0 ? errno : EIO;
+            break;
+        }
+        written += static_cast<std::size_t>(got);
     }
+    onDisk_ += written;
+    buffer_.erase(0, written);
+    std::size_t passed = 0;
+    while (passed < lineEnds_.size() && lineEnds_[passed] <= onDisk_) {
+        wholeOnDisk_ = lineEnds_[passed++];
+    }
+    lineEnds_.erase(lineEnds_.begin(), lineEnds_.begin() + static_cast<std::ptrdiff_t>(passed));
+    if (errorNumber == 0) return 0;
+    // What did reach the file ends with whole lines; the lines that could not follow are lost
+    // with the space they needed.
+    if (onDisk_ != wholeOnDisk_) {
+        (void)::ftruncate(descriptor_, static_cast<off_t>(wholeOnDisk_));
+    }
+    ::close(descriptor_);
+    descriptor_ = -1;
     buffer_.clear();
+    lineEnds_.clear();
+    return errorNumber;
 }
 
 void RecordLog::closeQuietly() {
     if (!isOpen()) return;
-    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    buffer_.clear();
-    std::fclose(file_);
-    file_ = nullptr;
+    if (writeOut(buffer_.size()) != 0) return;
+    ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 }  // namespace codon

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace codon {
 
@@ -15,8 +16,16 @@ inline constexpr const char* recordLogFileName = "KIROKU.DAT";
 std::string recordLogHeader(std::string_view geneName, std::string_view parentName);
 std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float lifeValue);
 
+// The call through which the log's bytes reach the file, as ::write; tests put one in its place
+// that fails part way, as a full disk does.
+using LogWriteCall = long (*)(int descriptor, const void* bytes, std::size_t size);
+// nullptr puts ::write back.
+void setRecordLogWriteCall(LogWriteCall call);
+
 // Open exactly while recording. Lines go through a 512-byte buffer and reach the disk when it
-// fills and when the log is closed; the destructor closes it complete.
+// fills and when the log is closed; the destructor closes it complete. Whatever happens, the
+// file holds whole lines: a write that fails part way is cut back to the end of the last line
+// that reached the disk whole.
 class RecordLog {
 public:
     RecordLog() = default;
@@ -24,23 +33,31 @@ public:
     RecordLog(const RecordLog&) = delete;
     RecordLog& operator=(const RecordLog&) = delete;
 
-    // Creates the file afresh and writes the headers. Throws FileFailure.
+    // Creates the file afresh and writes the headers. Only a regular file (or a new one) is
+    // taken: a FIFO, device or folder is refused before anything is written. Throws FileFailure.
     void openRecordLog(const std::filesystem::path& path, std::string_view geneName,
                        std::string_view parentName);
-    // Throws FileFailure; the log is then closed with what it holds. A closed log takes no
-    // lines.
+    // Throws FileFailure; the log is then closed with the whole lines it holds. A closed log
+    // takes no lines.
     void appendRecord(std::string_view dna, std::int32_t birthGeneration, float lifeValue);
     // Writes out the buffer and closes. Throws FileFailure when the last write fails.
     void closeRecordLog();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return descriptor_ >= 0; }
 
 private:
     void write(std::string_view bytes);
-    void flushBuffer();
+    // Writes the first size bytes of the buffer; on failure cuts the file back, closes it and
+    // returns the errno.
+    int writeOut(std::size_t size);
     void closeQuietly();
 
-    std::FILE* file_ = nullptr;
+    int descriptor_ = -1;
     std::string buffer_;
+    // Bytes of the log in the file, and the file offsets at which the lines still in the
+    // buffer end (in order); wholeOnDisk_ is the end of the last line wholly in the file.
+    std::uint64_t onDisk_ = 0;
+    std::uint64_t wholeOnDisk_ = 0;
+    std::vector<std::uint64_t> lineEnds_;
 };
 
 }  // namespace codon

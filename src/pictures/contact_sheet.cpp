@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "pictures/creature_picture.h"
@@ -89,37 +90,120 @@ std::size_t sheetStepFor(std::size_t count, std::size_t requestedStep, SheetShap
     }
 }
 
+namespace {
+
+std::string titleNames(const RecordLogHeader& header) {
+    return sjis("遺伝子名=") + header.geneName + "  " + sjis("親遺伝子=") + header.parentName;
+}
+
+std::string summaryText(std::uint64_t count, std::int32_t first, std::int32_t last,
+                        std::size_t step) {
+    std::string summary = std::to_string(count) + " individuals";
+    if (count > 0) {
+        summary += ", generations " + std::to_string(first) + " to " + std::to_string(last);
+    }
+    if (step > 1) summary += "; every " + ordinalStep(step) + " and the last shown";
+    return summary;
+}
+
+// The title lines, into a picture whose top is the sheet's row top.
+void drawTitle(RgbImage& image, int top, const std::string& names, const std::string& summary) {
+    const int textRoom = image.width - 2 * margin;
+    drawText(image, margin, margin - top, fitText(names, textRoom), titleColour);
+    drawText(image, margin, margin + fontHeight + lineGap - top, fitText(summary, textRoom),
+             labelColour);
+}
+
+// One creature and its two labels at its place, into a picture whose top is the sheet's row top.
+void drawCell(RgbImage& image, int top, SheetPlace place, const LoggedIndividual& individual,
+              SheetShape shape) {
+    const int y = place.y - top;
+    copyImage(image, creaturePicture(individual.dna, shape.scale), place.x, y);
+    const int labelTop = y + creatureSide * shape.scale + lineGap;
+    const int labelRoom = cellWidth(shape);
+    drawText(image, place.x, labelTop,
+             fitText(sjis("誕生世代") + numberPrintText(individual.birthGeneration), labelRoom),
+             labelColour);
+    drawText(image, place.x, labelTop + fontHeight + lineGap,
+             fitText(sjis("生命値") + numberPrintText(individual.lifeValue), labelRoom),
+             labelColour);
+}
+
+}  // namespace
+
 RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_t>& chosen,
                       SheetShape shape, std::size_t step) {
     const SheetSize size = sheetSize(chosen.size(), shape);
     RgbImage sheet(size.width, size.height, sheetBackground);
-    const int textRoom = size.width - 2 * margin;
-
-    const std::string names = sjis("遺伝子名=") + log.geneName + "  " + sjis("親遺伝子=") +
-                              log.parentName;
-    drawText(sheet, margin, margin, fitText(names, textRoom), titleColour);
-    std::string summary = std::to_string(log.individuals.size()) + " individuals";
-    if (!log.individuals.empty()) {
-        summary += ", generations " + std::to_string(log.individuals.front().birthGeneration) +
-                   " to " + std::to_string(log.individuals.back().birthGeneration);
-    }
-    if (step > 1) summary += "; every " + ordinalStep(step) + " and the last shown";
-    drawText(sheet, margin, margin + fontHeight + lineGap, fitText(summary, textRoom), labelColour);
-
+    const std::int32_t first = log.individuals.empty() ? 0 : log.individuals.front().birthGeneration;
+    const std::int32_t last = log.individuals.empty() ? 0 : log.individuals.back().birthGeneration;
+    drawTitle(sheet, 0, titleNames({log.geneName, log.parentName}),
+              summaryText(log.individuals.size(), first, last, step));
     for (std::size_t n = 0; n < chosen.size(); ++n) {
-        const LoggedIndividual& individual = log.individuals.at(chosen[n]);
-        const auto [x, y] = picturePlace(n, shape, size.columns);
-        copyImage(sheet, creaturePicture(individual.dna, shape.scale), x, y);
-        const int labelTop = y + creatureSide * shape.scale + lineGap;
-        const int labelRoom = cellWidth(shape);
-        drawText(sheet, x, labelTop,
-                 fitText(sjis("誕生世代") + numberPrintText(individual.birthGeneration), labelRoom),
-                 labelColour);
-        drawText(sheet, x, labelTop + fontHeight + lineGap,
-                 fitText(sjis("生命値") + numberPrintText(individual.lifeValue), labelRoom),
-                 labelColour);
+        drawCell(sheet, 0, picturePlace(n, shape, size.columns), log.individuals.at(chosen[n]),
+                 shape);
     }
     return sheet;
+}
+
+SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape, std::size_t requestedStep) {
+    SheetPlan plan;
+    plan.header = reader.header();
+    plan.shape = shape;
+    LoggedIndividual individual;
+    while (reader.next(individual)) {
+        if (plan.count == 0) plan.firstGeneration = individual.birthGeneration;
+        plan.lastGeneration = individual.birthGeneration;
+        ++plan.count;
+    }
+    plan.step = sheetStepFor(plan.count, requestedStep, shape);
+    plan.chosen = chooseSheetEntries(plan.count, plan.step);
+    return plan;
+}
+
+void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png) {
+    const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
+    // The title's strip, then one strip per row of pictures, each drawn and written in turn: only
+    // one strip is ever held.
+    const int firstRowTop = picturePlace(0, plan.shape, size.columns).y;
+    {
+        RgbImage strip(size.width, firstRowTop, sheetBackground);
+        drawTitle(strip, 0, titleNames(plan.header),
+                  summaryText(plan.count, plan.firstGeneration, plan.lastGeneration, plan.step));
+        png.writeRows(strip);
+    }
+    reader.rewind();
+    LoggedIndividual individual;
+    std::uint64_t index = 0;
+    RgbImage strip;
+    int stripTop = 0;
+    for (std::size_t n = 0; n < plan.chosen.size(); ++index) {
+        if (!reader.next(individual)) {
+            throw std::runtime_error("the log changed while it was read; try again");
+        }
+        if (index != plan.chosen[n]) continue;
+        const SheetPlace place = picturePlace(n, plan.shape, size.columns);
+        if (n % static_cast<std::size_t>(size.columns) == 0) {
+            const bool lastRow = n + size.columns >= plan.chosen.size();
+            const int stripEnd = lastRow ? size.height
+                                         : picturePlace(n + size.columns, plan.shape, size.columns).y;
+            stripTop = place.y;
+            strip = RgbImage(size.width, stripEnd - stripTop, sheetBackground);
+        }
+        drawCell(strip, stripTop, place, individual, plan.shape);
+        ++n;
+        if (n % static_cast<std::size_t>(size.columns) == 0 || n == plan.chosen.size()) {
+            png.writeRows(strip);
+        }
+    }
+    png.finish();
+}
+
+void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
+                       const std::filesystem::path& output) {
+    const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
+    PngRowWriter png(output, size.width, size.height);
+    writeContactSheet(reader, plan, png);
 }
 
 }  // namespace codon

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "genefile/record_log_reader.h"
+#include "pictures/png_rows.h"
 #include "platform/display/screen_image.h"
 
 namespace codon {
@@ -46,5 +48,24 @@ SheetPlace picturePlace(std::size_t n, SheetShape shape, int columns);
 // The sheet of the chosen entries, in order, row by row. step is shown in the title when > 1.
 RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_t>& chosen,
                       SheetShape shape, std::size_t step);
+
+// What a sheet of a log streamed from its file will show, from one reading of the log.
+struct SheetPlan {
+    RecordLogHeader header;
+    SheetShape shape;
+    std::uint64_t count = 0;
+    std::int32_t firstGeneration = 0;
+    std::int32_t lastGeneration = 0;
+    std::size_t step = 1;
+    std::vector<std::size_t> chosen;
+};
+SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape, std::size_t requestedStep);
+
+// Reads the log again and writes the same sheet as contactSheet, one row of pictures at a time,
+// so that neither the log nor the sheet is ever held whole. Throws as the reader does, and
+// std::runtime_error for a file that cannot be written (the unfinished file is removed).
+void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png);
+void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
+                       const std::filesystem::path& output);
 
 }  // namespace codon

@@ -32,25 +32,6 @@ constexpr Rgb lengthColour{213, 94, 0};
 
 std::string tickText(double value) { return std::to_string(std::llround(value)); }
 
-std::vector<std::pair<double, double>> staircase(const RecordLogContents& log, bool life) {
-    std::vector<std::pair<double, double>> corners;
-    corners.reserve(log.individuals.size() * 2);
-    for (std::size_t i = 0; i < log.individuals.size(); ++i) {
-        const LoggedIndividual& individual = log.individuals[i];
-        const double value = life ? individual.lifeValue : static_cast<double>(individual.dna.size());
-        const double generation = individual.birthGeneration;
-        if (i > 0) corners.emplace_back(generation, corners.back().second);
-        corners.emplace_back(generation, value);
-    }
-    return corners;
-}
-
-double maxOf(const std::vector<std::pair<double, double>>& corners) {
-    double highest = 0.0;
-    for (const auto& corner : corners) highest = std::max(highest, corner.second);
-    return highest;
-}
-
 std::string svgText(std::string_view shiftJis) {
     std::string escaped;
     for (char c : shiftJisToUtf8(shiftJis)) {
@@ -89,34 +70,133 @@ double PlotLayout::rowOf(const PlotPanel& panel, double value) const {
     return panel.top + panel.height - (value - panel.y.low) / (panel.y.high - panel.y.low) * panel.height;
 }
 
-PlotLayout lineagePlotLayout(const RecordLogContents& log) {
-    if (log.individuals.empty()) throw std::invalid_argument("the log holds no records to plot");
+void LineageExtent::take(const LoggedIndividual& individual) {
+    const std::int32_t generation = individual.birthGeneration;
+    if (count == 0) {
+        firstGeneration = lowestGeneration = highestGeneration = generation;
+    }
+    lastGeneration = generation;
+    lowestGeneration = std::min(lowestGeneration, generation);
+    highestGeneration = std::max(highestGeneration, generation);
+    highestLife = std::max(highestLife, static_cast<double>(individual.lifeValue));
+    longestDna = std::max(longestDna, static_cast<double>(individual.dna.size()));
+    ++count;
+}
+
+PlotLayout lineagePlotFrame(const RecordLogHeader& header, const LineageExtent& extent) {
+    if (extent.count == 0) throw std::invalid_argument("the log holds no records to plot");
     PlotLayout layout;
     layout.width = plotWidthPixels;
     layout.height = plotHeightPixels;
     layout.left = leftMargin;
     layout.plotWidth = plotWidthPixels - leftMargin - rightMargin;
-    layout.x = dataRange(log.individuals.front().birthGeneration,
-                         log.individuals.back().birthGeneration);
-    for (const auto& individual : log.individuals) {
-        layout.x.low = std::min<double>(layout.x.low, individual.birthGeneration);
-        layout.x.high = std::max<double>(layout.x.high, individual.birthGeneration);
-    }
-    layout.title = sjis("遺伝子名=") + log.geneName + "  " + sjis("親遺伝子=") + log.parentName +
-                   "  (" + std::to_string(log.individuals.size()) + " records)";
+    layout.x = dataRange(extent.firstGeneration, extent.lastGeneration);
+    layout.x.low = std::min<double>(layout.x.low, extent.lowestGeneration);
+    layout.x.high = std::max<double>(layout.x.high, extent.highestGeneration);
+    layout.title = sjis("遺伝子名=") + header.geneName + "  " + sjis("親遺伝子=") +
+                   header.parentName + "  (" + std::to_string(extent.count) + " records)";
     layout.xLabel = "birth generation " + sjis("誕生世代");
 
     const int panelHeight = (plotHeightPixels - topMargin - panelGap - bottomMargin) / 2;
-    PlotPanel life{"life value " + sjis("生命値"), lifeColour, {}, topMargin, panelHeight,
-                   staircase(log, true)};
+    PlotPanel life{"life value " + sjis("生命値"), lifeColour, {}, topMargin, panelHeight, {}};
     PlotPanel length{"DNA length " + sjis("遺伝子長"), lengthColour, {},
-                     topMargin + panelHeight + panelGap, panelHeight, staircase(log, false)};
-    for (PlotPanel* panel : {&life, &length}) {
-        // Headroom keeps the highest step off the panel's frame.
-        panel->y = dataRange(0.0, std::max(1.0, std::ceil(maxOf(panel->corners) * 1.05)));
-    }
+                     topMargin + panelHeight + panelGap, panelHeight, {}};
+    // Headroom keeps the highest step off the panel's frame.
+    life.y = dataRange(0.0, std::max(1.0, std::ceil(std::max(0.0, extent.highestLife) * 1.05)));
+    length.y = dataRange(0.0, std::max(1.0, std::ceil(extent.longestDna * 1.05)));
     layout.panels = {std::move(life), std::move(length)};
     return layout;
+}
+
+StaircaseBuilder::StaircaseBuilder(const PlotLayout& layout) : layout_(layout) {}
+
+void StaircaseBuilder::add(double generation, double value) {
+    const long column = std::lround(layout_.columnOf(generation));
+    if (runLength_ > 0 && column != column_) flush();
+    column_ = column;
+    const Corner corner{generation, value};
+    if (runLength_ < run_.size()) run_[runLength_] = corner;
+    if (runLength_ == 0 || value < lowest_.second) {
+        lowest_ = corner;
+        lowestAt_ = runLength_;
+    }
+    if (runLength_ == 0 || value > highest_.second) {
+        highest_ = corner;
+        highestAt_ = runLength_;
+    }
+    last_ = corner;
+    ++runLength_;
+}
+
+void StaircaseBuilder::flush() {
+    if (runLength_ <= run_.size()) {
+        corners_.insert(corners_.end(), run_.begin(), run_.begin() + static_cast<long>(runLength_));
+    } else {
+        // In one pixel column the path covers every row from its lowest to its highest corner,
+        // entering at the first and leaving at the last: those four draw the same pixels.
+        corners_.push_back(run_[0]);
+        const bool lowestFirst = lowestAt_ < highestAt_;
+        std::size_t previousAt = 0;
+        for (const auto& [corner, at] :
+             {std::pair{lowestFirst ? lowest_ : highest_, lowestFirst ? lowestAt_ : highestAt_},
+              std::pair{lowestFirst ? highest_ : lowest_, lowestFirst ? highestAt_ : lowestAt_}}) {
+            if (at != previousAt && at != runLength_ - 1) corners_.push_back(corner);
+            previousAt = std::max(previousAt, at);
+        }
+        corners_.push_back(last_);
+    }
+    runLength_ = 0;
+}
+
+std::vector<StaircaseBuilder::Corner> StaircaseBuilder::finish() {
+    if (runLength_ > 0) flush();
+    return std::move(corners_);
+}
+
+LineagePlotter::LineagePlotter(PlotLayout layout)
+    : layout_(std::move(layout)), life_(layout_), length_(layout_) {}
+
+void LineagePlotter::take(const LoggedIndividual& individual) {
+    const double generation = individual.birthGeneration;
+    const double life = individual.lifeValue;
+    const double length = static_cast<double>(individual.dna.size());
+    // The reference keeps its value until the next acceptance.
+    if (any_) {
+        life_.add(generation, previousLife_);
+        length_.add(generation, previousLength_);
+    }
+    life_.add(generation, life);
+    length_.add(generation, length);
+    previousLife_ = life;
+    previousLength_ = length;
+    any_ = true;
+}
+
+PlotLayout LineagePlotter::finish() {
+    layout_.panels[0].corners = life_.finish();
+    layout_.panels[1].corners = length_.finish();
+    return std::move(layout_);
+}
+
+PlotLayout lineagePlotLayout(const RecordLogContents& log) {
+    LineageExtent extent;
+    for (const auto& individual : log.individuals) extent.take(individual);
+    LineagePlotter plotter(lineagePlotFrame({log.geneName, log.parentName}, extent));
+    for (const auto& individual : log.individuals) plotter.take(individual);
+    return plotter.finish();
+}
+
+PlotLayout lineagePlotLayout(RecordLogReader& reader) {
+    LineageExtent extent;
+    LoggedIndividual individual;
+    while (reader.next(individual)) extent.take(individual);
+    LineagePlotter plotter(lineagePlotFrame(reader.header(), extent));
+    // The log may have grown since (a run still recording): what was measured is drawn.
+    reader.rewind();
+    for (std::uint64_t n = 0; n < extent.count && reader.next(individual); ++n) {
+        plotter.take(individual);
+    }
+    return plotter.finish();
 }
 
 std::string lineagePlotSvg(const PlotLayout& layout) {

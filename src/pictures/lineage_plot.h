@@ -2,6 +2,8 @@
 // generation, in two panels over one generation axis, as SVG text or as a picture.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +39,66 @@ struct PlotLayout {
     double rowOf(const PlotPanel& panel, double value) const;
 };
 
-// Throws std::invalid_argument for a log without records: there is nothing to plot.
+// What the frame of a plot needs to know of the whole log, gathered one record at a time.
+struct LineageExtent {
+    std::uint64_t count = 0;
+    std::int32_t firstGeneration = 0;
+    std::int32_t lastGeneration = 0;
+    std::int32_t lowestGeneration = 0;
+    std::int32_t highestGeneration = 0;
+    double highestLife = 0.0;
+    double longestDna = 0.0;
+    void take(const LoggedIndividual& individual);
+};
+
+// The plot's size, ranges, title and panels, without their series. Throws
+// std::invalid_argument for a log without records: there is nothing to plot.
+PlotLayout lineagePlotFrame(const RecordLogHeader& header, const LineageExtent& extent);
+
+// A panel's staircase of corners, keeping only what can be seen: of a run of corners that fall
+// in one pixel column, the first, the lowest, the highest and the last, which draw the very same
+// pixels. A log of any length thus gives a few corners per column.
+class StaircaseBuilder {
+public:
+    using Corner = std::pair<double, double>;
+    explicit StaircaseBuilder(const PlotLayout& layout);
+    void add(double generation, double value);
+    std::vector<Corner> finish();
+
+private:
+    void flush();
+
+    const PlotLayout& layout_;
+    std::vector<Corner> corners_;
+    long column_ = 0;
+    std::size_t runLength_ = 0;
+    std::array<Corner, 4> run_{};
+    Corner lowest_{}, highest_{}, last_{};
+    std::size_t lowestAt_ = 0, highestAt_ = 0;
+};
+
+// Both series of a plot, fed the log's records in order.
+class LineagePlotter {
+public:
+    explicit LineagePlotter(PlotLayout frame);
+    void take(const LoggedIndividual& individual);
+    PlotLayout finish();
+
+private:
+    PlotLayout layout_;
+    StaircaseBuilder life_;
+    StaircaseBuilder length_;
+    bool any_ = false;
+    double previousLife_ = 0.0;
+    double previousLength_ = 0.0;
+};
+
+// The whole layout. Throws std::invalid_argument for a log without records.
 PlotLayout lineagePlotLayout(const RecordLogContents& log);
+// The same from a log read twice as a stream, once to measure it and once to draw it, so that
+// only the frame and the visible corners are kept. Throws as the reader does, and
+// std::invalid_argument for a log without records.
+PlotLayout lineagePlotLayout(RecordLogReader& reader);
 
 std::string lineagePlotSvg(const PlotLayout& layout);
 RgbImage lineagePlotPicture(const PlotLayout& layout);

@@ -11,12 +11,14 @@
 #include "platform/graphics_plane.h"
 #include "platform/keyboard.h"
 #include "platform/platform_hooks.h"
+#include "platform/run_changes.h"
 #include "platform/text_screen.h"
 
 namespace codon {
 
-// Why the reference is what it is now.
-enum class ReferenceChange { loaded, accepted };
+// Why the reference is what it is now: the loaded gene, an accepted mutant, or an earlier
+// individual made the reference again by a branch.
+enum class ReferenceChange { loaded, accepted, branched };
 
 // Told where the program is, so that a front-end can show frames, a key script can release keys
 // by trial, and what a front-end keeps beside the run (recovery copy, history, panel) can follow
@@ -33,8 +35,9 @@ public:
         (void)result;
         (void)mutantDna;
     }
-    // The reference once it is loaded and scored, and again after each acceptance (after
-    // trialFinished). randomState is the generator's state from which the next trial goes on.
+    // The reference once it is loaded and scored, again after each acceptance (after
+    // trialFinished), and after a branch has made an earlier individual the reference (before
+    // the key step). randomState is the generator's state from which the next trial goes on.
     virtual void referenceChanged(const GeneRecord& record, float lifeValue,
                                   std::uint32_t randomState, ReferenceChange why) {
         (void)record;
@@ -59,6 +62,8 @@ struct Host {
     Bell& bell;
     FailureHook& failure;
     ProgressObserver& progress;
+    // Branches and saves asked for beside the run; none when nothing can ask.
+    RunChangeSource* runChanges = nullptr;
 };
 
 }  // namespace codon

@@ -2,12 +2,12 @@
 #include "platform/key_script.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "genefile/file_failure.h"
+#include "genefile/regular_file.h"
 #include "platform/charset.h"
 #include "platform/keyboard.h"
 
@@ -34,6 +34,17 @@ std::optional<std::string> namedKey(std::string_view name) {
     };
     for (const auto& [keyName, code] : names) {
         if (name == keyName) return std::string(1, code);
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowKey> namedWindowKey(std::string_view name) {
+    static const std::pair<std::string_view, WindowKey> names[] = {
+        {"F5", WindowKey::pause},  {"PAUSE", WindowKey::pause}, {"F6", WindowKey::step},
+        {"F7", WindowKey::slower}, {"F8", WindowKey::faster},
+    };
+    for (const auto& [keyName, key] : names) {
+        if (name == keyName) return key;
     }
     return std::nullopt;
 }
@@ -77,6 +88,43 @@ std::vector<std::string> parseKeys(std::string_view key, std::size_t lineNumber)
     fail(lineNumber, "unknown key '" + std::string(key) + "'");
 }
 
+// "BRANCH INDEX" or "SAVE-AS INDEX NAME"; nothing when the line gives a key instead.
+std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t trial,
+                                            std::size_t lineNumber) {
+    std::size_t wordEnd = 0;
+    while (wordEnd < rest.size() && !isBlank(rest[wordEnd])) ++wordEnd;
+    const std::string_view word = rest.substr(0, wordEnd);
+    ScriptedRequest request;
+    request.trial = trial;
+    if (word == "BRANCH") {
+        request.kind = ScriptedRequest::Kind::branch;
+    } else if (word == "SAVE-AS") {
+        request.kind = ScriptedRequest::Kind::saveAs;
+    } else {
+        return std::nullopt;
+    }
+    rest = trimmed(rest.substr(wordEnd));
+    std::size_t indexEnd = 0;
+    while (indexEnd < rest.size() && !isBlank(rest[indexEnd])) ++indexEnd;
+    const std::string_view indexText = rest.substr(0, indexEnd);
+    const auto [stop, error] =
+        std::from_chars(indexText.data(), indexText.data() + indexText.size(), request.historyIndex);
+    if (indexText.empty() || error != std::errc() || stop != indexText.data() + indexText.size()) {
+        fail(lineNumber, std::string(word) + " needs a history index (0 is the loaded gene)");
+    }
+    rest = trimmed(rest.substr(indexEnd));
+    if (request.kind == ScriptedRequest::Kind::branch) {
+        if (!rest.empty()) fail(lineNumber, "BRANCH takes only a history index");
+        return request;
+    }
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+        rest = rest.substr(1, rest.size() - 2);
+    }
+    if (rest.empty()) fail(lineNumber, "SAVE-AS needs a file name after the history index");
+    request.fileName = std::string(rest);
+    return request;
+}
+
 }  // namespace
 
 KeyScript KeyScript::parse(std::string_view text) {
@@ -102,7 +150,16 @@ KeyScript KeyScript::parse(std::string_view text) {
         }
         if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
 
-        for (std::string& key : parseKeys(trimmed(line.substr(digitsEnd)), lineNumber)) {
+        const std::string_view rest = trimmed(line.substr(digitsEnd));
+        if (std::optional<WindowKey> windowKey = namedWindowKey(rest)) {
+            script.windowKeys_.push_back(ScriptedWindowKey{trial, *windowKey});
+            continue;
+        }
+        if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
+            script.requests_.push_back(std::move(*request));
+            continue;
+        }
+        for (std::string& key : parseKeys(rest, lineNumber)) {
             script.keys_.push_back(ScriptedKey{trial, std::move(key)});
         }
     }
@@ -110,12 +167,19 @@ KeyScript KeyScript::parse(std::string_view text) {
 }
 
 KeyScript KeyScript::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read the key script " + path.string());
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) throw std::runtime_error("cannot read the key script " + path.string());
-    return parse(contents.str());
+    // A FIFO, a device or a folder is refused at once rather than waited on or read without end.
+    std::string contents;
+    try {
+        const FileDescriptor file = openRegularFileForReading(path);
+        char chunk[65536];
+        while (const std::size_t got = readSome(file.get(), chunk, sizeof chunk)) {
+            contents.append(chunk, got);
+        }
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error("cannot read the key script " + path.string() + ": " +
+                                 failure.what());
+    }
+    return parse(contents);
 }
 
 std::optional<std::string> KeyScript::takeDueKey(std::int64_t currentTrial) {
@@ -127,6 +191,13 @@ std::optional<std::string> KeyScript::takeNextKey() {
     if (keys_.empty()) return std::nullopt;
     std::string key = std::move(keys_.front().key);
     keys_.pop_front();
+    return key;
+}
+
+std::optional<WindowKey> KeyScript::takeDueWindowKey(std::int64_t currentTrial) {
+    if (windowKeys_.empty() || windowKeys_.front().trial > currentTrial) return std::nullopt;
+    const WindowKey key = windowKeys_.front().key;
+    windowKeys_.pop_front();
     return key;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace codon {
 
@@ -16,11 +17,32 @@ struct ScriptedKey {
     std::string key;         // one key: a byte, or a double-byte character's two bytes
 };
 
+// Keys that belong to the window rather than to the program: they produce no key byte, and a
+// run without a window ignores them.
+enum class WindowKey { pause, step, slower, faster };
+
+struct ScriptedWindowKey {
+    std::int64_t trial = 0;
+    WindowKey key = WindowKey::pause;
+};
+
+// A change of the run that a script asks for beside its keys: branch from, or save, the
+// individual at an index of the run's history (0 is the loaded gene, then one per acceptance).
+struct ScriptedRequest {
+    enum class Kind { branch, saveAs };
+    std::int64_t trial = 0;  // made before the key step of this trial
+    Kind kind = Kind::branch;
+    std::size_t historyIndex = 0;
+    std::string fileName;  // saveAs only: UTF-8, as written in the script
+};
+
 class KeyScript {
 public:
     // Lines "TRIAL KEY"; blank lines and lines starting with '#' ignored. KEY is one printable
-    // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, or a double-quoted
-    // UTF-8 text typed character by character. Throws std::runtime_error naming the line.
+    // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, a double-quoted
+    // UTF-8 text typed character by character, or one of the window's keys F5 (also PAUSE),
+    // F6, F7 and F8. Lines "TRIAL BRANCH INDEX" and "TRIAL SAVE-AS INDEX NAME" are requests
+    // rather than keys. Throws std::runtime_error naming the line.
     static KeyScript parse(std::string_view text);
     static KeyScript load(const std::filesystem::path& path);
 
@@ -30,8 +52,17 @@ public:
     std::optional<std::string> takeNextKey();
     bool empty() const { return keys_.empty(); }
 
+    // The window's keys are a list of their own, in script order, so that the program's keys
+    // never wait behind them: the next one due at or before this trial.
+    std::optional<WindowKey> takeDueWindowKey(std::int64_t currentTrial);
+
+    // The script's requests, in order, taken out of it.
+    std::deque<ScriptedRequest> takeRequests() { return std::move(requests_); }
+
 private:
     std::deque<ScriptedKey> keys_;
+    std::deque<ScriptedWindowKey> windowKeys_;
+    std::deque<ScriptedRequest> requests_;
 };
 
 }  // namespace codon

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <thread>
 
@@ -195,22 +196,46 @@ TEST(EvolveCommand, UnreadableInputsEndWithTheirMessageAndStatusOne) {
     }
 }
 
+// A real full disk: a 12 KiB tmpfs mounted in a namespace of the run's own (skipped where
+// unshare may not mount). The log is copied out before the namespace and its disk go.
+bool canMountSmallDisk(const std::filesystem::path& folder) {
+    const std::string probe = "cd '" + folder.string() + "' && mkdir -p probe && unshare -rm sh -c "
+                              "'mount -t tmpfs -o size=12k tmpfs probe' >/dev/null 2>&1";
+    const bool can = std::system(probe.c_str()) == 0;
+    std::filesystem::remove(folder / "probe");
+    return can;
+}
+
 TEST(EvolveCommand, FailedRecordLineStopsTheRunWithEverythingElseWritten) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     ScratchFolder folder;
+    if (!canMountSmallDisk(folder.path())) GTEST_SKIP() << "cannot mount a small tmpfs here";
     const GeneRecord loaded = liveGene(0);
     batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
-    const auto run = runProgram(folder.path(), {"evolve", "LIVE.DNA", "--record", "/dev/full",
-                                                "--save", "BEST"});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("/dev/full: ディスクに書き込むスペースがありません(ERR=61)"),
+    std::filesystem::create_directory(folder / "full");
+    const std::string command =
+        "cd '" + folder.path().string() +
+        "' && unshare -rm sh -c 'mount -t tmpfs -o size=12k tmpfs full || exit 125; \"$0\" \"$@\"; "
+        "status=$?; cp full/LOG.DAT LOG.COPY; exit $status' " CODON_BINARY
+        " evolve LIVE.DNA --record full/LOG.DAT --save BEST > stdout.txt 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string err = readBytes(folder / "stderr.txt");
+    EXPECT_NE(err.find("full/LOG.DAT: ディスクに書き込むスペースがありません(ERR=61)"),
               std::string::npos)
-        << run.err;
+        << err;
+    const std::string out = readBytes(folder / "stdout.txt");
     const std::regex summary("trials ([0-9]+)  accepted [0-9]+  generation [0-9]+  life [0-9]+  "
                              "length [0-9]+\n");
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(run.out, match, summary)) << run.out;
-    EXPECT_EQ(readBytes(folder / "BEST.DNA"), expectedAfter(loaded, std::stoll(match[1])).saved);
+    ASSERT_TRUE(std::regex_match(out, match, summary)) << out;
+    const Expected expected = expectedAfter(loaded, std::stoll(match[1]));
+    EXPECT_EQ(readBytes(folder / "BEST.DNA"), expected.saved);
+    // The log holds whole records only, each as the run made it, and fills most of the disk.
+    const std::string log = readBytes(folder / "LOG.COPY");
+    EXPECT_EQ(expected.log.substr(0, log.size()), log);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    EXPECT_GT(log.size(), 8000u);
 }
 
 TEST(EvolveCommand, MalformedOptionsGiveUsageAndStatusTwo) {
@@ -249,9 +274,13 @@ bool waitForGrowth(const std::filesystem::path& path, std::uintmax_t bytes) {
     return false;
 }
 
-TEST(EvolveCommand, BreakKeyStopsAnEndlessRunWithEverythingWritten) {
-    for (int signalNumber : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+TEST(EvolveCommand, EachEndingSignalStopsAnEndlessRunWithEverythingWritten) {
+    const struct {
+        int number;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& [signalNumber, signalName] : signals) {
+        SCOPED_TRACE(signalName);
         ScratchFolder folder;
         const GeneRecord loaded = liveGene(0);
         batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
@@ -260,7 +289,7 @@ TEST(EvolveCommand, BreakKeyStopsAnEndlessRunWithEverythingWritten) {
         // Several of the log's 512-byte blocks on disk: trials are running.
         ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the run never got going";
         child.signal(signalNumber);
-        EXPECT_EQ(child.wait(), 0) << child.err();
+        EXPECT_EQ(child.wait(), 128 + signalNumber) << child.err();
 
         const std::regex summary("trials ([0-9]+)  accepted [0-9]+  generation -?[0-9]+  "
                                  "life [0-9]+  length [0-9]+\n");

@@ -99,14 +99,16 @@ TEST(PictureCommands, BadLogsEndWithAMessageNamingTheLine) {
     ScratchFolder folder;
     std::string broken = smallLog(3);
     broken += " 99 , 1 , 7 ,\"ACG\"\r\n";  // the length says 7 letters
+    broken += " 100 , 1 , 3 ,\"ACG\"\r\n";
     batchtest::writeBytes(folder / "BROKEN.DAT", broken);
     batchtest::writeBytes(folder / "EMPTY.DAT", smallLog(0));
     const struct {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"plot", "BROKEN.DAT", "-o", "p.svg"}, "BROKEN.DAT, line 6: the length 7"},
-        {{"render", "--sheet", "BROKEN.DAT", "-o", "s.png"}, "BROKEN.DAT, line 6: the length 7"},
+        {{"plot", "BROKEN.DAT", "-o", "p.svg"}, "BROKEN.DAT: record 4 at byte"},
+        {{"plot", "BROKEN.DAT", "-o", "p.svg"}, ": the length 7 does not match"},
+        {{"render", "--sheet", "BROKEN.DAT", "-o", "s.png"}, "BROKEN.DAT: record 4 at byte"},
         {{"plot", "EMPTY.DAT", "-o", "p.svg"}, "EMPTY.DAT: the log holds no records"},
         {{"render", "--sheet", "EMPTY.DAT", "-o", "s.png"}, "EMPTY.DAT: the log holds no records"},
         {{"plot", "MISSING.DAT", "-o", "p.svg"}, "MISSING.DAT: ファイルが見つかりません(ERR=53)"},

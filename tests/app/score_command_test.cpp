@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,69 @@ TEST_F(ScoreCommandTest, UsageMistakesAndHelp) {
                   c.usageOnStderr)
             << result.err;
     }
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+// Genes drawn by hand, their samples worked out from the rectangles their codons fill.
+TEST_F(ScoreCommandTest, TermsOfHandMadeGenes) {
+    const struct {
+        const char* dna;
+        const char* columns;  // life value, length, blockTerm, symmetryTerm, border
+        const char* why;
+    } cases[] = {
+        {"", "0\t0\t0\t0\t0", "nothing drawn: every block of one colour, no coloured sample"},
+        // TGG (34, 204 degrees, magenta) fills (0, 0)-(-15.5, -6.9) over sample (7, 7); AAA
+        // brings the pen home; AGA (4, 24 degrees, magenta) fills (0, 0)-(17.4, 7.7) over
+        // sample (8, 8). Both lie in block (2, 2), two magenta among fourteen background:
+        // 256 - (14^2 + 2^2) = 56. They share a mirror group: (2 * 2)^2 = 16.
+        {"TGGAAAAGA", "72\t9\t56\t16\t0", "a mirror pair in one block of two colours"},
+        // CGC (52, 312 degrees, magenta) twice: (0, 0)-(17.4, -19.3) over samples (8, 6) and
+        // (8, 7), then (17.4, -19.3)-(52.2, -58.0) over samples i 9-11, j 3-5. Blocks (2, 0),
+        // (2, 1), (2, 2), (3, 0), (3, 1) hold 1, 4, 2, 3 and 9 of them: 30 + 96 + 56 + 78 + 126;
+        // each of the 11 is alone in its mirror group: 11 x 4.
+        {"CGCCGC", "430\t6\t386\t44\t0", "a block of nine magenta and seven background"},
+        // The mirror pair, then CCC (60, along x) three times from the origin: the third bar
+        // runs from x = 92 past the edge. The terms are what the samples would have scored.
+        {"TGGAAAAGAAAACCCCCCCCC", "0\t21\t56\t16\t1", "the border reached after a scoring drawing"},
+        {"CCCCCCCCC", "0\t9\t0\t0\t1", "a bar along y = 0 to the border, over no sample"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run({"--terms", "--dna", c.dna});
+        EXPECT_EQ(result.status, 0) << c.why;
+        EXPECT_EQ(result.out, std::string("-\t") + c.columns + "\n") << c.why;
+    }
+}
+
+TEST_F(ScoreCommandTest, TermsAddUpToTheLifeValueOfEveryBundledGene) {
+    std::vector<std::string> arguments{"--terms"};
+    for (const fs::path& path : samplePaths()) arguments.push_back(path.string());
+    const RunResult result = run(arguments);
+    ASSERT_EQ(result.status, 0);
+    std::istringstream lines(result.out);
+    std::string name;
+    long lifeValue = 0, length = 0, blockTerm = 0, symmetryTerm = 0, border = 0;
+    int count = 0;
+    while (std::getline(lines, name, '\t') && lines >> lifeValue >> length >> blockTerm >> symmetryTerm >> border) {
+        lines.ignore(1);
+        EXPECT_EQ(border, 0) << name;
+        EXPECT_EQ(blockTerm + symmetryTerm, lifeValue) << name;
+        EXPECT_GT(blockTerm, 0) << name;
+        EXPECT_GT(symmetryTerm, 0) << name;
+        ++count;
+    }
+    EXPECT_EQ(count, static_cast<int>(samplePaths().size()));
+}
+
+TEST_F(ScoreCommandTest, TermsNeedAGene) {
+    const RunResult result = run({"--terms"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("--terms needs a gene"), std::string::npos) << result.err;
 }
 
 }  // namespace

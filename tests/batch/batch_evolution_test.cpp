@@ -8,6 +8,7 @@
 
 #include "batch/paint_free_stage.h"
 #include "batch_test_support.h"
+#include "genefile/failing_log_writes.h"
 #include "genefile/record_log.h"
 
 namespace codon {
@@ -141,9 +142,10 @@ TEST(BatchEvolution, RunEndsForEachOfItsReasons) {
 }
 
 TEST(BatchEvolution, FailedRecordLineEndsTheRunWithTheAcceptanceKept) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    batchtest::ScratchFolder folder;
+    testfiles::FailingLogWrites fullDisk(0);
     RecordLog log;
-    log.openRecordLog("/dev/full", "LIVE", "GOD");
+    log.openRecordLog(folder / "LOG.DAT", "LIVE", "GOD");
     BatchEvolution batch(loaded({"", std::string(batchtest::lively), 0, 0}), &log);
     const auto painted = paintedEvolution(batch.record(), 2000);
 

@@ -150,6 +150,9 @@ public:
             for (auto& word : words) argv.push_back(word.data());
             argv.push_back(nullptr);
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
+            // Whatever the program keeps in the user's state folder stays in the scratch folder.
+            ::setenv("HOME", (folder / "home").c_str(), 1);
+            ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
             const int in = ::open("/dev/null", O_RDONLY);
             const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -169,7 +169,10 @@ inline std::string shellQuoted(std::string_view text) {
 }
 
 inline BinaryRun runBinary(const fs::path& folder, const std::vector<std::string>& arguments) {
-    std::string command = "cd " + shellQuoted(folder.string()) + " && " + shellQuoted(CODON_BINARY);
+    // Whatever the program keeps in the user's state folder stays in the scratch folder.
+    std::string command = "cd " + shellQuoted(folder.string()) + " && HOME=" +
+                          shellQuoted((folder / "home").string()) + " XDG_STATE_HOME=" +
+                          shellQuoted((folder / "state").string()) + " " + shellQuoted(CODON_BINARY);
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     command += " > stdout.txt 2> stderr.txt < /dev/null";
     const int raw = std::system(command.c_str());

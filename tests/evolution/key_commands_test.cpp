@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "evolution/save_dialog.h"
 #include "evolution/screen_frame.h"
 #include "evolution_test_support.h"
+#include "genefile/failing_log_writes.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "paint_free_reference.h"
@@ -279,9 +282,10 @@ class FullDiskTest : public SeedGeneTest {
 protected:
     void SetUp() override {
         SeedGeneTest::SetUp();
-        if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-        std::filesystem::create_symlink("/dev/full", folder / "KIROKU.DAT");
+        fullDisk.emplace(0);
     }
+    void TearDown() override { fullDisk.reset(); }
+    std::optional<testfiles::FailingLogWrites> fullDisk;
     const std::string diskFull = failureMessage(FailureCode::diskFull);
 };
 

@@ -230,6 +230,29 @@ TEST(LoadGeneFile, ManyLinesAndLongLinesReadInFull) {
     EXPECT_EQ(record.parentName, "P");
 }
 
+// The reading rule keeps a LF that no CR ends inside the line; the reader notes it so that the
+// user hears that what was typed as lines was read as one.
+TEST(LoadGeneFile, NotesALineFeedLeftInsideALine) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool noted;
+    } cases[] = {
+        {"CR LF lines", "AGE= 5 \r\nMOM=X\r\nDNA=ACG\r\n", false},
+        {"lone CR lines", "MOM=X\rDNA=ACG\r", false},
+        {"CR, NUL, LF", "MOM=X\r\0\nDNA=ACG"s, false},
+        {"LF-only lines", "AGE=5\nMOM=X\nDNA=ACG\n", true},
+        {"one LF inside a value", "MOM=A\nB\r\nDNA=C\r\n", true},
+        {"LF CR", "MOM=A\n\rB\r\n", true},
+        {"a LF after the end of data", "DNA=ACG\r\n\x1a\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GeneRecord record = startingRecord();
+        EXPECT_EQ(loadGeneFile(c.bytes, record).lineFeedInLine, c.noted);
+    }
+}
+
 FailureCode readFailure(const std::filesystem::path& path) {
     GeneRecord record = startingRecord();
     try {

@@ -2,7 +2,11 @@
 // it was meant to replace.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,6 +17,7 @@
 #include "failure_printing.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "scratch_folder.h"
 
 namespace codon {
@@ -190,6 +195,122 @@ TEST_F(WriteGeneFile, WriteFailingPartWayLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(code, FailureCode::deviceError);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"ABC.DNA"});
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+class DurableSave : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    const std::string saved = geneFileBytes(1, "P", "ACGT");
+};
+
+// The temporary name is short whatever the target's: a name of 245 bytes, ten short of the
+// limit of a name, is saved.
+TEST_F(DurableSave, LongestNamesAreSaved) {
+    for (std::size_t length : {245u, 251u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'N') + ".DNA";
+        writeGeneFile(folder / name, 1, "P", "ACGT");
+        EXPECT_EQ(readBytes(folder / name), saved);
+        std::filesystem::remove(folder / name);
+    }
+    EXPECT_TRUE(folderEntries(folder.path()).empty());
+}
+
+// A save onto a link writes through it: the link stays, its target gets the gene, and the
+// temporary file is made beside the target (so the rename stays within one folder).
+TEST_F(DurableSave, SavingOntoALinkWritesThroughIt) {
+    std::filesystem::create_directories(folder / "pool");
+    std::filesystem::create_directories(folder / "links");
+    const struct {
+        const char* label;
+        std::filesystem::path linkTarget;  // as the link holds it
+        std::filesystem::path file;        // where the gene must land
+        bool existed;
+    } cases[] = {
+        {"relative link", "../pool/A.DNA", folder / "pool" / "A.DNA", true},
+        {"absolute link", folder / "pool" / "B.DNA", folder / "pool" / "B.DNA", true},
+        {"dangling link", "../pool/NEW.DNA", folder / "pool" / "NEW.DNA", false},
+        {"link to a link", "C2.DNA", folder / "pool" / "C.DNA", true},
+    };
+    std::filesystem::create_symlink("../pool/C.DNA", folder / "links" / "C2.DNA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.existed) {
+            writeBytes(c.file, "AGE= 0 \r\nMOM=OLD\r\nDNA=G\r\n");
+            ASSERT_EQ(::chmod(c.file.c_str(), 0600), 0);
+        }
+        const auto link = folder / "links" / "LINK.DNA";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(c.linkTarget, link);
+        writeGeneFile(link, 1, "P", "ACGT");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link), c.linkTarget);
+        EXPECT_EQ(readBytes(c.file), saved);
+        if (c.existed) {
+            struct stat status {};
+            ASSERT_EQ(::stat(c.file.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0600u);
+        }
+    }
+    EXPECT_EQ(folderEntries(folder / "links"), (std::vector<std::string>{"C2.DNA", "LINK.DNA"}));
+    EXPECT_EQ(folderEntries(folder / "pool"),
+              (std::vector<std::string>{"A.DNA", "B.DNA", "C.DNA", "NEW.DNA"}));
+}
+
+TEST_F(DurableSave, LoopOfLinksIsRefused) {
+    std::filesystem::create_symlink("B.DNA", folder / "A.DNA");
+    std::filesystem::create_symlink("A.DNA", folder / "B.DNA");
+    EXPECT_EQ(writeFailure(folder / "A.DNA"), FailureCode::badPath);
+}
+
+// A process number that was in use a moment ago and is no longer.
+pid_t finishedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Temporary files of ours left by a killed run go at the next save into their folder; those of
+// a run still going, those locked by a writer, and files that only look alike stay.
+TEST_F(DurableSave, LeftOverTemporariesOfOursAreRemovedByTheNextSave) {
+    const std::string prefix(temporaryFilePrefix);
+    const std::string gone = std::to_string(finishedProcess());
+    const std::string running = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {prefix + gone + "-0.tmp", true},
+        {prefix + gone + "-17.tmp", true},
+        {prefix + running + "-0.tmp", false},          // its writer still runs
+        {prefix + std::to_string(::getpid()) + "-999.tmp", false},  // ours, maybe being written
+        {prefix + gone + "-0.txt", false},             // not a name of ours
+        {prefix + "x-0.tmp", false},
+        {"ABC.DNA.tmp" + gone + "-0", false},
+        {"OTHER.DNA", false},
+    };
+    for (const auto& c : cases) writeBytes(folder / c.name, "left over");
+    // A file of a gone writer's name that some process holds locked is still being written.
+    const std::string locked = prefix + gone + "-5.tmp";
+    writeBytes(folder / locked, "being written");
+    const int holder = ::open((folder / locked).c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    writeGeneFile(folder / "SAVED.DNA", 1, "P", "ACGT");
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / locked));
+    ::close(holder);
+    EXPECT_EQ(readBytes(folder / "SAVED.DNA"), saved);
 }
 
 }  // namespace

@@ -134,6 +134,28 @@ TEST_F(FindIgnoringCase, FoldersOfThePathAreFoundTheSameWay) {
               folder / "pool" / "old" / "nukl.dna");
 }
 
+// "." and ".." stand for folders by their place; upper-casing them would find nothing.
+TEST_F(FindIgnoringCase, DotAndDotDotAreKeptAsTheyAre) {
+    std::filesystem::create_directories(folder / "pool" / "sub");
+    writeBytes(folder / "pool" / "nukl.dna", "x");
+    const struct {
+        const char* label;
+        std::filesystem::path wanted;
+        std::filesystem::path found;
+    } cases[] = {
+        {"dot", folder / "POOL" / "." / "NUKL.DNA", folder / "pool" / "." / "nukl.dna"},
+        {"dot dot", folder / "POOL" / "SUB" / ".." / "NUKL.DNA",
+         folder / "pool" / "sub" / ".." / "nukl.dna"},
+        {"both", folder / "." / "POOL" / "SUB" / "." / ".." / "NUKL.DNA",
+         folder / "." / "pool" / "sub" / "." / ".." / "nukl.dna"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(findIgnoringCase(c.wanted), c.found);
+        EXPECT_TRUE(std::filesystem::exists(c.found));
+    }
+}
+
 TEST_F(FindIgnoringCase, SeveralCandidatesGiveTheFirstInSortedOrder) {
     // Every other casing of the name, so that the folder's own order is unlikely to be sorted.
     const std::string letters = "abcdna";

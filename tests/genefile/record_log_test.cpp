@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "failing_log_writes.h"
 #include "failure_printing.h"
 #include "genefile/file_failure.h"
 #include "scratch_folder.h"
@@ -174,29 +179,90 @@ TEST_F(RecordLogFile, CreateFailures) {
     }
 }
 
-// /dev/full takes the open and refuses every write with "no space left".
-TEST(RecordLogOnFullDisk, FailedWriteClosesTheLog) {
-    RecordLog log;
-    log.openRecordLog("/dev/full", "ABC", "GOD");
-    FailureCode code = FailureCode::overflow;
-    int appended = 0;
-    try {
-        for (; appended < 100; ++appended) log.appendRecord(std::string(100, 'A'), appended, 1.0f);
-    } catch (const FileFailure& failure) {
-        code = failure.code();
+// What a failed write leaves, for a disk that fills at every byte of a log: the whole lines that
+// reached it and nothing of the line after them; the failure is reported once and the log closed.
+TEST(RecordLogOnFullDisk, FailedWriteLeavesTheWholeLinesThatFit) {
+    ScratchFolder folder;
+    const auto path = folder / "KIROKU.DAT";
+    std::vector<std::string> dnas;
+    for (int i = 0; i < 12; ++i) dnas.push_back(std::string(static_cast<std::size_t>(i * 53 % 170), 'G'));
+    std::string whole = recordLogHeader("ABC", "GOD");
+    std::vector<std::size_t> lineEnds = {whole.size()};
+    for (std::size_t i = 0; i < dnas.size(); ++i) {
+        whole += recordLine(dnas[i], static_cast<std::int32_t>(i), 1.0f);
+        lineEnds.push_back(whole.size());
     }
-    EXPECT_EQ(code, FailureCode::diskFull);
-    EXPECT_LT(appended, 100);
-    EXPECT_FALSE(log.isOpen());
-    // The failure has been reported once; a closed log takes no lines and closes quietly.
-    log.appendRecord("ACGT", 1, 1.0f);
-    log.closeRecordLog();
-    EXPECT_FALSE(log.isOpen());
+    for (std::size_t room = 0; room <= whole.size(); ++room) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        std::optional<FailureCode> failed;
+        RecordLog log;
+        {
+            testfiles::FailingLogWrites disk(room);
+            try {
+                log.openRecordLog(path, "ABC", "GOD");
+                for (std::size_t i = 0; i < dnas.size(); ++i) {
+                    log.appendRecord(dnas[i], static_cast<std::int32_t>(i), 1.0f);
+                }
+                log.closeRecordLog();
+            } catch (const FileFailure& failure) {
+                failed = failure.code();
+            }
+        }
+        EXPECT_FALSE(log.isOpen());
+        std::size_t kept = 0;
+        for (std::size_t end : lineEnds) {
+            if (end <= room) kept = end;
+        }
+        EXPECT_EQ(readBytes(path), whole.substr(0, kept));
+        if (room < whole.size()) {
+            EXPECT_EQ(failed, FailureCode::diskFull);
+        } else {
+            EXPECT_FALSE(failed.has_value());
+        }
+        // A closed log takes no lines and closes quietly.
+        log.appendRecord("ACGT", 1, 1.0f);
+        log.closeRecordLog();
+    }
+}
+
+// The same with the kernel's own refusal: a file size limit stops the writes part way.
+TEST(RecordLogOnFullDisk, FileSizeLimitLeavesWholeLines) {
+    ScratchFolder folder;
+    const auto path = folder / "KIROKU.DAT";
+    std::string expected = recordLogHeader("ABC", "GOD");
+    std::optional<FailureCode> failed;
+    constexpr rlim_t limit = 1500;
+    {
+        rlimit previous{};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit lowered = previous;
+        lowered.rlim_cur = limit;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        RecordLog log;
+        try {
+            log.openRecordLog(path, "ABC", "GOD");
+            for (int i = 0; i < 100; ++i) {
+                const std::string line = recordLine(std::string(97, 'T'), i, 2.0f);
+                log.appendRecord(std::string(97, 'T'), i, 2.0f);
+                if (expected.size() + line.size() <= limit) expected += line;
+            }
+        } catch (const FileFailure& failure) {
+            failed = failure.code();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_EQ(failed, FailureCode::deviceError);
+    EXPECT_EQ(readBytes(path), expected);
 }
 
 TEST(RecordLogOnFullDisk, CloseReportsTheBufferThatCannotBeWritten) {
+    ScratchFolder folder;
+    const auto path = folder / "KIROKU.DAT";
     RecordLog log;
-    log.openRecordLog("/dev/full", "ABC", "GOD");
+    testfiles::FailingLogWrites disk(0);
+    log.openRecordLog(path, "ABC", "GOD");
     try {
         log.closeRecordLog();
         ADD_FAILURE() << "closed without failure";
@@ -204,6 +270,7 @@ TEST(RecordLogOnFullDisk, CloseReportsTheBufferThatCannotBeWritten) {
         EXPECT_EQ(failure.code(), FailureCode::diskFull);
     }
     EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(readBytes(path), "");
 }
 
 }  // namespace

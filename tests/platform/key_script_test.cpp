@@ -162,6 +162,44 @@ TEST(KeyScript, TakeNextKeyIgnoresTheTrial) {
     EXPECT_FALSE(script.takeNextKey().has_value());
 }
 
+TEST(KeyScript, WindowKeysAreKeptApartFromTheProgramsKeys) {
+    KeyScript script = KeyScript::parse(
+        "2 F5\n"
+        "2 K\n"
+        "2 F6\n"
+        "3 F\n"  // the letter, not a window key
+        "4 PAUSE\n"
+        "4 F7\n"
+        "9 F8\n");
+    // The program's keys never wait behind the window's, nor are they mixed with them.
+    EXPECT_EQ(script.takeDueKey(2), "K");
+    EXPECT_EQ(script.takeNextKey(), "F");
+    EXPECT_TRUE(script.empty());
+
+    struct Due {
+        std::int64_t trial;
+        std::vector<WindowKey> keys;
+    };
+    const std::vector<Due> dues = {
+        {1, {}},
+        {2, {WindowKey::pause, WindowKey::step}},
+        {3, {}},
+        {8, {WindowKey::pause, WindowKey::slower}},
+        {9, {WindowKey::faster}},
+        {10, {}},
+    };
+    for (const Due& due : dues) {
+        std::vector<WindowKey> taken;
+        while (std::optional<WindowKey> key = script.takeDueWindowKey(due.trial)) taken.push_back(*key);
+        EXPECT_EQ(taken, due.keys) << "trial " << due.trial;
+    }
+
+    // Named as the other keys are: upper case only, and nothing but the keys the window takes.
+    for (const char* line : {"1 f5", "1 F9", "1 F11", "1 Pause"}) {
+        EXPECT_THROW(KeyScript::parse(line), std::runtime_error) << line;
+    }
+}
+
 TEST(KeyScript, AnEmptyScriptHasNoKeys) {
     KeyScript script = KeyScript::parse("# nothing\n\n");
     EXPECT_TRUE(script.empty());
@@ -185,6 +223,60 @@ TEST(KeyScript, LoadsAFileAndNamesOneItCannotRead) {
         EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
     }
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
+    KeyScript script = KeyScript::parse(
+        "1 K\n"
+        "40 BRANCH 12\n"
+        "40 SAVE-AS 3 pool/ANC\n"
+        "41 SAVE-AS 0 \"with space\"\n"
+        "45\tBRANCH\t0\t\n"
+        "50 B\n");
+    std::deque<ScriptedRequest> requests = script.takeRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    using Kind = ScriptedRequest::Kind;
+    const struct {
+        std::int64_t trial;
+        Kind kind;
+        std::size_t index;
+        const char* fileName;
+    } expected[] = {
+        {40, Kind::branch, 12, ""},
+        {40, Kind::saveAs, 3, "pool/ANC"},
+        {41, Kind::saveAs, 0, "with space"},
+        {45, Kind::branch, 0, ""},
+    };
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        EXPECT_EQ(requests[k].trial, expected[k].trial) << k;
+        EXPECT_EQ(requests[k].kind, expected[k].kind) << k;
+        EXPECT_EQ(requests[k].historyIndex, expected[k].index) << k;
+        EXPECT_EQ(requests[k].fileName, expected[k].fileName) << k;
+    }
+    EXPECT_TRUE(script.takeRequests().empty()) << "taken once";
+    // The keys are untouched by the requests among them.
+    EXPECT_EQ(keysOf(std::move(script)), (std::vector<std::string>{"K", "B"}));
+}
+
+TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
+    const std::vector<std::string> texts = {
+        "1 BRANCH", "1 BRANCH x", "1 BRANCH -1", "1 BRANCH 2 3", "1 SAVE-AS 2", "1 SAVE-AS ANC",
+        "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999",
+    };
+    for (const std::string& text : texts) {
+        try {
+            KeyScript::parse("1 K\n" + text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("key script line 2: ", 0), 0u) << text << " -> " << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/charset.h"
 #include "platform/keyboard.h"
+#include "platform/sdl/sdl_held_keys.h"
 #include "platform/sdl/sdl_key_map.h"
 
 namespace codon {
@@ -41,13 +42,77 @@ TEST(SdlKeyPress, BreakKeys) {
         bool breaks;
     };
     const std::vector<BreakCase> cases = {
-        {SDLK_c, KMOD_LCTRL, true},  {SDLK_c, KMOD_RCTRL, true}, {SDLK_PAUSE, KMOD_NONE, true},
+        {SDLK_c, KMOD_LCTRL, true},  {SDLK_c, KMOD_RCTRL, true}, {SDLK_PAUSE, KMOD_NONE, false},
         {SDLK_c, KMOD_NONE, false},  {SDLK_c, KMOD_SHIFT, false}, {SDLK_d, KMOD_LCTRL, false},
         {SDLK_ESCAPE, KMOD_NONE, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isBreakKeyPress(c.key, c.modifiers), c.breaks)
             << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+    }
+}
+
+TEST(SdlKeyPress, TheWindowKeepsItsOwnKeys) {
+    struct CommandCase {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::optional<WindowCommand> command;
+    };
+    const std::vector<CommandCase> cases = {
+        {SDLK_F5, KMOD_NONE, WindowCommand::togglePause},
+        {SDLK_PAUSE, KMOD_NONE, WindowCommand::togglePause},
+        {SDLK_F6, KMOD_NONE, WindowCommand::step},
+        {SDLK_F7, KMOD_NONE, WindowCommand::slower},
+        {SDLK_F8, KMOD_SHIFT, WindowCommand::faster},
+        {SDLK_F11, KMOD_NONE, WindowCommand::toggleFullScreen},
+        {SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullScreen},
+        {SDLK_KP_ENTER, KMOD_RALT, WindowCommand::toggleFullScreen},
+        // Enter alone is the program's, as are the other function keys.
+        {SDLK_RETURN, KMOD_NONE, std::nullopt},
+        {SDLK_RETURN, KMOD_SHIFT, std::nullopt},
+        {SDLK_F4, KMOD_NONE, std::nullopt},
+        {SDLK_F9, KMOD_NONE, std::nullopt},
+        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
+    };
+    for (const CommandCase& c : cases) {
+        EXPECT_EQ(windowCommandForKeyPress(c.key, c.modifiers), c.command)
+            << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+    }
+    // Held down, stepping and the pace go on; pausing and full screen would flicker on and off.
+    EXPECT_TRUE(commandRepeats(WindowCommand::step));
+    EXPECT_TRUE(commandRepeats(WindowCommand::slower));
+    EXPECT_TRUE(commandRepeats(WindowCommand::faster));
+    EXPECT_FALSE(commandRepeats(WindowCommand::togglePause));
+    EXPECT_FALSE(commandRepeats(WindowCommand::toggleFullScreen));
+}
+
+TEST(HeldKeys, RepeatsActNeverAtTheKeyStepAndAsTypingInDialogs) {
+    struct HeldCase {
+        TypedKey key;
+        bool atTopLevel, inDialog;
+    };
+    const std::string enter(1, keycode::enter), escape(1, keycode::escape), backspace(1, keycode::backspace);
+    const std::vector<HeldCase> cases = {
+        // First presses always count.
+        {{"K", false}, true, true},
+        {{escape, false}, true, true},
+        {{enter, false}, true, true},
+        // A held command acts once.
+        {{"K", true}, false, true},
+        {{"k", true}, false, true},
+        {{" ", true}, false, true},
+        {{"A", true}, false, true},
+        {{"\x88\xE2", true}, false, true},  // 遺, held in the name entry
+        {{backspace, true}, false, true},
+        {{std::string(1, keycode::right), true}, false, true},
+        // Held Esc or Enter never opens and shuts a dialog, nor answers it.
+        {{escape, true}, false, false},
+        {{enter, true}, false, false},
+    };
+    for (const HeldCase& c : cases) {
+        const std::string what = (c.key.repeat ? "repeat of " : "press of ") + std::to_string(int(c.key.bytes[0]));
+        EXPECT_EQ(keyCounts(c.key, KeyContext::topLevel), c.atTopLevel) << what;
+        EXPECT_EQ(keyCounts(c.key, KeyContext::dialog), c.inDialog) << what;
     }
 }
 

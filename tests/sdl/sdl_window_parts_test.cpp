@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_display_check.h"
 #include "platform/sdl/sdl_letterbox.h"
 #include "platform/sdl/sdl_timing.h"
+#include "platform/sdl/sdl_window_placement.h"
 
 namespace codon {
 namespace {
@@ -34,6 +35,40 @@ TEST(ScreenPlacement, LargestWholeMultipleCentredOrFittedWhenSmaller) {
         EXPECT_EQ(p.y, c.expected.y) << c.outputWidth << "x" << c.outputHeight;
         EXPECT_EQ(p.width, c.expected.width) << c.outputWidth << "x" << c.outputHeight;
         EXPECT_EQ(p.height, c.expected.height) << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
+TEST(WindowPlacement, LargestWholeScaleThatFitsWithItsFrameCentredInTheUsableArea) {
+    struct PlacementCase {
+        const char* what;
+        DisplayArea usable;
+        WindowFrame frame;
+        std::optional<int> largestScale;
+        WindowPlacement expected;
+    };
+    const std::vector<PlacementCase> cases = {
+        {"1024 x 768: scale 1, centred", {0, 0, 1024, 768}, {}, {}, {1, 192, 184, 640, 400}},
+        {"full HD with a panel at the top", {0, 27, 1920, 1053}, {}, {}, {2, 320, 153, 1280, 800}},
+        {"4K: no cap without --scale", {0, 0, 3840, 2160}, {}, {}, {5, 320, 80, 3200, 2000}},
+        {"4K capped by --scale 2", {0, 0, 3840, 2160}, {}, 2, {2, 1280, 680, 1280, 800}},
+        {"a cap above what fits is not reached", {0, 0, 1920, 1080}, {}, 9, {2, 320, 140, 1280, 800}},
+        {"exactly 1280 x 800 fits scale 2", {0, 0, 1280, 800}, {}, {}, {2, 0, 0, 1280, 800}},
+        {"the frame's title bar leaves room for scale 1 only", {0, 0, 1280, 800}, {30, 1, 1, 1},
+         {}, {1, 320, 214, 640, 400}},
+        {"the frame counts in the centring", {0, 0, 1920, 1080}, {30, 2, 2, 2}, {}, {2, 320, 154, 1280, 800}},
+        {"a second display to the right", {1920, 0, 1280, 1024}, {}, {}, {2, 1920, 112, 1280, 800}},
+        {"too small for scale 1: top left kept in sight", {10, 20, 600, 380}, {24, 0, 0, 0}, {},
+         {1, 10, 44, 640, 400}},
+        {"no area known: the cap alone", {}, {}, 3, {3, 0, 0, 1920, 1200}},
+        {"no area known, no cap", {}, {}, {}, {1, 0, 0, 640, 400}},
+    };
+    for (const PlacementCase& c : cases) {
+        const WindowPlacement p = placeWindow(c.usable, c.frame, c.largestScale, 640, 400);
+        EXPECT_EQ(p.scale, c.expected.scale) << c.what;
+        EXPECT_EQ(p.x, c.expected.x) << c.what;
+        EXPECT_EQ(p.y, c.expected.y) << c.what;
+        EXPECT_EQ(p.width, c.expected.width) << c.what;
+        EXPECT_EQ(p.height, c.expected.height) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 // only when asked and true to their moment, news told once, and a blocked program woken.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -32,6 +33,13 @@ struct ProgramScreen {
     }
 };
 
+// The keys as text, a repeat marked, so that a lost flag shows in a comparison.
+std::deque<std::string> named(const std::deque<TypedKey>& keys) {
+    std::deque<std::string> names;
+    for (const TypedKey& key : keys) names.push_back(key.bytes + (key.repeat ? " (repeat)" : ""));
+    return names;
+}
+
 std::string rowText(const TextScreen& screen, int row) {
     std::string text = screen.rowBytes(row);
     text.erase(text.find_last_not_of(' ') + 1);
@@ -40,29 +48,30 @@ std::string rowText(const TextScreen& screen, int row) {
 
 TEST(WindowLinkKeys, ComeInTheOrderTypedAfterTheProgramsOwnAndAreCounted) {
     WindowLink link;
-    link.pushKey("K");
-    link.pushKey(sjis("遺"));
-    link.pushKey(std::string(1, '\x1B'));
-    std::deque<std::string> keys = {"already there"};
+    link.pushKey({"K", false});
+    link.pushKey({"K", true});
+    link.pushKey({sjis("遺"), false});
+    link.pushKey({std::string(1, '\x1B'), false});
+    std::deque<TypedKey> keys = {{"already there", false}};
     link.takeKeys(keys);
-    EXPECT_EQ(keys, (std::deque<std::string>{"already there", "K", sjis("遺"), "\x1B"}));
-    EXPECT_EQ(link.keysArrived(), 3u);
+    EXPECT_EQ(named(keys), (std::deque<std::string>{"already there", "K", "K (repeat)", sjis("遺"), "\x1B"}));
+    EXPECT_EQ(link.keysArrived(), 4u);
 
     // Taken keys are gone from the link.
     link.takeKeys(keys);
-    EXPECT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys.size(), 5u);
 
     // Discarded keys never reach the program but still count as having come.
-    link.pushKey("a");
-    link.pushKey("b");
+    link.pushKey({"a", false});
+    link.pushKey({"b", false});
     link.discardKeys();
-    std::deque<std::string> later;
+    std::deque<TypedKey> later;
     link.takeKeys(later);
     EXPECT_TRUE(later.empty());
-    EXPECT_EQ(link.keysArrived(), 5u);
-    link.pushKey("c");
+    EXPECT_EQ(link.keysArrived(), 6u);
+    link.pushKey({"c", false});
     link.takeKeys(later);
-    EXPECT_EQ(later, std::deque<std::string>{"c"});
+    EXPECT_EQ(named(later), std::deque<std::string>{"c"});
 }
 
 TEST(WindowLinkSnapshot, IsCopiedOnlyWhenAskedAndShowsTheScreenOfThatMoment) {
@@ -212,13 +221,13 @@ TEST(WindowLinkWait, ABlockedProgramServesSnapshotsAndWakesForAKeyAndForTheBreak
     std::string keyTaken;
     bool sawBreak = false;
     std::thread programThread([&] {
-        std::deque<std::string> keys;
+        std::deque<TypedKey> keys;
         // As waitKey does: the wait is woken by a key.
         while (keys.empty() && !link.breakRequested() && !(gaveUp = WindowLink::Clock::now() >= giveUpAt)) {
             link.takeKeys(keys);
             if (keys.empty()) link.waitUntil(giveUpAt, program.screen, program.plane, true);
         }
-        if (!keys.empty()) keyTaken = keys.front();
+        if (!keys.empty()) keyTaken = keys.front().bytes;
         program.write(25, "RINGING");
         link.noteDrawn();
         // As the bell's wait does: keys do not end it, the break key does.
@@ -243,9 +252,9 @@ TEST(WindowLinkWait, ABlockedProgramServesSnapshotsAndWakesForAKeyAndForTheBreak
     while (!link.takeSnapshot(frame)) ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot came";
     EXPECT_EQ(rowText(frame.text, 25), "WAITING FOR A KEY");
 
-    link.pushKey("K");
+    link.pushKey({"K", false});
     while (!link.programHasDrawn()) ASSERT_TRUE(watcher.waitForNews(link)) << "the key did not wake the program";
-    link.pushKey("k");
+    link.pushKey({"k", false});
     link.requestSnapshot();
     while (!link.takeSnapshot(frame)) ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot during the bell";
     EXPECT_EQ(rowText(frame.text, 25), "RINGING");
@@ -258,9 +267,36 @@ TEST(WindowLinkWait, ABlockedProgramServesSnapshotsAndWakesForAKeyAndForTheBreak
     EXPECT_EQ(keyTaken, "K");
     EXPECT_TRUE(sawBreak);
     // The key typed during the bell's wait is still there for the next key step.
-    std::deque<std::string> keys;
+    std::deque<TypedKey> keys;
     link.takeKeys(keys);
-    EXPECT_EQ(keys, std::deque<std::string>{"k"});
+    EXPECT_EQ(named(keys), std::deque<std::string>{"k"});
+}
+
+TEST(WindowLinkWait, AWaitForTheWindowsCommandsWakesOnlyForACommandSinceItLooked) {
+    WindowLink link;
+    ProgramScreen program;
+    const auto giveUpAt = WindowLink::Clock::now() + 60s;
+
+    // A command given before the wait began, after the program looked, is not missed.
+    const std::uint64_t seen = link.controlSerial();
+    link.noteControlChanged();
+    EXPECT_NE(link.controlSerial(), seen);
+    link.waitUntil(giveUpAt, program.screen, program.plane, false, seen);
+    EXPECT_LT(WindowLink::Clock::now(), giveUpAt);
+
+    // A command given while the program waits wakes it.
+    const std::uint64_t before = link.controlSerial();
+    std::atomic<bool> woken{false};
+    std::thread programThread([&] {
+        while (link.controlSerial() == before && WindowLink::Clock::now() < giveUpAt) {
+            link.waitUntil(giveUpAt, program.screen, program.plane, false, before);
+        }
+        woken = link.controlSerial() != before;
+    });
+    link.pushKey({"K", false});
+    link.noteControlChanged();
+    programThread.join();
+    EXPECT_TRUE(woken);
 }
 
 }  // namespace

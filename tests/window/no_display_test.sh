@@ -7,6 +7,8 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/codon-no-display-XXXXXX")
+# What the program keeps in the user's state folder stays in the scratch folder.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 fail() {
     echo "no-display test: $*" >&2

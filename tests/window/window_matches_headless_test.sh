@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run in the real window on a virtual X display and a headless run, given the same gene and
-# the same key script (recording, hiding the mutants, a failed and a good save, Quit), leave the
-# same record log, the same saved gene, the same final text and the same final picture.
+# the same key script (the window's pause, steps and pace, recording, hiding the mutants, a
+# failed and a good save, Quit), leave the same record log, the same saved gene, the same final
+# text and the same final picture.
 # Usage: window_matches_headless_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
 
@@ -9,6 +10,8 @@ binary=$(realpath "$1")
 samples=$(realpath "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/codon-same-run-XXXXXX")
+# What the program keeps in the user's state folder stays in the scratch folder.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
 xvfbPid=""
 cleanup() {
     [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
@@ -31,6 +34,17 @@ startXvfb "$work"
 display="$xvfbDisplay"
 
 cat > "$work/keys.txt" <<'KEYS'
+# the window's own keys, which the headless run ignores and which must change nothing: a pause
+# before trial 5 stepped through trials 5 to 7, and trials 100 to 499 at 500 a second
+5 F5
+5 F6
+5 F6
+5 F6
+8 F5
+100 F7
+100 F7
+500 F8
+500 F8
 # recording from the start, an ignored key, the mutants hidden and shown again
 1 K
 40 A

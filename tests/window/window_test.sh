@@ -8,6 +8,8 @@ binary=$(realpath "$1")
 samples=$(realpath "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/codon-window-XXXXXX")
+# What the program keeps in the user's state folder stays in the scratch folder.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
 xvfbPid=""
 programPid=""
 cleanup() {
@@ -40,8 +42,9 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     "$binary" --keys keys.txt --scale 1 NUKL.DNA >program.out 2>program.err &
 programPid=$!
 
-window=$(timeout 30 xdotool search --sync --name "Codon Garden" | head -n1) || true
-[ -n "$window" ] || fail "no window named Codon Garden appeared"
+# Found by its class: xdotool matches names in the C locale, which cannot read a UTF-8 title.
+window=$(timeout 30 xdotool search --sync --class codon-garden | head -n1) || true
+[ -n "$window" ] || fail "no window of codon-garden appeared"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 400 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x400 at scale 1"
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -1,27 +1,40 @@
 // The SDL2 window: its own thread presents the composed screen at most once per display
-// refresh and gathers keys, while the program runs, draws and rings the bell on another.
+// refresh, gathers keys and takes the window's own commands, while the program runs, draws and
+// rings the bell on another, waiting between trials as the pace says.
 #include "platform/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "expression/expression.h"
+#include "insight/page_terms.h"
+#include "pictures/explain_overlay.h"
 #include "platform/charset.h"
 #include "platform/display/screen_image.h"
 #include "platform/interrupt.h"
 #include "platform/platform_hooks.h"
 #include "platform/sdl/sdl_beep.h"
 #include "platform/sdl/sdl_display_check.h"
+#include "platform/sdl/insight_panel.h"
+#include "platform/sdl/sdl_held_keys.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_letterbox.h"
+#include "platform/sdl/sdl_locale.h"
+#include "platform/sdl/sdl_pace.h"
+#include "platform/sdl/sdl_quiet_audio.h"
 #include "platform/sdl/sdl_timing.h"
+#include "platform/sdl/sdl_window_placement.h"
+#include "platform/sdl/sdl_window_title.h"
 #include "platform/sdl/window_link.h"
 
 namespace codon {
@@ -40,9 +53,90 @@ constexpr milliseconds bellQueueGrace{1000};
 constexpr milliseconds bellLength{beepLengthMs};
 
 const char* const noDisplayMessage = "no display to open a window on";
+// The panel's figures move while the run goes on, so an open panel is drawn this often even
+// when the screen has not changed.
+constexpr double panelRedrawMs = 100.0;
+// The overlay is drawn at least this many pixels per world unit, so that the numbers of
+// neighbouring blocks stay apart.
+constexpr int overlayDrawScale = defaultExplainScale;
+// The overlay's marks for the border reach this far outside the viewport.
+constexpr int overlayMargin = 6;
+
+constexpr int viewportSide = creatureViewport.right - creatureViewport.left + 1;
+constexpr int overlaySide = viewportSide + 2 * overlayMargin;
+
+// The part of the composed screen under the overlay: the viewport and the margin around it.
+RgbImage cropViewport(const RgbImage& screen) {
+    const int left = creatureViewport.left - overlayMargin;
+    const int top = creatureViewport.top - overlayMargin;
+    const int side = overlaySide;
+    RgbImage crop(side, side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) crop.set(x, y, screen.at(left + x, top + y));
+    }
+    return crop;
+}
 
 Clock::time_point sliceEnd(Clock::time_point deadline) {
     return std::min(deadline, Clock::now() + milliseconds(longestSleepMs));
+}
+
+PaceCommand paceCommandFor(WindowKey key) {
+    switch (key) {
+    case WindowKey::pause:
+        return PaceCommand::togglePause;
+    case WindowKey::step:
+        return PaceCommand::step;
+    case WindowKey::slower:
+        return PaceCommand::slower;
+    case WindowKey::faster:
+        break;
+    }
+    return PaceCommand::faster;
+}
+
+PaceCommand paceCommandFor(WindowCommand command) {
+    switch (command) {
+    case WindowCommand::togglePause:
+        return PaceCommand::togglePause;
+    case WindowCommand::step:
+        return PaceCommand::step;
+    case WindowCommand::slower:
+        return PaceCommand::slower;
+    case WindowCommand::faster:
+    case WindowCommand::toggleFullScreen:
+        break;
+    }
+    return PaceCommand::faster;
+}
+
+// How long a new window waits for the window manager to tell the size of its frame.
+constexpr int frameWaitMs = 250;
+
+// The window manager's frame around a window just shown, once the manager has told it; none
+// where the video driver cannot tell frames or no manager frames the window.
+WindowFrame frameOf(SDL_Window* window) {
+    WindowFrame frame;
+    const Uint64 giveUpAt = SDL_GetTicks64() + frameWaitMs;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+            return WindowFrame{};
+        }
+        if (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0) return frame;
+        if (SDL_GetTicks64() >= giveUpAt) return frame;
+        SDL_Delay(10);
+    }
+}
+
+// The window's inside at the largest scale that fits the first display's usable area.
+WindowPlacement chooseWindowPlacement(WindowFrame frame, std::optional<int> largestScale) {
+    SDL_Rect bounds{};
+    DisplayArea area;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0) {
+        area = DisplayArea{bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+    return placeWindow(area, frame, largestScale, GraphicsPlane::width, GraphicsPlane::height);
 }
 }  // namespace
 
@@ -50,6 +144,8 @@ struct SdlFrontEnd::Impl {
     Impl(TextScreen& s, GraphicsPlane& p, SdlOptions o) : screen(s), plane(p), options(std::move(o)) {}
     ~Impl() {
         beep.reset();
+        panel.reset();
+        if (overlayTexture) SDL_DestroyTexture(overlayTexture);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -60,22 +156,36 @@ struct SdlFrontEnd::Impl {
     TextScreen& screen;
     GraphicsPlane& plane;
     SdlOptions options;
-    std::deque<std::string> keys;
+    std::deque<TypedKey> keys;
     std::int64_t currentTrial = 0;
     Clock::time_point bellEndsAt{};
     bool bellPending = false;
+    bool referenceLoaded = false;
 
     // --- shared ---
     WindowLink link;
     // Opened by the window's thread before the program starts; its queue calls are safe from
     // any thread.
     std::unique_ptr<BeepPlayer> beep = std::make_unique<BeepPlayer>();
+    // Changed by the window's keys and the script's, read by the program before each trial and
+    // by the window for its title.
+    std::mutex paceMutex;
+    PaceControl pace{options.pace};
+    // True while neither a pause nor a pace holds the trials back: the program then reads only
+    // this, once per trial.
+    std::atomic<bool> runsFreely{pace.runsFreely()};
 
     // --- the window's thread only ---
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* overlayTexture = nullptr;
+    int overlayTextureSide = 0;
+    std::unique_ptr<InsightPanel> panel;
+    bool panelShown = false;
+    int panelWidth = InsightPanel::baseWidth;  // in window coordinates
+    double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
     RefreshPacer pacer;
     ScreenFrame shown;
@@ -86,6 +196,10 @@ struct SdlFrontEnd::Impl {
     // False when the frame shown holds no blinking cell, which spares an idle window the
     // twice-a-second redraw.
     bool shownBlinks = false;
+    std::string titleName;
+    std::string shownTitle;
+    // Whether the last key press was the keyboard's repeat; the text it types comes after it.
+    bool lastPressRepeated = false;
 
     static double nowMs() {
         return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
@@ -110,6 +224,25 @@ struct SdlFrontEnd::Impl {
             link.clearNews();
             return;
         }
+        if (panel && panel->handleEvent(event, panelShown)) {
+            windowNeedsRedraw = true;
+            return;
+        }
+        if (panel && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_F2)) {
+            if (event.key.keysym.sym == SDLK_F1) {
+                showPanel(!panelShown);
+            } else {
+                panel->toggleOverlay();
+            }
+            windowNeedsRedraw = true;
+            return;
+        }
+        if (panel && panelShown &&
+            (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+             event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)) {
+            windowNeedsRedraw = true;
+        }
         switch (event.type) {
         case SDL_QUIT:
             link.requestBreak();
@@ -121,19 +254,133 @@ struct SdlFrontEnd::Impl {
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 readRefreshRate();
             break;
-        case SDL_KEYDOWN:
-            if (isBreakKeyPress(event.key.keysym.sym, event.key.keysym.mod)) {
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& pressed = event.key.keysym;
+            const bool repeat = event.key.repeat != 0;
+            lastPressRepeated = repeat;
+            if (isBreakKeyPress(pressed.sym, pressed.mod)) {
                 link.requestBreak();
-            } else if (auto key = keyForKeyPress(event.key.keysym.sym)) {
-                link.pushKey(std::move(*key));
+            } else if (auto command = windowCommandForKeyPress(pressed.sym, pressed.mod)) {
+                if (!repeat || commandRepeats(*command)) runCommand(*command);
+            } else if (auto key = keyForKeyPress(pressed.sym)) {
+                link.pushKey(TypedKey{std::move(*key), repeat});
             }
             break;
+        }
         case SDL_TEXTINPUT:
-            for (std::string& key : keysForTypedText(event.text.text)) link.pushKey(std::move(key));
+            for (std::string& key : keysForTypedText(event.text.text)) {
+                link.pushKey(TypedKey{std::move(key), lastPressRepeated});
+            }
+            lastPressRepeated = false;
             break;
         default:
             break;
         }
+    }
+
+    // The window grows by the panel's width to make room, so the screen keeps its scale; a full
+    // screen or maximised window keeps its size and the screen moves over.
+    // The panel narrows to what the display has room for, down to a width it still reads at;
+    // past that the window is kept on the display and the screen takes a smaller scale.
+    void showPanel(bool shown) {
+        if (shown == panelShown) return;
+        panelShown = shown;
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (!shown) {
+            SDL_SetWindowMinimumSize(window, GraphicsPlane::width, GraphicsPlane::height);
+            SDL_SetWindowSize(window, std::max(GraphicsPlane::width, width - panelWidth), height);
+            return;
+        }
+        int room = InsightPanel::baseWidth;
+        SDL_Rect usable{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+            room = usable.w - left - right - width;
+        }
+        panelWidth = std::clamp(room, InsightPanel::narrowestWidth, static_cast<int>(InsightPanel::baseWidth));
+        SDL_SetWindowMinimumSize(window, GraphicsPlane::width + panelWidth, GraphicsPlane::height);
+        int grown = width + panelWidth;
+        if (usable.w > 0) grown = std::min(grown, usable.w - left - right);
+        SDL_SetWindowSize(window, grown, height);
+        if (usable.w > 0) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window, &x, &y);
+            // Moved left as far as needed to keep the panel on the display.
+            const int overhang = x + grown + right - (usable.x + usable.w);
+            if (overhang > 0) SDL_SetWindowPosition(window, std::max(usable.x + left, x - overhang), y);
+        }
+    }
+
+    // The panel's width in output pixels, which differ from the window's on a high-density
+    // display.
+    int panelOutputWidth(int outputWidth) const {
+        if (!panelShown) return 0;
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
+        return std::min(outputWidth / 2, static_cast<int>(panelWidth * density));
+    }
+
+    // The overlay that explains the creature on display, drawn over the viewport's place.
+    void drawOverlay(const RgbImage& image, const ScreenPlacement& placement) {
+        const LifeValueTerms terms = lifeValueTermsOfPage(shown.plane, shown.plane.visiblePage());
+        const int drawScale = std::max(overlayDrawScale, placement.width / GraphicsPlane::width);
+        RgbImage picture = scaleImage(cropViewport(image), drawScale);
+        drawExplainOverlay(picture, overlayMargin * drawScale, overlayMargin * drawScale, drawScale, terms);
+        if (!overlayTexture || overlayTextureSide != picture.width) {
+            if (overlayTexture) SDL_DestroyTexture(overlayTexture);
+            overlayTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                               picture.width, picture.height);
+            overlayTextureSide = picture.width;
+            if (!overlayTexture) return;
+        }
+        SDL_UpdateTexture(overlayTexture, nullptr, picture.rgb.data(), picture.width * 3);
+        SDL_SetTextureScaleMode(overlayTexture, SDL_ScaleModeLinear);
+        const double perPixel = static_cast<double>(placement.width) / GraphicsPlane::width;
+        const SDL_Rect target{
+            placement.x + static_cast<int>((creatureViewport.left - overlayMargin) * perPixel),
+            placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
+            static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
+        SDL_RenderCopy(renderer, overlayTexture, nullptr, &target);
+    }
+
+    PanelStatus panelStatus() {
+        PanelStatus status;
+        const std::lock_guard lock(paceMutex);
+        status.paused = pace.paused();
+        status.pace = paceLabel(pace.trialsPerSecond());
+        return status;
+    }
+
+    void runCommand(WindowCommand command) {
+        if (command == WindowCommand::toggleFullScreen) {
+            const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            windowNeedsRedraw = true;
+            return;
+        }
+        applyPace(paceCommandFor(command));
+    }
+
+    void updateTitle() {
+        std::string paceNote;
+        bool paused = false;
+        {
+            const std::lock_guard lock(paceMutex);
+            paused = pace.paused();
+            if (pace.labelShown(Clock::now())) paceNote = paceLabel(pace.trialsPerSecond());
+        }
+        std::string title = windowTitle(titleName, paceNote, paused);
+        if (title == shownTitle) return;
+        SDL_SetWindowTitle(window, title.c_str());
+        shownTitle = std::move(title);
     }
 
     void waitForEvents(int timeoutMs) {
@@ -149,8 +396,9 @@ struct SdlFrontEnd::Impl {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const int panelWidth = panelOutputWidth(outputWidth);
         const ScreenPlacement placement =
-            placeScreen(outputWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
+            placeScreen(outputWidth - panelWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
         // Whole multiples keep the pixels square and sharp; a window smaller than the screen is
         // better smoothed than missing rows.
         SDL_SetTextureScaleMode(texture, placement.width >= GraphicsPlane::width ? SDL_ScaleModeNearest
@@ -159,8 +407,19 @@ struct SdlFrontEnd::Impl {
         SDL_RenderClear(renderer);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
+        if (panel && panelShown) {
+            if (panel->overlayShown()) drawOverlay(image, placement);
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
+            const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
+            panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
+                          SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
+        }
         SDL_RenderPresent(renderer);
-        pacer.markPresented(nowMs());
+        lastPresentMs = nowMs();
+        pacer.markPresented(lastPresentMs);
         presentedBlinkLit = blinkLit;
         frameFresh = false;
         windowNeedsRedraw = false;
@@ -184,6 +443,8 @@ struct SdlFrontEnd::Impl {
         return shownBlinks && presentedBlinkLit != blinkLitAt(SDL_GetTicks64());
     }
 
+    bool panelDue() const { return panelShown && nowMs() - lastPresentMs >= panelRedrawMs; }
+
     // What to do once a refresh is due: show a snapshot that has come; else ask for one when the
     // program has drawn since; else redraw for the window or the blink phase, which need no
     // new snapshot.
@@ -199,7 +460,7 @@ struct SdlFrontEnd::Impl {
             if (windowNeedsRedraw) present();
             return;
         }
-        if (windowNeedsRedraw || blinkPhaseChanged()) present();
+        if (windowNeedsRedraw || blinkPhaseChanged() || panelDue()) present();
     }
 
     // How long the window's thread may sleep before it has something to do.
@@ -211,6 +472,7 @@ struct SdlFrontEnd::Impl {
                        : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
                                      : longestSleepMs;
         sleep = std::min(sleep, static_cast<double>(longestSleepMs));
+        if (panelShown) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
         return static_cast<int>(sleep + 0.999);
     }
 
@@ -218,13 +480,51 @@ struct SdlFrontEnd::Impl {
         while (!link.programFinished()) {
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
-            if (auto title = link.takeTitle()) SDL_SetWindowTitle(window, title->c_str());
+            if (auto name = link.takeTitle()) titleName = std::move(*name);
+            // Also how the pace's note leaves the title a few seconds after a change.
+            updateTitle();
             takeArrivedSnapshot();
             if (pacer.isDue(nowMs())) refresh();
         }
     }
 
+    // ---------------------------------------------------------------- either thread
+
+    void applyPace(PaceCommand command) {
+        {
+            const std::lock_guard lock(paceMutex);
+            pace.apply(command, Clock::now());
+            runsFreely.store(pace.runsFreely(), std::memory_order_release);
+        }
+        link.noteControlChanged();
+    }
+
     // ---------------------------------------------------------------- the program's thread
+
+    // Holds the program before a trial while paused (a step lets one trial through) or while the
+    // pace says it is too soon. It returns, rather than throws, on the break key: the key step
+    // that follows ends the program where it always does.
+    void waitForTurn() {
+        bool shown = false;
+        for (;;) {
+            const std::uint64_t controlSeen = link.controlSerial();
+            PaceControl::Turn turn;
+            {
+                const std::lock_guard lock(paceMutex);
+                const Clock::time_point now = Clock::now();
+                turn = pace.turn(now);
+                if (turn.go) pace.trialStarted(now);
+            }
+            if (turn.go || breakPending()) return;
+            link.noteDrawn();
+            if (!shown && turn.notBefore == Clock::time_point::max()) {
+                // Paused: the window shows the screen as the last trial left it.
+                link.publishIfDrawn(screen, plane);
+                shown = true;
+            }
+            link.waitUntil(sliceEnd(turn.notBefore), screen, plane, false, controlSeen);
+        }
+    }
 
     bool breakPending() const { return link.breakRequested() || interruptRequested(); }
     void throwIfBreak() const {
@@ -236,14 +536,17 @@ struct SdlFrontEnd::Impl {
     void gatherKeys() {
         link.takeKeys(keys);
         if (!options.script) return;
-        while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(std::move(*key));
+        while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(TypedKey{std::move(*key), false});
     }
 
-    std::optional<std::string> takeKey() {
-        if (keys.empty()) return std::nullopt;
-        std::string key = std::move(keys.front());
-        keys.pop_front();
-        return key;
+    // The next key that counts where the program asks; repeats that do not count are dropped.
+    std::optional<std::string> takeKey(KeyContext context) {
+        while (!keys.empty()) {
+            TypedKey key = std::move(keys.front());
+            keys.pop_front();
+            if (keyCounts(key, context)) return std::move(key.bytes);
+        }
+        return std::nullopt;
     }
 
     // Shows the screen until a new key comes, the break key is used or the time is up; the key
@@ -269,6 +572,9 @@ struct SdlFrontEnd::Impl {
 SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions options)
     : impl_(std::make_unique<Impl>(screen, plane, std::move(options))) {
     Impl& s = *impl_;
+    // Before SDL starts: Xlib converts the title through the character locale.
+    useUtf8CharacterLocale();
+    silenceSoundLibraryMessages();
     // The program reads SIGINT and SIGTERM itself, so that it ends where files can be closed.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's thread paces itself; a present must not wait for the display's refresh.
@@ -289,17 +595,36 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || isWindowlessVideoDriver(driver)) throw std::runtime_error(noDisplayMessage);
     }
-    const int scale = std::max(1, s.options.scale);
-    s.window = SDL_CreateWindow(s.options.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                GraphicsPlane::width * scale, GraphicsPlane::height * scale,
-                                SDL_WINDOW_RESIZABLE);
+    s.titleName = s.options.geneNameUtf8;
+    s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
+    const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height,
+                                flags);
     if (!s.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     s.renderer = SDL_CreateRenderer(s.window, -1, 0);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    // After the renderer, which may have made the window afresh without the limit.
+    SDL_SetWindowMinimumSize(s.window, GraphicsPlane::width, GraphicsPlane::height);
+    if (!s.options.fullScreen) {
+        // The window manager's frame is known only once the window is up; with it counted the
+        // window may need a smaller scale to fit, and a new place to be centred.
+        const WindowPlacement framed = chooseWindowPlacement(frameOf(s.window), s.options.scale);
+        if (framed.width != placement.width || framed.height != placement.height) {
+            SDL_SetWindowSize(s.window, framed.width, framed.height);
+        }
+        if (framed.x != placement.x || framed.y != placement.y) SDL_SetWindowPosition(s.window, framed.x, framed.y);
+    }
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                   GraphicsPlane::width, GraphicsPlane::height);
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    if (s.options.insight) {
+        s.panel = std::make_unique<InsightPanel>(s.window, s.renderer, *s.options.insight, s.options.history,
+                                                 s.options.requests);
+        if (s.options.panelShown) s.showPanel(true);
+    }
     s.readRefreshRate();
     s.newsEvent = SDL_RegisterEvents(1);
     if (s.newsEvent != static_cast<Uint32>(-1)) {
@@ -357,7 +682,7 @@ std::optional<std::string> SdlFrontEnd::pollKey() {
     s.link.serveSnapshot(s.screen, s.plane);
     s.throwIfBreak();
     s.gatherKeys();
-    return s.takeKey();
+    return s.takeKey(KeyContext::topLevel);
 }
 
 std::string SdlFrontEnd::waitKey() {
@@ -366,7 +691,7 @@ std::string SdlFrontEnd::waitKey() {
     for (;;) {
         s.throwIfBreak();
         s.gatherKeys();
-        if (auto key = s.takeKey()) return *key;
+        if (auto key = s.takeKey(KeyContext::dialog)) return *key;
         // While the program waits, the script's next key is taken whatever its trial; once the
         // script has run out the real keyboard still works.
         if (s.options.script) {
@@ -401,14 +726,29 @@ void SdlFrontEnd::ringBell() {
 }
 
 void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
-    std::cerr << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+    std::string line = "codon-garden: ";
+    // Until the gene has loaded, the gene's file is the only one a failure can be about.
+    if (!impl_->referenceLoaded && !impl_->options.geneFileUtf8.empty()) line += impl_->options.geneFileUtf8 + ": ";
+    std::cerr << line << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
     // The caller has put the message on the text screen; give the user a moment to read it.
     impl_->hold(failureHold);
 }
 
-void SdlFrontEnd::trialStarting(std::int64_t trial) { impl_->currentTrial = trial; }
+void SdlFrontEnd::trialStarting(std::int64_t trial) {
+    Impl& s = *impl_;
+    s.currentTrial = trial;
+    if (s.options.script) {
+        while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
+    }
+    if (s.runsFreely.load(std::memory_order_acquire)) return;
+    s.waitForTurn();
+}
 
-void SdlFrontEnd::setTitle(const std::string& titleUtf8) { impl_->link.setTitle(titleUtf8); }
+void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, ReferenceChange) {
+    impl_->referenceLoaded = true;
+}
+
+void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -10,19 +11,41 @@
 
 namespace codon {
 
+class LineageHistory;
+class RunInsight;
+class RunRequests;
+
 struct SdlOptions {
-    int scale = 2;
+    // The largest scale the window may open at; without one, the largest that fits the display.
+    std::optional<int> scale;
+    bool fullScreen = false;
     bool mute = false;
-    std::string titleUtf8 = "Codon Garden";
+    // Trials per second at most; 0 for no limit.
+    int pace = 0;
+    std::string geneNameUtf8;  // shown in the title, which follows the name after a Save
+    std::string geneFileUtf8;  // named on standard error with a failure before the gene is loaded
     KeyScript* script = nullptr;  // keys given ahead, on top of the real keyboard
+    // What the insight panel (F1) shows and where its branches and saves go; without insight
+    // the window has no panel, without history and requests the panel has no lineage.
+    RunInsight* insight = nullptr;
+    LineageHistory* history = nullptr;
+    RunRequests* requests = nullptr;
+    bool panelShown = false;  // the panel is open from the start
 };
 
 // Implements the host's hooks for a window. The thread that creates the front-end owns the
 // window: run makes it present frames and gather events while the program runs on a thread of
 // its own, so the display never slows the program. The hooks below are for that program only;
 // they never wait for the display, except for copying the screen when a frame is due. The
-// break key (closing the window, Ctrl+C or Pause in it, SIGINT, SIGTERM) throws
-// ProgramEnd{130} from the next pollKey, waitKey or ringBell.
+// break key (closing the window, Ctrl+C in it, SIGINT, SIGTERM) throws ProgramEnd{130} from the
+// next pollKey, waitKey or ringBell.
+//
+// The window keeps some keys for itself, and they never reach the program: F5 and Pause pause
+// and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
+// Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
+// overlay that explains the creature on display. trialStarting is where the program waits for its turn. Held
+// keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
+// menu and the line editor) gives them as typing.
 class SdlFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
 public:
     // Throws std::runtime_error with a one-line message when no window can be opened, or when
@@ -40,8 +63,10 @@ public:
     void ringBell() override;
     void reportFailure(std::string_view shiftJisMessage) override;
     void trialStarting(std::int64_t trial) override;
+    void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                          ReferenceChange why) override;
+    void geneRenamed(const GeneRecord& record) override;
 
-    void setTitle(const std::string& titleUtf8);
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
     void holdClosingScreen();

@@ -29,9 +29,32 @@ std::optional<std::string> keyForKeyPress(SDL_Keycode key) {
     }
 }
 
-bool isBreakKeyPress(SDL_Keycode key, Uint16 modifiers) {
-    if (key == SDLK_PAUSE) return true;
-    return key == SDLK_c && (modifiers & KMOD_CTRL) != 0;
+bool isBreakKeyPress(SDL_Keycode key, Uint16 modifiers) { return key == SDLK_c && (modifiers & KMOD_CTRL) != 0; }
+
+std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 modifiers) {
+    switch (key) {
+    case SDLK_F5:
+    case SDLK_PAUSE:
+        return WindowCommand::togglePause;
+    case SDLK_F6:
+        return WindowCommand::step;
+    case SDLK_F7:
+        return WindowCommand::slower;
+    case SDLK_F8:
+        return WindowCommand::faster;
+    case SDLK_F11:
+        return WindowCommand::toggleFullScreen;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if ((modifiers & KMOD_ALT) != 0) return WindowCommand::toggleFullScreen;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool commandRepeats(WindowCommand command) {
+    return command == WindowCommand::step || command == WindowCommand::slower || command == WindowCommand::faster;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace codon {
 
-void WindowLink::pushKey(std::string key) {
+void WindowLink::pushKey(TypedKey key) {
     {
         const std::lock_guard lock(mutex_);
         keys_.push_back(std::move(key));
@@ -25,6 +25,14 @@ void WindowLink::wakeProgram() {
 void WindowLink::requestBreak() {
     break_.store(true, std::memory_order_release);
     wakeProgram();
+}
+
+void WindowLink::noteControlChanged() {
+    {
+        const std::lock_guard lock(mutex_);
+        controlSerial_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    programWake_.notify_all();
 }
 
 void WindowLink::requestSnapshot() {
@@ -75,10 +83,10 @@ void WindowLink::publish(const TextScreen& screen, const GraphicsPlane& plane) {
     tellNews();
 }
 
-void WindowLink::takeKeys(std::deque<std::string>& keys) {
+void WindowLink::takeKeys(std::deque<TypedKey>& keys) {
     if (!keysWaiting_.load(std::memory_order_acquire)) return;
     const std::lock_guard lock(mutex_);
-    for (std::string& key : keys_) keys.push_back(std::move(key));
+    for (TypedKey& key : keys_) keys.push_back(std::move(key));
     keys_.clear();
     keysWaiting_.store(false, std::memory_order_release);
 }
@@ -95,13 +103,15 @@ std::uint64_t WindowLink::keysArrived() const {
 }
 
 void WindowLink::waitUntil(Clock::time_point deadline, const TextScreen& screen,
-                           const GraphicsPlane& plane, bool wakeOnKeys) {
+                           const GraphicsPlane& plane, bool wakeOnKeys,
+                           std::optional<std::uint64_t> controlSeen) {
     bool published = false;
     {
         std::unique_lock lock(mutex_);
         const auto woken = [&] {
             return snapshotWanted_.load(std::memory_order_acquire) || break_.load(std::memory_order_acquire) ||
-                   (wakeOnKeys && !keys_.empty());
+                   (wakeOnKeys && !keys_.empty()) ||
+                   (controlSeen && controlSerial_.load(std::memory_order_acquire) != *controlSeen);
         };
         programWake_.wait_until(lock, deadline, woken);
         if (snapshotWanted_.load(std::memory_order_acquire)) {

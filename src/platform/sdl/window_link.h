@@ -1,5 +1,6 @@
 // What the window's thread and the program's thread share: keys on their way in, the break
-// request, snapshots of the screen on their way out, and the window's title.
+// request, news of the window's own commands (pause, pace), snapshots of the screen on their
+// way out, and the gene's name for the window's title.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/graphics_plane.h"
+#include "platform/sdl/sdl_held_keys.h"
 #include "platform/text_screen.h"
 
 namespace codon {
@@ -37,8 +39,11 @@ public:
 
     // --- the window's thread ---
 
-    void pushKey(std::string key);
+    void pushKey(TypedKey key);
     void requestBreak();
+    // The window's own commands have changed what the program waits for; wakes a program
+    // waiting with the serial it saw before.
+    void noteControlChanged();
     void requestSnapshot();
     void clearNews() { newsPending_.store(false); }
     // Moves the latest snapshot into frame when one has come since the last call.
@@ -52,6 +57,7 @@ public:
     // --- either thread ---
 
     bool breakRequested() const { return break_.load(std::memory_order_acquire); }
+    std::uint64_t controlSerial() const { return controlSerial_.load(std::memory_order_acquire); }
 
     // --- the program's thread ---
 
@@ -68,15 +74,17 @@ public:
     }
     void publish(const TextScreen& screen, const GraphicsPlane& plane);
     // Appends the keys that have come from the window, in order.
-    void takeKeys(std::deque<std::string>& keys);
+    void takeKeys(std::deque<TypedKey>& keys);
     void discardKeys();
     // Every key the window has ever passed on, so that a wait can tell a new one.
     std::uint64_t keysArrived() const;
-    // Sleeps until the deadline, the break key, or (with wakeOnKeys) a key that has not yet been
-    // taken; a snapshot asked for meanwhile is served. It may return early with nothing new,
-    // so callers check their own conditions and call again.
+    // Sleeps until the deadline, the break key, (with wakeOnKeys) a key that has not yet been
+    // taken, or (given controlSeen) a control serial other than that one; a snapshot asked for
+    // meanwhile is served. It may return early with nothing new, so callers check their own
+    // conditions and call again.
     void waitUntil(Clock::time_point deadline, const TextScreen& screen, const GraphicsPlane& plane,
-                   bool wakeOnKeys);
+                   bool wakeOnKeys, std::optional<std::uint64_t> controlSeen = std::nullopt);
+    // The gene's name, which the window's thread puts in the title.
     void setTitle(std::string titleUtf8);
     void finish();
 
@@ -91,7 +99,7 @@ private:
     std::condition_variable programWake_;
 
     // Guarded by mutex_.
-    std::deque<std::string> keys_;
+    std::deque<TypedKey> keys_;
     std::uint64_t keysArrived_ = 0;
     ScreenFrame pending_;
     bool pendingFresh_ = false;
@@ -101,6 +109,8 @@ private:
     std::atomic<bool> keysWaiting_{false};
     std::atomic<bool> snapshotWanted_{false};
     std::atomic<bool> break_{false};
+    // Changed under the mutex, so that a waiting program cannot miss it.
+    std::atomic<std::uint64_t> controlSerial_{0};
     // Written by the program's thread only.
     std::atomic<bool> drawn_{false};
     std::atomic<bool> newsPending_{false};

@@ -2,10 +2,10 @@
 #include "platform/web/web_front_end.h"
 
 #include <algorithm>
-#include <exception>
+#include <fstream>
+#include <iterator>
 
 #include "genefile/dna_file.h"
-#include "genefile/file_bytes.h"
 #include "genefile/file_names.h"
 #include "platform/charset.h"
 #include "platform/display/screen_image.h"
@@ -161,13 +161,10 @@ void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, st
 void WebFrontEnd::geneRenamed(const GeneRecord& record) {
     const std::string fileName = record.geneName + ".DNA";
     const std::filesystem::path path = folder_ / hostPath(fileName);
-    std::string bytes;
-    try {
-        bytes = readFileBytes(path);
-    } catch (const std::exception&) {
-        // Save has just written the file; if it cannot be read back the page has nothing to keep.
-        return;
-    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Save has just written the file; if it cannot be read back the page has nothing to keep.
+    if (!file) return;
     web::postGeneFile(true, shiftJisToUtf8(fileName), bytes);
 }
 

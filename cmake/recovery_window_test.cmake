@@ -1,0 +1,19 @@
+# The window's endings under a virtual X display: closing the window and SIGTERM each leave a
+# recovery copy of the reference of that moment. A small X client asks the window to close, as
+# a window manager would.
+if(CODON_WITH_SDL AND CODON_WITH_TESTS)
+  find_package(X11 QUIET)
+  find_program(XVFB_PROGRAM Xvfb)
+  find_program(XDOTOOL_PROGRAM xdotool)
+  if(X11_FOUND AND XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+    add_executable(close_request tests/window/close_request.cpp)
+    target_link_libraries(close_request PRIVATE X11::X11)
+    add_test(NAME window_endings_keep_the_reference
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_endings_test.sh
+              $<TARGET_FILE:codon-garden> $<TARGET_FILE:close_request> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    # A safety net against a hung display, not a measure of speed.
+    set_tests_properties(window_endings_keep_the_reference PROPERTIES LABELS window TIMEOUT 180)
+  else()
+    message(STATUS "Window endings test skipped: it needs Xlib, Xvfb and xdotool")
+  endif()
+endif()

@@ -1,0 +1,128 @@
+// codon-garden extract: one individual of a record log, chosen by its birth generation, written
+// as a gene file that evolves on from it.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/command_arguments.h"
+#include "app/commands.h"
+#include "app/evolve_options.h"
+#include "genefile/dna_file.h"
+#include "genefile/file_failure.h"
+#include "genefile/record_log_reader.h"
+
+namespace codon {
+
+namespace {
+
+const char* const extractUsage =
+    "Usage: codon-garden extract LOG --generation N -o NAME.DNA\n"
+    "\n"
+    "Writes the individual of the record log LOG born at generation N as a gene file:\n"
+    "AGE=N, MOM= the gene name of the log's first header line, DNA= its DNA. NAME gets\n"
+    "\".DNA\" when it has no extension. When a run branched back, a generation can stand in\n"
+    "the log more than once; the last of them is written and a note says so.\n"
+    "Exit status 1 when the log holds no individual of that generation or a file cannot be\n"
+    "read or written, 2 for a malformed command line.\n";
+
+struct ExtractOptions {
+    std::string log;
+    std::optional<std::int32_t> generation;
+    std::string output;
+    bool help = false;
+};
+
+std::int32_t parseGeneration(const std::string& text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("--generation needs a whole 32-bit number, not '" + text + "'");
+    }
+    return value;
+}
+
+ExtractOptions parseExtractOptions(const Arguments& arguments) {
+    ExtractOptions options;
+    ArgumentReader reader(arguments);
+    bool haveLog = false;
+    while (auto token = reader.next()) {
+        if (!token->isOption) {
+            if (haveLog) throw UsageError("only one record log can be read: '" + token->name + "'");
+            options.log = token->name;
+            haveLog = true;
+        } else if (token->name == "--help" || token->name == "-h") {
+            refuseValue(*token);
+            options.help = true;
+        } else if (token->name == "--generation") {
+            options.generation = parseGeneration(reader.valueOf(*token));
+        } else if (token->name == "-o" || token->name == "--output") {
+            options.output = reader.valueOf(*token);
+        } else {
+            throw UsageError("unknown option " + token->name);
+        }
+    }
+    if (options.help) return options;
+    if (!haveLog || options.log.empty()) throw UsageError("extract needs a record log");
+    if (!options.generation) throw UsageError("extract needs --generation N");
+    if (options.output.empty()) throw UsageError("extract needs -o NAME.DNA");
+    return options;
+}
+
+}  // namespace
+
+int runExtractCommand(const Arguments& arguments) {
+    ExtractOptions options;
+    try {
+        options = parseExtractOptions(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "codon-garden extract: %s\n%s", error.what(),
+                     shortUsage(extractUsage, "extract").c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(extractUsage, stdout);
+        return 0;
+    }
+    std::string failing = options.log;
+    try {
+        // Read as a stream, keeping only the individual wanted: a log of any length fits.
+        std::optional<LoggedIndividual> chosen;
+        std::size_t found = 0;
+        std::size_t records = 0;
+        const RecordLogHeader log =
+            forEachLoggedIndividual(options.log, [&](const LoggedIndividual& individual) {
+                ++records;
+                if (individual.birthGeneration != *options.generation) return;
+                chosen = individual;
+                ++found;
+            });
+        if (!chosen) {
+            std::fprintf(stderr,
+                         "codon-garden extract: %s: no individual born at generation %d in the "
+                         "log (it holds %zu records)\n",
+                         options.log.c_str(), static_cast<int>(*options.generation), records);
+            return 1;
+        }
+        if (found > 1) {
+            std::fprintf(stderr,
+                         "codon-garden extract: %zu individuals were born at generation %d (the "
+                         "run branched back); writing the last\n",
+                         found, static_cast<int>(*options.generation));
+        }
+        failing = savedGeneFileName(options.output);
+        writeGeneFile(failing, chosen->birthGeneration, log.geneName, chosen->dna);
+        return 0;
+    } catch (const FileFailure& failure) {
+        std::fprintf(stderr, "codon-garden extract: %s: %s\n", failing.c_str(), failure.what());
+    } catch (const RecordLogError& error) {
+        std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
+    }
+    return 1;
+}
+
+}  // namespace codon

@@ -1,0 +1,61 @@
+// The recovery copy kept for the interactive command, and the status of a run ended by a signal.
+#include "app/run_ending.h"
+
+#include <cstdio>
+
+#include "genefile/file_failure.h"
+#include "platform/interrupt.h"
+#include "platform/recovery/recovery_folder.h"
+
+namespace codon {
+
+RecoveryKeeping::RecoveryKeeping(bool wanted) {
+    if (!wanted) return;
+    if (std::optional<std::filesystem::path> folder = recoveryFolderFromEnvironment()) {
+        copy_ = std::make_unique<RecoveryCopy>(*folder);
+    } else {
+        std::fputs("codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
+                   "a folder\n",
+                   stderr);
+    }
+}
+
+void RecoveryKeeping::follow(ObserverFanOut& observers) {
+    if (copy_) observers.add(*copy_);
+}
+
+void RecoveryKeeping::finish(const ProgramOutcome& outcome) {
+    if (!copy_ || finished_) return;
+    // A failure before the gene was read leaves nothing to keep; one after it keeps the gene.
+    if (outcome.reason != EndReason::startupFailure) {
+        keep(outcome.record);
+    } else if (std::optional<GeneRecord> latest = copy_->latest()) {
+        keep(*latest);
+    }
+    finished_ = true;
+}
+
+void RecoveryKeeping::finishAbruptly() {
+    if (!copy_ || finished_) return;
+    if (std::optional<GeneRecord> latest = copy_->latest()) keep(*latest);
+    finished_ = true;
+}
+
+void RecoveryKeeping::keep(const GeneRecord& record) {
+    try {
+        const std::filesystem::path path = copy_->keepFinal(record);
+        std::fprintf(stderr, "codon-garden: the last reference is kept in %s\n", path.c_str());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "codon-garden: cannot keep the last reference in %s: %s\n",
+                     copy_->pathFor(record.geneName).c_str(), failure.what());
+    }
+}
+
+int exitStatusOf(const ProgramOutcome& outcome) {
+    if (outcome.reason == EndReason::ended && outcome.exitStatus == interruptExitStatus) {
+        return breakExitStatus();
+    }
+    return outcome.exitStatus;
+}
+
+}  // namespace codon

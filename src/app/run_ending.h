@@ -1,0 +1,40 @@
+// What the interactive command keeps beside a run and does when the run ends: the recovery copy
+// and its last write, and the status that a signal gives.
+#pragma once
+
+#include <memory>
+
+#include "evolution/evolution_loop.h"
+#include "platform/observer_fan_out.h"
+#include "platform/recovery/recovery_copy.h"
+
+namespace codon {
+
+class RecoveryKeeping {
+public:
+    // Keeps a copy in the recovery folder when wanted and the environment gives a folder (when it
+    // gives none, standard error says so and the run goes on without).
+    explicit RecoveryKeeping(bool wanted);
+
+    // Adds the copy to the run's observers.
+    void follow(ObserverFanOut& observers);
+
+    // Once the run is over: the final copy of the outcome's record, and on standard error the
+    // one line that says where it is (or why it could not be written). Nothing when no gene was
+    // loaded.
+    void finish(const ProgramOutcome& outcome);
+    // The same for a run that ended by an exception: the last reference the copy was told of.
+    void finishAbruptly();
+
+private:
+    void keep(const GeneRecord& record);
+
+    std::unique_ptr<RecoveryCopy> copy_;
+    bool finished_ = false;
+};
+
+// The outcome's exit status, with the break key given as 128 + the signal's number when a
+// signal ended the run.
+int exitStatusOf(const ProgramOutcome& outcome);
+
+}  // namespace codon

@@ -1,0 +1,27 @@
+// The end of every command: standard output flushed and checked, the break key accounted for.
+#include "app/standard_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/interrupt.h"
+
+namespace codon {
+
+bool standardOutputFailed() { return std::ferror(stdout) != 0; }
+
+int finishStandardOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || standardOutputFailed()) {
+        const int error = errno;
+        std::fprintf(stderr, "codon-garden: cannot write to standard output%s%s\n",
+                     error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+        if (status == 0) status = 1;
+    }
+    if (status == 0 && interruptRequested()) status = breakExitStatus();
+    return status;
+}
+
+}  // namespace codon

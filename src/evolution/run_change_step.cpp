@@ -1,0 +1,52 @@
+// Branching to an earlier individual and saving one, between two trials.
+#include "evolution/run_change_step.h"
+
+#include <variant>
+
+#include "evolution/screen_frame.h"
+#include "expression/expression.h"
+#include "genefile/dna_file.h"
+#include "genefile/file_failure.h"
+
+namespace codon {
+
+namespace {
+
+void branch(EvolutionSession& session, EvolutionState& state, const BranchChange& change) {
+    GeneRecord& record = session.record;
+    record.dna = change.dna;
+    record.birthGeneration = change.birthGeneration;
+    state.referenceLifeValue = change.lifeValue;
+    // The counter goes back with the generator: the seed of each mutation depends on both.
+    state.generationCounter = change.birthGeneration;
+    state.random.setState(change.randomState);
+    Host& host = session.host;
+    expressGene(0, 1, record.dna, host.screen, host.plane);
+    restoreFailureMessage(session);
+    showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+    host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
+                                   ReferenceChange::branched);
+}
+
+void saveAs(EvolutionSession& session, const SaveAsChange& change) {
+    try {
+        writeGeneFile(session.folder / change.path, change.birthGeneration,
+                      session.record.geneName, change.dna);
+    } catch (const FileFailure& failure) {
+        showFailureInMenuArea(session, failure.shiftJisMessage());
+    }
+}
+
+}  // namespace
+
+void makeRunChanges(EvolutionSession& session, EvolutionState& state, RunChangeSource& source) {
+    while (std::optional<RunChange> change = source.takeRunChange()) {
+        if (const auto* branchChange = std::get_if<BranchChange>(&*change)) {
+            branch(session, state, *branchChange);
+        } else {
+            saveAs(session, std::get<SaveAsChange>(*change));
+        }
+    }
+}
+
+}  // namespace codon

@@ -1,0 +1,166 @@
+// Durable replacement of a file by rename, through links, with our own left-over temporary files
+// cleaned up.
+#include "genefile/file_replacement.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <system_error>
+
+#include "genefile/file_failure.h"
+#include "genefile/regular_file.h"
+
+namespace codon {
+
+namespace {
+
+// More links than this in a row are taken as a loop, as the kernel takes them.
+constexpr int maxLinkDepth = 40;
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// A folder that cannot be synced (some file systems refuse, EINVAL) still holds its entries;
+// the sync only makes them survive a power loss where that can be done.
+void syncFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// The writer's process number in a temporary file's name of ours, or -1 for any other name.
+pid_t writerOf(std::string_view name) {
+    if (name.substr(0, temporaryFilePrefix.size()) != temporaryFilePrefix) return -1;
+    name.remove_prefix(temporaryFilePrefix.size());
+    if (name.size() < temporaryFileSuffix.size() ||
+        name.substr(name.size() - temporaryFileSuffix.size()) != temporaryFileSuffix) {
+        return -1;
+    }
+    pid_t writer = -1;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), writer);
+    if (error != std::errc{} || end == name.data() || *end != '-' || writer <= 0) return -1;
+    return writer;
+}
+
+bool processIsGone(pid_t process) { return ::kill(process, 0) != 0 && errno == ESRCH; }
+
+// A fresh, locked temporary file in the folder. The lock tells a later cleaner that the file is
+// still being written, even should the process number belong to another run by then.
+FileDescriptor createTemporary(const std::filesystem::path& folder,
+                               std::filesystem::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temporary = folder / (std::string(temporaryFilePrefix) + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter.fetch_add(1)) +
+                              std::string(temporaryFileSuffix));
+        FileDescriptor file(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (file.get() >= 0) {
+            ::flock(file.get(), LOCK_EX | LOCK_NB);
+            return file;
+        }
+        if (errno != EEXIST) throw FileFailure(failureCodeFromErrno(errno, false));
+    }
+    throw FileFailure(FailureCode::deviceError);
+}
+
+[[noreturn]] void abandonTemporary(FileDescriptor& file, const std::filesystem::path& temporary,
+                                   int errorNumber) {
+    ::unlink(temporary.c_str());
+    file = FileDescriptor();
+    throw FileFailure(failureCodeFromErrno(errorNumber, false));
+}
+
+}  // namespace
+
+std::filesystem::path followLinks(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int depth = 0; depth < maxLinkDepth; ++depth) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) throw FileFailure(failureCodeFromErrno(error.value(), false));
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw FileFailure(FailureCode::badPath, "too many symbolic links");
+}
+
+void removeAbandonedTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        const pid_t writer = writerOf(name);
+        if (writer < 0 || writer == ::getpid() || !processIsGone(writer)) continue;
+        const std::filesystem::path path = entries->path();
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (file.get() < 0) continue;
+        struct stat status {};
+        if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlink(path.c_str());
+    }
+}
+
+void replaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.filename().empty()) throw FileFailure(FailureCode::badPath);
+    const std::filesystem::path target = followLinks(path);
+    if (target.filename().empty()) throw FileFailure(FailureCode::badPath);
+
+    // Only a regular file is replaced: a folder, FIFO or device keeps its place, and an existing
+    // file that could not be opened for writing is not replaced behind its back.
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing) {
+        if (!S_ISREG(existing.st_mode)) {
+            throw FileFailure(FailureCode::badPath, notRegularFileReason(existing.st_mode));
+        }
+        if (::access(target.c_str(), W_OK) != 0) {
+            throw FileFailure(failureCodeFromErrno(errno, false));
+        }
+    }
+
+    const std::filesystem::path folder = folderOf(target);
+    removeAbandonedTemporaries(folder);
+    std::filesystem::path temporary;
+    FileDescriptor file = createTemporary(folder, temporary);
+    if (replacing) ::fchmod(file.get(), existing.st_mode & 07777);
+
+    if (!writeAll(file.get(), bytes)) abandonTemporary(file, temporary, errno);
+    // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
+    if (::fsync(file.get()) != 0 && errno != EINVAL) abandonTemporary(file, temporary, errno);
+    syncFolder(folder);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) abandonTemporary(file, temporary, errno);
+    syncFolder(folder);
+    // The descriptor, and with it the lock, is let go only now that the name is in place: a
+    // cleaner never sees our temporary unlocked while it is still ours.
+}
+
+}  // namespace codon

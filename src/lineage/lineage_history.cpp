@@ -1,0 +1,163 @@
+// Keeping each accepted individual as an edit of its parent and rebuilding any of them.
+#include "lineage/lineage_history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace codon {
+
+namespace {
+
+// Above this, an edit's inserted bytes cost about as much as the whole text: keep the text.
+constexpr std::size_t longestLiteral = 64;
+
+void checkIndex(std::size_t index, std::size_t size) {
+    if (index >= size) {
+        throw std::out_of_range("no individual " + std::to_string(index) +
+                                " in the history, which holds " + std::to_string(size));
+    }
+}
+
+}  // namespace
+
+std::size_t LineageHistory::size() const {
+    std::lock_guard lock(mutex_);
+    return nodes_.size();
+}
+
+HistoryEntry LineageHistory::entry(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    checkIndex(index, nodes_.size());
+    return nodes_[index].entry;
+}
+
+std::size_t LineageHistory::parentOf(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    checkIndex(index, nodes_.size());
+    return nodes_[index].parent;
+}
+
+std::size_t LineageHistory::currentIndex() const {
+    std::lock_guard lock(mutex_);
+    return currentIndex_;
+}
+
+std::string LineageHistory::dnaAt(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    checkIndex(index, nodes_.size());
+    return rebuildLocked(index);
+}
+
+std::size_t LineageHistory::memoryBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = sizeof(*this) + nodes_.size() * sizeof(Node) + pool_.capacity() +
+                        current_.capacity() + keyframes_.capacity() * sizeof(std::string);
+    for (const std::string& text : keyframes_) bytes += text.capacity();
+    return bytes;
+}
+
+BranchChange LineageHistory::branchTo(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    checkIndex(index, nodes_.size());
+    const HistoryEntry& chosen = nodes_[index].entry;
+    pendingBranch_ = static_cast<std::uint32_t>(index);
+    return BranchChange{rebuildLocked(index), chosen.birthGeneration, chosen.lifeValue,
+                        chosen.randomState};
+}
+
+void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
+                                      std::uint32_t randomState, ReferenceChange why) {
+    std::lock_guard lock(mutex_);
+    const HistoryEntry entry{record.birthGeneration, lifeValue, randomState,
+                             static_cast<std::uint32_t>(record.dna.size())};
+    if (why == ReferenceChange::loaded) {
+        // A new run starts a new lineage.
+        nodes_.clear();
+        keyframes_.clear();
+        pool_.clear();
+        pendingBranch_.reset();
+        currentIndex_ = 0;
+    }
+    if (why == ReferenceChange::branched && pendingBranch_) {
+        currentIndex_ = *pendingBranch_;
+        pendingBranch_.reset();
+        current_ = record.dna;
+        return;
+    }
+    // An acceptance, or a branch to an individual the history did not give, which is kept
+    // whole as a child of the reference it replaced.
+    appendLocked(record.dna, entry, nodes_.empty() || why != ReferenceChange::accepted);
+}
+
+void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe) {
+    Node node{};
+    node.entry = entry;
+    node.parent = nodes_.empty() ? 0 : currentIndex_;
+    const std::uint32_t newIndex = static_cast<std::uint32_t>(nodes_.size());
+
+    bool keyframe = forceKeyframe || nodes_[node.parent].hops + 1u >= keyframeSpacing;
+    if (!keyframe) {
+        const std::string& parent = current_;
+        const std::size_t shorter = std::min(parent.size(), dna.size());
+        std::size_t prefix = 0;
+        while (prefix < shorter && parent[prefix] == dna[prefix]) ++prefix;
+        std::size_t suffix = 0;
+        while (suffix < shorter - prefix &&
+               parent[parent.size() - 1 - suffix] == dna[dna.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        const std::size_t inserted = dna.size() - prefix - suffix;
+        node.prefix = static_cast<std::uint32_t>(prefix);
+        node.removed = static_cast<std::uint32_t>(parent.size() - prefix - suffix);
+        node.insertedLength = static_cast<std::uint32_t>(inserted);
+        node.hops = static_cast<std::uint16_t>(nodes_[node.parent].hops + 1);
+        // A duplication's copy follows the stretch it repeats, which the parent holds just
+        // before the edit.
+        if (inserted > 0 && prefix >= inserted &&
+            std::memcmp(parent.data() + prefix - inserted, dna.data() + prefix, inserted) == 0) {
+            node.insert = Insert::repeat;
+        } else if (inserted <= longestLiteral) {
+            node.insert = Insert::literal;
+            node.payload = static_cast<std::uint32_t>(pool_.size());
+            pool_.append(dna, prefix, inserted);
+        } else {
+            keyframe = true;
+        }
+    }
+    if (keyframe) {
+        node = Node{};
+        node.entry = entry;
+        node.parent = nodes_.empty() ? 0 : currentIndex_;
+        node.insert = Insert::keyframe;
+        node.payload = static_cast<std::uint32_t>(keyframes_.size());
+        keyframes_.push_back(dna);
+    }
+    nodes_.push_back(node);
+    currentIndex_ = newIndex;
+    current_ = dna;
+}
+
+std::string LineageHistory::rebuildLocked(std::size_t index) const {
+    std::vector<std::uint32_t> chain;
+    std::size_t at = index;
+    while (nodes_[at].insert != Insert::keyframe) {
+        chain.push_back(static_cast<std::uint32_t>(at));
+        at = nodes_[at].parent;
+    }
+    std::string text = keyframes_[nodes_[at].payload];
+    std::string inserted;
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+        const Node& node = nodes_[*step];
+        if (node.insert == Insert::repeat) {
+            inserted.assign(text, node.prefix - node.insertedLength, node.insertedLength);
+        } else {
+            inserted.assign(pool_, node.payload, node.insertedLength);
+        }
+        text.replace(node.prefix, node.removed, inserted);
+    }
+    return text;
+}
+
+}  // namespace codon

@@ -1,0 +1,92 @@
+// The lineage of a run: every individual that was the reference, from the loaded gene on, each
+// kept as the edit that made it from its parent, with full texts every so often so that any of
+// them is rebuilt quickly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <deque>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/run_changes.h"
+
+namespace codon {
+
+struct HistoryEntry {
+    std::int32_t birthGeneration;
+    float lifeValue;
+    std::uint32_t randomState;  // the generator's state right after this individual's acceptance
+    std::uint32_t dnaLength;
+};
+
+// Filled from the program's thread through the progress calls and read from any other (a
+// window's panel) at the same time: every member takes an internal lock.
+class LineageHistory : public ProgressObserver {
+public:
+    // A full text is kept for an individual this many edits away from the last one kept, so a
+    // rebuild applies at most this many edits.
+    static constexpr std::uint32_t keyframeSpacing = 512;
+
+    LineageHistory() = default;
+    LineageHistory(const LineageHistory&) = delete;
+    LineageHistory& operator=(const LineageHistory&) = delete;
+
+    // Index 0 is the loaded gene; each acceptance adds one entry. A branch adds none: the next
+    // acceptance's parent is then the individual branched to.
+    std::size_t size() const;
+    HistoryEntry entry(std::size_t index) const;
+    // The index of the individual this one was made from; 0 for the loaded gene itself.
+    std::size_t parentOf(std::size_t index) const;
+    // The index of the reference now: the latest entry, or the one branched to since.
+    std::size_t currentIndex() const;
+    // The DNA of entry index, rebuilt from the nearest full text before it. Throws
+    // std::out_of_range for an index not in the history.
+    std::string dnaAt(std::size_t index) const;
+    // What the history holds in memory, its own bookkeeping included.
+    std::size_t memoryBytes() const;
+
+    // The change that makes entry index the reference again. The branch is remembered, so that
+    // the reference it gives (told back through referenceChanged) is known as that entry.
+    BranchChange branchTo(std::size_t index);
+
+    void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                          ReferenceChange why) override;
+
+private:
+    // How an individual's text is made from its parent's: parent[0, prefix), then the inserted
+    // bytes, then the parent's text after prefix + removed.
+    enum class Insert : std::uint8_t {
+        keyframe,  // no edit: the whole text is keyframes_[payload]
+        literal,   // the inserted bytes are pool_[payload, payload + insertedLength)
+        repeat,    // the inserted bytes repeat the parent's insertedLength bytes before prefix
+    };
+    struct Node {
+        HistoryEntry entry;
+        std::uint32_t parent;
+        std::uint32_t prefix;
+        std::uint32_t removed;
+        std::uint32_t insertedLength;
+        std::uint32_t payload;
+        std::uint16_t hops;  // edits from the nearest full text
+        Insert insert;
+    };
+
+    void appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe);
+    std::string rebuildLocked(std::size_t index) const;
+
+    mutable std::mutex mutex_;
+    // A deque grows without moving what it holds, so a long run never copies its history.
+    std::deque<Node> nodes_;
+    std::vector<std::string> keyframes_;
+    std::string pool_;
+    // The reference's text and its index, the parent of the next acceptance.
+    std::string current_;
+    std::uint32_t currentIndex_ = 0;
+    std::optional<std::uint32_t> pendingBranch_;
+};
+
+}  // namespace codon

@@ -1,0 +1,49 @@
+// The queue of branches and saves between the history's readers and the evolution loop.
+#include "lineage/run_requests.h"
+
+#include <utility>
+
+namespace codon {
+
+void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt}); }
+
+void RunRequests::requestSaveAs(std::size_t historyIndex, std::string fileName) {
+    push(Request{historyIndex, std::move(fileName)});
+}
+
+void RunRequests::push(Request request) {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(std::move(request));
+    anyWaiting_.store(true, std::memory_order_release);
+}
+
+std::optional<RunChange> RunRequests::takeRunChange() {
+    if (!anyWaiting_.load(std::memory_order_acquire)) return std::nullopt;
+    for (;;) {
+        Request request;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) {
+                anyWaiting_.store(false, std::memory_order_release);
+                return std::nullopt;
+            }
+            request = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (waiting_.empty()) anyWaiting_.store(false, std::memory_order_release);
+        }
+        if (request.historyIndex >= history_.size()) continue;
+        if (!request.fileName) return history_.branchTo(request.historyIndex);
+        const HistoryEntry chosen = history_.entry(request.historyIndex);
+        return SaveAsChange{saveAsFileName(*request.fileName), history_.dnaAt(request.historyIndex),
+                            chosen.birthGeneration};
+    }
+}
+
+std::string saveAsFileName(const std::string& fileName) {
+    const auto slash = fileName.find_last_of('/');
+    const auto lastComponent = slash == std::string::npos ? 0 : slash + 1;
+    if (fileName.find('.', lastComponent) != std::string::npos) return fileName;
+    return fileName + ".DNA";
+}
+
+}  // namespace codon

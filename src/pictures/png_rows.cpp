@@ -1,0 +1,136 @@
+// A PNG written through libpng row by row.
+#include "pictures/png_rows.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <stdexcept>
+#include <system_error>
+
+namespace codon {
+
+struct PngRowWriter::Png {
+    std::FILE* file = nullptr;
+    bool ownsFile = false;
+    png_structp writer = nullptr;
+    png_infop info = nullptr;
+    char message[256] = "";
+
+    ~Png() {
+        if (writer != nullptr) png_destroy_write_struct(&writer, info != nullptr ? &info : nullptr);
+        if (ownsFile && file != nullptr) std::fclose(file);
+    }
+};
+
+namespace {
+
+// libpng reports errors by a long jump; each call into it sets its own landing place, and no
+// object with a destructor lives between the two.
+void keepMessage(png_structp writer, png_const_charp message) {
+    auto* text = static_cast<char*>(png_get_error_ptr(writer));
+    std::snprintf(text, 256, "%s", message);
+    png_longjmp(writer, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+bool startPicture(png_structp writer, png_infop info, std::FILE* file, int width, int height) {
+    if (setjmp(png_jmpbuf(writer))) return false;
+    png_init_io(writer, file);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    return true;
+}
+
+bool writeRow(png_structp writer, const std::uint8_t* row) {
+    if (setjmp(png_jmpbuf(writer))) return false;
+    png_write_row(writer, row);
+    return true;
+}
+
+bool endPicture(png_structp writer, png_infop info) {
+    if (setjmp(png_jmpbuf(writer))) return false;
+    png_write_end(writer, info);
+    return true;
+}
+
+}  // namespace
+
+PngRowWriter::PngRowWriter(const std::filesystem::path& path, int width, int height)
+    : png_(std::make_unique<Png>()), name_(path.string()), path_(path), width_(width),
+      height_(height) {
+    if (width <= 0 || height <= 0) fail("cannot write an empty picture");
+    png_->file = std::fopen(path.c_str(), "wb");
+    if (png_->file == nullptr) {
+        path_.clear();
+        fail(std::generic_category().message(errno));
+    }
+    png_->ownsFile = true;
+    try {
+        start();
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width, int height)
+    : png_(std::make_unique<Png>()), name_(name), width_(width), height_(height) {
+    if (width <= 0 || height <= 0) fail("cannot write an empty picture");
+    png_->file = stream;
+    start();
+}
+
+void PngRowWriter::start() {
+    png_->writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, png_->message, keepMessage,
+                                           ignoreWarning);
+    if (png_->writer != nullptr) png_->info = png_create_info_struct(png_->writer);
+    if (png_->info == nullptr) fail("out of memory");
+    if (!startPicture(png_->writer, png_->info, png_->file, width_, height_)) fail(png_->message);
+}
+
+void PngRowWriter::abandon() {
+    png_.reset();
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove(path_, error);
+}
+
+PngRowWriter::~PngRowWriter() {
+    if (!finished_) abandon();
+}
+
+void PngRowWriter::fail(const std::string& reason) {
+    throw std::runtime_error(name_ + ": cannot write the picture (" + reason + ")");
+}
+
+void PngRowWriter::writeRows(const RgbImage& band) { writeRows(band, band.height); }
+
+void PngRowWriter::writeRows(const RgbImage& band, int rowCount) {
+    if (band.width != width_ || rowCount > band.height || rowsWritten_ + rowCount > height_) {
+        throw std::logic_error("rows that do not fit the picture");
+    }
+    for (int y = 0; y < rowCount; ++y) {
+        if (!writeRow(png_->writer, band.rgb.data() + static_cast<std::size_t>(y) * width_ * 3)) {
+            fail(png_->message);
+        }
+        ++rowsWritten_;
+    }
+}
+
+void PngRowWriter::finish() {
+    if (rowsWritten_ != height_) throw std::logic_error("a picture finished before its last row");
+    if (!endPicture(png_->writer, png_->info)) fail(png_->message);
+    if (std::fflush(png_->file) != 0 || std::ferror(png_->file)) {
+        fail(std::generic_category().message(errno));
+    }
+    if (png_->ownsFile) {
+        std::FILE* file = png_->file;
+        png_->file = nullptr;
+        if (std::fclose(file) != 0) fail(std::generic_category().message(errno));
+    }
+    finished_ = true;
+}
+
+}  // namespace codon

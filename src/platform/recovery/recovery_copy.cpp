@@ -1,0 +1,161 @@
+// The recovery copy's hand-over from the program's thread and its writing thread.
+#include "platform/recovery/recovery_copy.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "genefile/dna_file.h"
+#include "genefile/file_failure.h"
+#include "platform/recovery/recovery_folder.h"
+
+namespace codon {
+
+namespace {
+
+// Each missing folder of the path, made readable by its owner only: a state folder may hold
+// what other users need not see.
+void makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw FileFailure(failureCodeFromErrno(errno, false));
+        }
+    }
+}
+
+}  // namespace
+
+RecoveryCopy::RecoveryCopy(std::filesystem::path folder, std::chrono::milliseconds interval)
+    : folder_(std::move(folder)), interval_(interval) {}
+
+RecoveryCopy::~RecoveryCopy() { stopWriter(); }
+
+void RecoveryCopy::referenceChanged(const GeneRecord& record, float, std::uint32_t,
+                                    ReferenceChange why) {
+    bool wakeWriter = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!reference_) reference_.emplace();
+        // Assigning into the kept strings reuses their storage: no allocation once the DNA has
+        // been as long before.
+        reference_->geneName.assign(record.geneName);
+        reference_->parentName.assign(record.parentName);
+        reference_->birthGeneration = record.birthGeneration;
+        reference_->dna.assign(record.dna);
+        // The loaded gene is in its own file already; an acceptance or a branch back to an
+        // earlier individual is a reference the run could lose.
+        if (why != ReferenceChange::loaded && !unwritten_) {
+            unwritten_ = true;
+            wakeWriter = true;
+        }
+    }
+    if (wakeWriter) {
+        if (!writer_.joinable()) startWriter();
+        wake_.notify_one();
+    }
+}
+
+void RecoveryCopy::geneRenamed(const GeneRecord& record) {
+    bool wakeWriter = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!reference_) return;
+        reference_->geneName = record.geneName;
+        reference_->parentName = record.parentName;
+        // The copy follows the gene to its new name, unless it is still the loaded gene.
+        if (!unwritten_ && writesDone_ > 0) {
+            unwritten_ = true;
+            wakeWriter = true;
+        }
+    }
+    if (wakeWriter) wake_.notify_one();
+}
+
+std::filesystem::path RecoveryCopy::pathFor(std::string_view shiftJisGeneName) const {
+    return folder_ / recoveryFileName(shiftJisGeneName);
+}
+
+std::optional<GeneRecord> RecoveryCopy::latest() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reference_;
+}
+
+int RecoveryCopy::writesDone() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writesDone_;
+}
+
+std::filesystem::path RecoveryCopy::keepFinal(const GeneRecord& record) {
+    stopWriter();
+    return write(record);
+}
+
+void RecoveryCopy::startWriter() {
+    writer_ = std::thread([this] { writerLoop(); });
+}
+
+void RecoveryCopy::stopWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
+
+void RecoveryCopy::writerLoop() {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> lastWrite;
+    GeneRecord copy;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stopping_) return;
+        if (!unwritten_) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (lastWrite) {
+            const Clock::time_point due = *lastWrite + interval_;
+            if (Clock::now() < due) {
+                wake_.wait_until(lock, due);
+                continue;
+            }
+        }
+        copy.geneName.assign(reference_->geneName);
+        copy.parentName.assign(reference_->parentName);
+        copy.birthGeneration = reference_->birthGeneration;
+        copy.dna.assign(reference_->dna);
+        unwritten_ = false;
+        lock.unlock();
+        lastWrite = Clock::now();
+        bool written = true;
+        std::string problem;
+        try {
+            write(copy);
+        } catch (const std::exception& failure) {
+            written = false;
+            problem = pathFor(copy.geneName).string() + ": " + failure.what();
+        }
+        lock.lock();
+        if (written) {
+            ++writesDone_;
+        } else if (!failureSaid_) {
+            // Said once: the run goes on, and the final copy is tried again at the end.
+            failureSaid_ = true;
+            std::fprintf(stderr, "codon-garden: cannot keep the recovery copy in %s\n",
+                         problem.c_str());
+        }
+    }
+}
+
+std::filesystem::path RecoveryCopy::write(const GeneRecord& record) const {
+    makeFolders(folder_);
+    const std::filesystem::path path = pathFor(record.geneName);
+    writeGeneFile(path, record.birthGeneration, record.parentName, record.dna);
+    return path;
+}
+
+}  // namespace codon

@@ -1,0 +1,100 @@
+// The window's insight panel beside the emulated screen: the run's figures, a plot of the
+// whole run, and the lineage. Drawn with Dear ImGui on the window's own renderer, on the
+// window's thread; it never draws on the program's screen or pages.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "insight/rate_meter.h"
+#include "insight/run_insight.h"
+#include "lifevalue/life_value_terms.h"
+
+namespace codon {
+class LineageHistory;
+class RunRequests;
+}
+
+namespace codon {
+
+// What the window tells the panel beside the run's figures.
+struct PanelStatus {
+    std::string pace;  // as the title shows it, e.g. "unlimited" or "20 trials/s"
+    bool paused = false;
+};
+
+class InsightPanel {
+public:
+    // Width of the panel in window pixels at scale 1.
+    static constexpr int baseWidth = 380;
+    // The narrowest it is made to fit beside the screen.
+    static constexpr int narrowestWidth = 300;
+
+    // history and requests may be null: the panel then shows no lineage.
+    InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
+                 LineageHistory* history, RunRequests* requests);
+    ~InsightPanel();
+    InsightPanel(const InsightPanel&) = delete;
+    InsightPanel& operator=(const InsightPanel&) = delete;
+
+    // Passes an event to the panel; true when the panel keeps it (a click or typing in the
+    // panel), so that it reaches neither the program nor the window's own keys.
+    bool handleEvent(const SDL_Event& event, bool panelShown);
+    // Draws the panel into area (in window coordinates; outputArea is the same place in the
+    // renderer's pixels); the caller presents. The panel is laid out and drawn afresh a few times
+    // a second, or at once after input; in between the last drawing is shown again, which costs
+    // a copy rather than a layout.
+    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status);
+
+    // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
+    bool overlayShown() const { return overlayShown_; }
+    void toggleOverlay() { overlayShown_ = !overlayShown_; }
+
+private:
+    void drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status);
+    void drawRunPlot(const InsightSnapshot& snapshot);
+    void drawTerms(const InsightSnapshot& snapshot);
+    void drawLineage();
+    void selectIndividual(std::size_t index);
+
+    void layOut(const SDL_Rect& area, const PanelStatus& status);
+
+    SDL_Renderer* renderer_;
+    // The last drawing, in a texture the size of the renderer's output.
+    SDL_Texture* drawing_ = nullptr;
+    int drawingWidth_ = 0;
+    int drawingHeight_ = 0;
+    SDL_Rect drawnArea_{};
+    std::uint64_t drawnAtMs_ = 0;
+    bool inputSinceDrawn_ = true;
+    RunInsight& insight_;
+    RateMeter trialRate_;
+    std::optional<std::uintmax_t> recordLogBytes_;
+    std::uint64_t lastSizeCheckMs_ = 0;
+    bool overlayShown_ = false;
+
+    // The terms of the reference and the mutant last shown, worked out again only when they
+    // change.
+    std::int32_t termsReferenceGeneration_ = -1;
+    std::size_t termsReferenceLength_ = 0;
+    LifeValueTerms referenceTerms_{};
+    std::int32_t termsMutantGeneration_ = -1;
+    LifeValueTerms mutantTerms_{};
+
+    LineageHistory* history_;
+    RunRequests* requests_;
+    // The individual picked in the lineage, its text and its picture.
+    std::optional<std::size_t> selected_;
+    bool followLatest_ = true;
+    std::string selectedDna_;
+    LifeValueTerms selectedTerms_{};
+    SDL_Texture* selectedPicture_ = nullptr;
+    std::array<char, 256> saveName_{};
+    std::string lastRequest_;
+};
+
+}  // namespace codon

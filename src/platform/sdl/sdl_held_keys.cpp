@@ -1,0 +1,15 @@
+// The rule for the keyboard's repeats.
+#include "platform/sdl/sdl_held_keys.h"
+
+#include "platform/keyboard.h"
+
+namespace codon {
+
+bool keyCounts(const TypedKey& key, KeyContext context) {
+    if (!key.repeat) return true;
+    if (context == KeyContext::topLevel) return false;
+    const bool endsADialog = key.bytes.size() == 1 && (key.bytes[0] == keycode::enter || key.bytes[0] == keycode::escape);
+    return !endsADialog;
+}
+
+}  // namespace codon

@@ -1,0 +1,65 @@
+// The programs that read a gene the user may have typed say so, in one line on standard error
+// naming the file, when its lines end in LF alone and it is therefore read as one line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "scratch_folder.h"
+
+namespace codon {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+TEST(LineFeedWarning, ScoreEvolveAndTheProgramWarnOnceNamingTheFile) {
+    testfiles::ScratchFolder folder;
+    testfiles::writeBytes(folder / "TYPED.DNA", "AGE=5\nMOM=X\nDNA=ATGCCA\n");
+    testfiles::writeBytes(folder / "SAVED.DNA", "AGE= 5 \r\nMOM=X\r\nDNA=ATGCCA\r\n");
+    const struct {
+        const char* command;
+        const char* file;
+    } cases[] = {
+        {"score TYPED.DNA", "TYPED.DNA"},
+        {"evolve TYPED.DNA --trials 3 --quiet", "TYPED.DNA"},
+        {"--headless --trials 3 typed", "TYPED.DNA"},
+    };
+    for (const auto& c : cases) {
+        for (const bool typed : {true, false}) {
+            std::string arguments = c.command;
+            if (!typed) {
+                for (const std::string from : {"TYPED", "typed"}) {
+                    if (const auto at = arguments.find(from); at != std::string::npos) {
+                        arguments.replace(at, from.size(), from == "TYPED" ? "SAVED" : "saved");
+                    }
+                }
+            }
+            SCOPED_TRACE(arguments);
+            const std::string run = "cd '" + folder.path().string() +
+                                    "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " +
+                                    arguments + " > out.txt 2> err.txt < /dev/null";
+            const int raw = std::system(run.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            EXPECT_EQ(WEXITSTATUS(raw), 0);
+            const std::string err = testfiles::readBytes(folder / "err.txt");
+            if (typed) {
+                EXPECT_EQ(count(err, "warning:"), 1u) << err;
+                EXPECT_NE(err.find(std::string(c.file) +
+                                   ": its lines end in LF alone, so the whole file is read as "
+                                   "one line"),
+                          std::string::npos)
+                    << err;
+            } else {
+                EXPECT_EQ(count(err, "warning:"), 0u) << err;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace codon

@@ -1,0 +1,228 @@
+// Headless runs with their history: the history against the record log, and branches made by
+// key-script lines against runs that made none and against `evolve` from the saved ancestor.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "genefile/dna_file.h"
+#include "genefile/record_log_reader.h"
+#include "lineage_run.h"
+
+namespace codon {
+namespace {
+
+using namespace lineagetest;
+
+// NUKL is born at generation 0, so a trial's generation is its number.
+constexpr const char* gene = "NUKL";
+
+TEST(LineageRun, TheHistoryEqualsTheRecordLogWhenRecordingStartsAtTheFirstTrial) {
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    LineageRun run("1 K\n");
+    run.run(folder.path(), gene, 4000);
+    ASSERT_EQ(run.outcome.reason, EndReason::trialLimit);
+
+    const RecordLogContents log = readRecordLog(folder / "KIROKU.DAT");
+    ASSERT_GT(log.individuals.size(), LineageHistory::keyframeSpacing)
+        << "the run must cross at least one full text";
+    ASSERT_EQ(run.history.size(), log.individuals.size() + 1);
+    GeneRecord loaded;
+    readGeneFile(folder / "NUKL.DNA", loaded);
+    EXPECT_EQ(run.history.dnaAt(0), loaded.dna);
+    EXPECT_EQ(run.history.entry(0).birthGeneration, loaded.birthGeneration);
+    for (std::size_t k = 0; k < log.individuals.size(); ++k) {
+        const LoggedIndividual& logged = log.individuals[k];
+        const HistoryEntry entry = run.history.entry(k + 1);
+        ASSERT_EQ(run.history.dnaAt(k + 1), logged.dna) << "record " << k + 1;
+        ASSERT_EQ(entry.birthGeneration, logged.birthGeneration) << "record " << k + 1;
+        ASSERT_EQ(entry.lifeValue, logged.lifeValue) << "record " << k + 1;
+        ASSERT_EQ(entry.dnaLength, logged.dna.size()) << "record " << k + 1;
+        ASSERT_EQ(run.history.parentOf(k + 1), k);
+    }
+}
+
+// The first trial after trial `after` that follows an acceptance at once.
+std::int64_t trialRightAfterAnAcceptance(const std::vector<TrialRecord>& trials, std::int64_t after) {
+    for (std::int64_t trial = after; trial < static_cast<std::int64_t>(trials.size()); ++trial) {
+        if (trials[trial - 2].accepted) return trial;
+    }
+    return -1;
+}
+
+// A trial that comes after several that were not accepted.
+std::int64_t trialAfterRejections(const std::vector<TrialRecord>& trials, std::int64_t after) {
+    for (std::int64_t trial = after; trial < static_cast<std::int64_t>(trials.size()); ++trial) {
+        bool rejected = true;
+        for (int back = 2; back <= 6; ++back) rejected = rejected && !trials[trial - back].accepted;
+        if (rejected) return trial;
+    }
+    return -1;
+}
+
+TEST(LineageRun, BranchingFromTheLatestGoesOnAsTheRunDidFromIt) {
+    constexpr std::int64_t following = 1000;
+    Scratch plainFolder;
+    copySample("NUKL.DNA", plainFolder.path());
+    LineageRun plain("");
+    plain.run(plainFolder.path(), gene, 3500);
+    ASSERT_EQ(plain.collector.trials.size(), 3500u);
+
+    struct Case {
+        const char* name;
+        std::int64_t branchTrial;
+    };
+    const std::vector<Case> cases = {
+        {"right after an acceptance", trialRightAfterAnAcceptance(plain.collector.trials, 1200)},
+        {"after rejected trials", trialAfterRejections(plain.collector.trials, 1500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.branchTrial, 0);
+        const std::size_t latest = plain.indices.current[c.branchTrial - 1];
+        const std::int32_t born = plain.history.entry(latest).birthGeneration;
+
+        Scratch folder;
+        copySample("NUKL.DNA", folder.path());
+        LineageRun branched(std::to_string(c.branchTrial) + " BRANCH " + std::to_string(latest) + "\n");
+        branched.run(folder.path(), gene, c.branchTrial - 1 + following);
+        const auto& trials = branched.collector.trials;
+        ASSERT_EQ(trials.size(), static_cast<std::size_t>(c.branchTrial - 1 + following));
+        // Before the branch, the same run.
+        for (std::int64_t k = 0; k + 1 < c.branchTrial; ++k) ASSERT_EQ(trials[k], plain.collector.trials[k]);
+        // From it, the trials that followed the latest individual's birth, once more.
+        for (std::int64_t k = 0; k < following; ++k) {
+            ASSERT_EQ(trials[c.branchTrial - 1 + k], plain.collector.trials[born + k])
+                << "trial " << k + 1 << " after the branch";
+        }
+    }
+}
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+
+CommandRun runCommand(const fs::path& folder, const std::string& arguments) {
+    const std::string command = "cd '" + folder.string() + "' && HOME='" + folder.string() +
+                                "' XDG_STATE_HOME='" + folder.string() + "' '" CODON_BINARY "' " +
+                                arguments + " > out.txt 2> err.txt < /dev/null";
+    const int raw = std::system(command.c_str());
+    return CommandRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWhole(folder / "out.txt")};
+}
+
+// The record lines of a log, without its two header lines.
+std::vector<std::string> recordLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    if (lines.size() >= 2) lines.erase(lines.begin(), lines.begin() + 2);
+    return lines;
+}
+
+TEST(LineageRun, BranchingFromAnAncestorGivesWhatEvolveGivesFromItsSavedGene) {
+    constexpr std::int64_t branchTrial = 1500;
+    constexpr std::int64_t following = 1000;
+    constexpr std::size_t ancestor = 40;
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    const std::string at = std::to_string(branchTrial);
+    LineageRun run("1 K\n" + at + " SAVE-AS " + std::to_string(ancestor) + " ANC\n" + at +
+                   " BRANCH " + std::to_string(ancestor) + "\n");
+    run.run(folder.path(), gene, branchTrial - 1 + following);
+    ASSERT_EQ(run.outcome.reason, EndReason::trialLimit);
+    ASSERT_GT(run.indices.current[branchTrial - 1], ancestor);
+    // The first individual accepted after the branch descends from the ancestor.
+    const std::size_t firstAfter = run.indices.current[branchTrial - 1] + 1;
+    ASSERT_LT(firstAfter, run.history.size());
+    EXPECT_EQ(run.history.parentOf(firstAfter), ancestor);
+
+    // The saved gene is the ancestor, its parent the run's gene.
+    const HistoryEntry entry = run.history.entry(ancestor);
+    GeneRecord saved;
+    readGeneFile(folder / "ANC.DNA", saved);
+    EXPECT_EQ(saved.dna, run.history.dnaAt(ancestor));
+    EXPECT_EQ(saved.birthGeneration, entry.birthGeneration);
+    EXPECT_EQ(saved.parentName, "NUKL");
+
+    // The record log just goes on after the branch: the lines before it are the run's up to
+    // then, and what follows is what evolve records from the saved gene.
+    std::size_t acceptedBefore = 0;
+    for (std::int64_t k = 0; k + 1 < branchTrial; ++k) acceptedBefore += run.collector.trials[k].accepted;
+    const std::vector<std::string> logged = recordLines(readWhole(folder / "KIROKU.DAT"));
+    ASSERT_GT(logged.size(), acceptedBefore);
+    const std::vector<std::string> afterBranch(logged.begin() + acceptedBefore, logged.end());
+
+    const CommandRun evolve = runCommand(folder.path(), "evolve ANC.DNA --quiet --trials " +
+                                                            std::to_string(following) +
+                                                            " --record=ANC.LOG --random-state " +
+                                                            std::to_string(entry.randomState));
+    ASSERT_EQ(evolve.status, 0);
+    EXPECT_EQ(recordLines(readWhole(folder / "ANC.LOG")), afterBranch);
+    EXPECT_EQ(evolve.out.rfind("trials 1000  accepted " + std::to_string(afterBranch.size()) + " ", 0), 0u)
+        << evolve.out;
+}
+
+TEST(LineageRun, AScriptLineForAnIndividualNotYetInTheHistoryEndsTheRunWithAMessage) {
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    LineageRun run("5 BRANCH 900\n");
+    try {
+        run.run(folder.path(), gene, 50);
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("trial 5"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("900"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+using namespace lineagetest;
+
+// The interactive command wires the history and the requests for a headless run as well.
+TEST(LineageRun, TheHeadlessProgramTakesBranchAndSaveAsLinesFromItsKeyScript) {
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    {
+        std::ofstream script(folder / "keys.txt", std::ios::binary);
+        script << "1 K\n300 SAVE-AS 5 ANC\n300 BRANCH 5\n";
+    }
+    const CommandRun run = runCommand(folder.path(), "--headless --keys keys.txt --trials 600 NUKL");
+    ASSERT_EQ(run.status, 0);
+
+    const RecordLogContents log = readRecordLog(folder / "KIROKU.DAT");
+    ASSERT_GT(log.individuals.size(), 10u);
+    const LoggedIndividual& fifth = log.individuals[4];  // history index 5
+    GeneRecord saved;
+    readGeneFile(folder / "ANC.DNA", saved);
+    EXPECT_EQ(saved.dna, fifth.dna);
+    EXPECT_EQ(saved.birthGeneration, fifth.birthGeneration);
+    EXPECT_EQ(saved.parentName, "NUKL");
+
+    // The log goes on after the branch with generations counted again from the ancestor's, and
+    // what the run accepts first after it is what it accepted first after the ancestor before.
+    std::size_t back = 0;
+    for (std::size_t k = 1; k < log.individuals.size(); ++k) {
+        if (log.individuals[k].birthGeneration < log.individuals[k - 1].birthGeneration) back = k;
+    }
+    ASSERT_GT(back, 5u) << "no branch in the log";
+    EXPECT_EQ(log.individuals[back].birthGeneration, log.individuals[5].birthGeneration);
+    EXPECT_EQ(log.individuals[back].dna, log.individuals[5].dna);
+}
+
+}  // namespace
+}  // namespace codon

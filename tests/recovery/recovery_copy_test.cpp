@@ -1,0 +1,109 @@
+// Tests of the recovery copy as the run tells it of its reference: written soon after the first
+// acceptance, then no more often than its interval but never left behind, following a rename,
+// and written once more, whole and under the gene's name, when the run is over.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "genefile/file_failure.h"
+#include "platform/recovery/recovery_copy.h"
+#include "recovery/program_runs.h"
+
+namespace codon::recoverytest {
+namespace {
+
+using namespace std::chrono_literals;
+
+GeneRecord gene(std::string name, std::string parent, std::int32_t age, std::string dna) {
+    return GeneRecord{std::move(name), std::move(parent), age, std::move(dna)};
+}
+
+// Waits, a while at most, until the copy has been written so many times.
+bool waitForWrites(const RecoveryCopy& copy, int writes) {
+    for (int i = 0; i < 3000 && copy.writesDone() < writes; ++i) std::this_thread::sleep_for(5ms);
+    return copy.writesDone() >= writes;
+}
+
+class RecoveryCopyTest : public ::testing::Test {
+protected:
+    fs::path folder() const { return scratch / "state" / "recovery"; }
+    std::string kept(const std::string& name) const { return readBytes(folder() / (name + ".DNA")); }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterval) {
+    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    copy.referenceChanged(gene("NUKL", "GOD", 7, "ATG"), 10, 0, ReferenceChange::loaded);
+    // The loaded gene is in its own file: nothing is written for it.
+    EXPECT_EQ(copy.writesDone(), 0);
+    EXPECT_FALSE(fs::exists(folder()));
+
+    copy.referenceChanged(gene("NUKL", "GOD", 9, "ATGC"), 20, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(9, "GOD", "ATGC"));
+
+    // Within the interval the acceptances are only kept in memory.
+    copy.referenceChanged(gene("NUKL", "GOD", 12, "ATGCA"), 30, 0, ReferenceChange::accepted);
+    copy.referenceChanged(gene("NUKL", "GOD", 15, "ATGCAT"), 40, 0, ReferenceChange::accepted);
+    EXPECT_EQ(copy.writesDone(), 1);
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(9, "GOD", "ATGC"));
+    EXPECT_EQ(copy.latest()->dna, "ATGCAT");
+
+    // The final copy is what the run ended with, whatever the interval.
+    const fs::path path = copy.keepFinal(gene("NUKL", "GOD", 15, "ATGCAT"));
+    EXPECT_EQ(path, folder() / "NUKL.DNA");
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(15, "GOD", "ATGCAT"));
+    GeneRecord reloaded = readGene(path);
+    EXPECT_EQ(reloaded.birthGeneration, 15);
+    EXPECT_EQ(reloaded.parentName, "GOD");
+    EXPECT_EQ(reloaded.dna, "ATGCAT");
+    // Nothing but the copy itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIsUp) {
+    RecoveryCopy copy(folder(), 1s);
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    copy.referenceChanged(gene("NUKL", "GOD", 1, "AC"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(1, "GOD", "AC"));
+    // Right after a write, and then no acceptance for good: it must not be lost all the same.
+    copy.referenceChanged(gene("NUKL", "GOD", 2, "ACG"), 10, 0, ReferenceChange::accepted);
+    EXPECT_TRUE(waitForWrites(copy, 2));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(2, "GOD", "ACG"));
+}
+
+TEST_F(RecoveryCopyTest, ABranchToAnEarlierIndividualIsKeptLikeAnAcceptance) {
+    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::loaded);
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::branched);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(0, "GOD", "ACGT"));
+}
+
+TEST_F(RecoveryCopyTest, ARenameMovesTheCopyToTheNewName) {
+    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    copy.referenceChanged(gene("NUKL", "GOD", 3, "AC"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    // A save named the gene BEST and made its old name the parent's.
+    copy.geneRenamed(gene("BEST", "NUKL", 3, "AC"));
+    EXPECT_EQ(copy.latest()->geneName, "BEST");
+    EXPECT_EQ(copy.latest()->parentName, "NUKL");
+    copy.keepFinal(*copy.latest());
+    EXPECT_EQ(kept("BEST"), geneFileBytes(3, "NUKL", "AC"));
+    // The copy written under the former name stays as it was.
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(3, "GOD", "AC"));
+}
+
+TEST_F(RecoveryCopyTest, AFolderThatCannotBeMadeFailsTheFinalCopy) {
+    batchtest::writeBytes(scratch / "state", "a file where the folder would go");
+    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    EXPECT_THROW(copy.keepFinal(gene("NUKL", "GOD", 0, "A")), FileFailure);
+}
+
+}  // namespace
+}  // namespace codon::recoverytest

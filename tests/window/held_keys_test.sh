@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Keys held down in the real window on a virtual X display, where the keyboard repeats them.
+# K held for a second starts the record log once: it is never cut short while the key is down,
+# and it goes on growing after. Esc held opens the menu and leaves it open. In the save dialog a
+# held Backspace deletes, as in any text field, so that the name typed after it is the one saved.
+# Usage: held_keys_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/codon-held-XXXXXX")
+xvfbPid=""
+programPid=""
+cleanup() {
+    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "held-keys test: $*" >&2
+    [ -s "$work/err" ] && { echo "--- standard error" >&2; cat "$work/err" >&2; }
+    exit 1
+}
+
+here=$(dirname "$0")
+source "$here/start_xvfb.sh"
+source "$here/window_helpers.sh"
+startXvfb "$work"
+export DISPLAY="$xvfbDisplay"
+export XDG_STATE_HOME="$work/state" HOME="$work/home"
+mkdir -p "$XDG_STATE_HOME" "$HOME"
+cp "$samples"/*.DNA "$work/"
+cd "$work"
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 NUKL.DNA >out 2>err &
+programPid=$!
+window=$(findWindow "$programPid")
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+logSize() { stat -c %s KIROKU.DAT 2>/dev/null || echo -1; }
+
+# --- K held: the log's size is watched while the key is down. Each repeat that counted would
+# close the log and create it afresh, empty, and the size would drop.
+xdotool keydown k
+sizes=()
+for _ in $(seq 24); do
+    sleep 0.05
+    sizes+=("$(logSize)")
+done
+xdotool keyup k
+previous=-1
+for size in "${sizes[@]}"; do
+    [ "$size" -ge "$previous" ] || fail "the record log was cut from $previous to $size bytes while K was held"
+    previous=$size
+done
+[ "$previous" -ge 0 ] || fail "holding K did not start the record log"
+grown=""
+for _ in $(seq 100); do
+    [ "$(logSize)" -gt "$previous" ] && { grown=yes; break; }
+    sleep 0.1
+done
+[ -n "$grown" ] || fail "the record log stopped growing: recording is off after K was held"
+
+# --- Esc held: the menu opens and stays open (Save highlighted).
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+sleep 0.3
+shoot "$work/shot.rgb"
+offset=$((((Y + 362) * 1024 + X + 225) * 3))
+[ "$(od -An -tu1 -j "$offset" -N3 "$work/shot.rgb" | xargs)" = "0 0 255" ] ||
+    fail "the menu box is not on show after Esc was held"
+
+# --- Save, with a name typed, deleted by a held Backspace, and typed anew.
+xdotool key --clearmodifiers Return
+sleep 0.3
+xdotool type --delay 30 ABCDEFGH
+xdotool keydown BackSpace
+sleep 1.5
+xdotool keyup BackSpace
+xdotool type --delay 30 KID
+xdotool key --clearmodifiers Return
+for _ in $(seq 100); do
+    [ -e KID.DNA ] && break
+    sleep 0.1
+done
+[ -e KID.DNA ] || fail "no KID.DNA: the held Backspace did not delete the name typed before ($(ls ./*.DNA | xargs))"
+for saved in ./*.DNA; do
+    case $saved in
+    ./KID.DNA | ./NUKL.DNA | ./QUILT.DNA | ./ROBOT.DNA | ./SPROUT.DNA | ./TOTEM.DNA) ;;
+    *) fail "a gene was saved as $saved" ;;
+    esac
+done
+
+xdotool key --clearmodifiers Escape Right Return
+waitForEnd "$programPid"
+programPid=""
+[ "$endStatus" -eq 0 ] || fail "Quit ended the program with status $endStatus"
+echo "held-keys test: passed"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Pausing the real window on a virtual 1024 x 768 X display, where it opens at the scale that
+# fits, centred. F5 stops the trials: the screen stands still
+# and the title says so, and after F5 again it moves on. The Pause key pauses too, rather than
+# ending the program, and SIGTERM still ends a paused run. A script's F5 pauses a run before its
+# first trial; each F6 then runs exactly one trial, and the run so stepped ends as the same run
+# without a window does.
+# Usage: pace_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/codon-pace-XXXXXX")
+xvfbPid=""
+programPid=""
+cleanup() {
+    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "pace test: $*" >&2
+    for log in window/err headless/err; do
+        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+    done
+    exit 1
+}
+
+here=$(dirname "$0")
+source "$here/start_xvfb.sh"
+source "$here/window_helpers.sh"
+startXvfb "$work"
+export DISPLAY="$xvfbDisplay"
+export XDG_STATE_HOME="$work/state" HOME="$work/home"
+mkdir -p "$XDG_STATE_HOME" "$HOME"
+
+for run in window headless; do
+    mkdir "$work/$run"
+    cp "$samples"/*.DNA "$work/$run/"
+done
+cd "$work/window"
+dash=$'\xe2\x80\x94'
+
+# --- F5 from the keyboard: the screen stands still, then moves again.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute NUKL.DNA >out 2>err &
+programPid=$!
+window=$(findWindow "$programPid")
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Without --scale the largest scale that fits the 1024 x 768 display: 1, centred.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH,$HEIGHT,$X,$Y" = "640,400,192,184" ] ||
+    fail "the window is ${WIDTH}x$HEIGHT at $X,$Y, not 640x400 centred at 192,184"
+waitForTitle "$window" "Codon Garden $dash NUKL"
+xdotool key --clearmodifiers F5
+waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
+# The trial under way when F5 came ends and is shown; after that nothing may change.
+sleep 0.3
+shoot "$work/paused1.rgb"
+sleep 1
+shoot "$work/paused2.rgb"
+cmp -s "$work/paused1.rgb" "$work/paused2.rgb" || fail "the screen changed while paused"
+xdotool key --clearmodifiers F5
+waitForTitle "$window" "Codon Garden $dash NUKL"
+sleep 1
+shoot "$work/resumed.rgb"
+cmp -s "$work/paused2.rgb" "$work/resumed.rgb" && fail "the screen stood still after resuming"
+# The Pause key pauses as F5 does, and a paused run still ends at SIGTERM.
+xdotool key --clearmodifiers Pause
+waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
+kill -0 "$programPid" 2>/dev/null || fail "the Pause key ended the program"
+kill -TERM "$programPid"
+waitForEnd "$programPid"
+programPid=""
+[ "$endStatus" -eq 143 ] || fail "SIGTERM ended the paused run with status $endStatus, not 143"
+
+# --- A scripted pause before trial 1, and F6 from the keyboard, one trial per press.
+printf '1 F5\n' > ../keys.txt
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 --keys ../keys.txt --trials 2 \
+    --text-dump final.txt --screenshot final.png NUKL.DNA >out 2>err &
+programPid=$!
+window=$(findWindow "$programPid")
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
+xdotool key --clearmodifiers F6
+# One trial, then held again before the second: a step that ran both would have ended the run.
+sleep 1.5
+kill -0 "$programPid" 2>/dev/null || fail "one F6 ran the run to its end (2 trials)"
+[ "$(titleOf "$window")" = "Codon Garden $dash NUKL $dash paused" ] || fail "the step ended the pause"
+xdotool key --clearmodifiers F6
+waitForEnd "$programPid"
+programPid=""
+[ "$endStatus" -eq 0 ] || fail "the stepped run ended with status $endStatus"
+
+# The same two trials without a window, which ignores the script's F5.
+(cd "$work/headless" && timeout 60 "$binary" --headless --keys ../keys.txt --trials 2 \
+    --text-dump final.txt --screenshot final.png NUKL.DNA >out 2>err) || fail "the headless run failed"
+for file in final.txt final.png; do
+    cmp -s "$work/headless/$file" "$work/window/$file" || fail "$file differs from the headless run's"
+done
+echo "pace test: passed"
