@@ -181,6 +181,9 @@ function onWorkerMessage(message) {
       frameAsked = false;
       if (message.trial !== trialsSeen.trial) noteTrial(message.trial);
       break;
+    case 'insight':
+      showInsight(message.insight);
+      break;
     case 'frame-unchanged':
       frameAsked = false;
       break;
@@ -280,6 +283,61 @@ function animate(now) {
     worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500});
   }
   requestAnimationFrame(animate);
+}
+
+// ------------------------------------------------------------------ the insight panel
+
+// Asked for a few times a second, and only while the panel is open.
+setInterval(() => {
+  if ($('insight').open && worker && run && !run.ended) worker.postMessage({type: 'insight'});
+}, 250);
+
+function showInsight(insight) {
+  const reference = insight.reference;
+  $('insight-summary').textContent =
+    `${insight.gene}: ${insight.trials} trials, ${insight.acceptances} kept · reference of generation ` +
+    `${reference.generation}, life value ${reference.lifeValue}, ${reference.length} letters` +
+    (insight.recording ? ' · recording' : '');
+  const rows = insight.kinds.map((kind) => {
+    const row = document.createElement('tr');
+    const share = kind.tried ? (100 * kind.accepted / kind.tried).toFixed(1) : '\u2013';
+    for (const text of [kind.label, kind.tried, kind.accepted, share]) {
+      const cell = document.createElement('td');
+      cell.textContent = String(text);
+      row.append(cell);
+    }
+    return row;
+  });
+  document.querySelector('#insight-kinds tbody').replaceChildren(...rows);
+  plotSeries(insight.series);
+}
+
+// Life value and DNA length over generations, each scaled to its own range.
+function plotSeries(series) {
+  const plot = $('insight-plot');
+  const draw = plot.getContext('2d');
+  draw.fillStyle = '#000';
+  draw.fillRect(0, 0, plot.width, plot.height);
+  if (series.length < 2) return;
+  const first = series[0][0];
+  const span = Math.max(1, series[series.length - 1][0] - first);
+  for (const [index, colour] of [[1, '#ff0'], [2, '#0ff']]) {
+    let low = Infinity;
+    let high = -Infinity;
+    for (const point of series) {
+      low = Math.min(low, point[index]);
+      high = Math.max(high, point[index]);
+    }
+    const range = high > low ? high - low : 1;
+    draw.strokeStyle = colour;
+    draw.beginPath();
+    series.forEach((point, i) => {
+      const x = 4 + (plot.width - 8) * (point[0] - first) / span;
+      const y = plot.height - 4 - (plot.height - 8) * (point[index] - low) / range;
+      if (i === 0) draw.moveTo(x, y); else draw.lineTo(x, y);
+    });
+    draw.stroke();
+  }
 }
 
 // ------------------------------------------------------------------ the screen's size

@@ -5,13 +5,14 @@
 
 importScripts('codon-garden.js');
 
-const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32};
+const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64};
 const keys = [];
 let paused = false;
 let muted = false;
 let stepPending = false;
 let breakPending = false;
 let frameWanted = false;
+let insightWanted = false;
 let blinkLit = true;
 let wake = null;
 let module = null;
@@ -64,8 +65,10 @@ self.codonHost = {
     if (breakPending) value |= bits.breakRun;
     if (stepPending) value |= bits.step;
     if (frameWanted) value |= bits.frame | (blinkLit ? bits.blinkLit : 0);
+    if (insightWanted) value |= bits.insight;
     stepPending = false;
     frameWanted = false;
+    insightWanted = false;
     return value;
   },
   takeKey() {
@@ -120,6 +123,9 @@ self.onmessage = (event) => {
     case 'frame':
       frameWanted = true;
       blinkLit = message.blinkLit;
+      break;
+    case 'insight':
+      insightWanted = true;
       break;
     case 'pace':
       paused = message.paused;

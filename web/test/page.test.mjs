@@ -128,6 +128,29 @@ describe('the page as a visitor uses it', () => {
   });
 });
 
+describe('the insight panel', () => {
+  test('shows the run\'s tallies and plots its course while it is open', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
+    await page.click('#mute');
+    await page.click('#insight summary');
+    await page.waitForFunction(() => document.querySelectorAll('#insight-kinds tbody tr').length === 5 &&
+                                     /TOTEM: \d+ trials/.test(document.getElementById('insight-summary').textContent),
+                               {timeout: 30000});
+    const tallies = await page.$$eval('#insight-kinds tbody tr', (rows) =>
+      rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
+    const trials = Number(/(\d+) trials/.exec(await page.$eval('#insight-summary', (e) => e.textContent))[1]);
+    // A trial tries at most one kind of mutation; no kind keeps more than it tried.
+    const tried = tallies.reduce((sum, row) => sum + Number(row[1]), 0);
+    assert.ok(tried > 0 && tried <= trials, `${tried} tried in ${trials} trials`);
+    for (const row of tallies) assert.ok(Number(row[2]) <= Number(row[1]), row.join(' '));
+    const labels = tallies.map((row) => row[0]);
+    assert.equal(new Set(labels).size, 5, `five kinds, each named: ${labels}`);
+    assert.ok(labels.every((label) => /^[\u3000-\u9fff]{2}$/.test(label)), `the screen's two-character labels: ${labels}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe('the pace controls', () => {
   test('Pause holds the run at a trial and Step lets exactly one more through', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);

@@ -25,6 +25,9 @@ EM_JS(void, jsPostFrame, (const std::uint8_t* rgba, int width, int height, doubl
 });
 EM_JS(void, jsPostFrameUnchanged, (), { codonHost.post({type: 'frame-unchanged'}); });
 EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
+EM_JS(void, jsPostInsight, (const char* json, int length), {
+    codonHost.post({type: 'insight', insight: JSON.parse(UTF8ToString(json, length))});
+});
 EM_JS(void, jsPostFailure, (const char* text, int length), {
     codonHost.post({type: 'failure', message: UTF8ToString(text, length)});
 });
@@ -60,6 +63,7 @@ void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t tri
 }
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }
+void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast<int>(json.size())); }
 void postFailure(std::string_view utf8Message) {
     jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()));
 }

@@ -16,6 +16,7 @@ constexpr int blinkLit = 4;    // blinking cells are lit in the frame asked for
 constexpr int paused = 8;
 constexpr int step = 16;       // one trial, while paused
 constexpr int mute = 32;
+constexpr int insight = 64;    // the page's insight panel wants a fresh snapshot
 }  // namespace request
 
 // Gives the worker's event loop a turn: it returns after about ms milliseconds, or sooner when
@@ -34,6 +35,7 @@ void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t tri
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();
+void postInsight(std::string_view json);
 void postFailure(std::string_view utf8Message);
 // A gene file to keep: the recovery copy of the reference, or a file Save has written.
 void postGeneFile(bool saved, std::string_view fileNameUtf8, std::string_view bytes);

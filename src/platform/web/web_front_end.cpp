@@ -13,6 +13,7 @@
 #include "platform/interrupt.h"
 #include "platform/platform_hooks.h"
 #include "platform/text_screen.h"
+#include "platform/web/insight_json.h"
 #include "platform/web/typed_key.h"
 #include "platform/web/web_bridge.h"
 
@@ -45,6 +46,7 @@ void WebFrontEnd::service() {
     if (requests & web::request::step) pace_.requestStep();
     pace_.setRate(web::trialsPerSecond());
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
+    if ((requests & web::request::insight) && insight_) web::postInsight(insightJson(insight_->snapshot(false)));
     if (requests & web::request::frame) {
         const bool blinkLit = (requests & web::request::blinkLit) != 0;
         if (drawnSinceFrame_ || (frameBlinks_ && blinkLit != frameBlinkLit_)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "insight/run_insight.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/web/pace_gate.h"
@@ -37,6 +38,9 @@ public:
     void geneRenamed(const GeneRecord& record) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
 
+    // The insight the page's panel is shown, sent when the page asks for it.
+    void setInsight(RunInsight* insight) { insight_ = insight; }
+
     // Sends the final screen (blinking cells lit, as a screenshot has them) and text dump.
     void finish(int exitStatus);
 
@@ -64,6 +68,7 @@ private:
     bool frameBlinks_ = false;
     bool frameBlinkLit_ = true;
     std::vector<std::uint8_t> rgba_;
+    RunInsight* insight_ = nullptr;
 };
 
 }  // namespace codon

@@ -10,6 +10,7 @@
 
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "insight/run_insight.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/key_script.h"
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
     GraphicsPlane plane;
     TextScreen screen(&plane);
     WebFrontEnd frontEnd(screen, plane, std::move(script), ".");
-    ObserverFanOut observers({&frontEnd});
+    RunInsight insight;
+    frontEnd.setInsight(&insight);
+    ObserverFanOut observers({&frontEnd, &insight});
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
     EvolutionOptions evolution;
     evolution.trialLimit = trials;
