@@ -17,6 +17,9 @@ int runInteractiveCommand(const Arguments& arguments);
 int runScoreCommand(const Arguments& arguments);
 // codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]
 int runEvolveCommand(const Arguments& arguments);
+// codon-garden search [GENE...] [--random N --length L --seed S] --trials T [--jobs J]
+// [--out DIR] [--shard I/N]
+int runSearchCommand(const Arguments& arguments);
 // codon-garden render FILE -o OUT.png [--scale N] | render --sheet LOG -o OUT.png
 int runRenderCommand(const Arguments& arguments);
 // codon-garden plot LOG -o OUT.svg|OUT.png

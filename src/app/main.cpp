@@ -16,6 +16,9 @@ const char* const commandsUsage =
     "                                               print each gene's life value and length\n"
     "       codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
     "                                               evolve without a screen\n"
+    "       codon-garden search [GENE...] [--random N --length L --seed S] --trials T\n"
+    "                           [--jobs J] [--out DIR] [--shard I/N]\n"
+    "                                               many lineages on every core\n"
     "       codon-garden render FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --sheet LOG -o OUT.png\n"
@@ -42,6 +45,7 @@ int runCommand(int argc, char** argv) {
             const codon::Arguments rest(arguments.begin() + 1, arguments.end());
             if (first == "score") return codon::runScoreCommand(rest);
             if (first == "evolve") return codon::runEvolveCommand(rest);
+            if (first == "search") return codon::runSearchCommand(rest);
             if (first == "render") return codon::runRenderCommand(rest);
             if (first == "plot") return codon::runPlotCommand(rest);
             if (first == "extract") return codon::runExtractCommand(rest);

@@ -1,5 +1,5 @@
-// The trial steps of an evolution without a screen: mutate without a label, score from the
-// creature's pen strokes without painting, and record each acceptance in a log when one is open.
+// The trial steps of an evolution without a screen: mutate without a label, score without
+// painting by resuming the reference's recorded reading, and record each acceptance in a log when one is open.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/resuming_scorer.h"
 #include "evolution/trial.h"
 #include "genefile/file_failure.h"
 #include "platform/graphics_plane.h"
@@ -30,6 +31,8 @@ public:
 
 private:
     RecordLog* log_;
+    // The reference's reading, from which every mutant's scoring resumes.
+    ResumingScorer scorer_;
     std::optional<FileFailure> recordFailure_;
 };
 

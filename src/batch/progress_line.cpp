@@ -19,7 +19,9 @@ namespace {
 
 constexpr int barWidth = 20;
 
-std::string bar(std::int64_t done, std::int64_t limit) {
+}  // namespace
+
+std::string progressBar(std::int64_t done, std::int64_t limit) {
     const double fraction = limit > 0 ? std::min(1.0, static_cast<double>(done) / limit) : 1.0;
     const int filled = static_cast<int>(fraction * barWidth);
     char percent[8];
@@ -27,14 +29,12 @@ std::string bar(std::int64_t done, std::int64_t limit) {
     return "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] " + percent;
 }
 
-}  // namespace
-
 std::string progressLine(const ProgressSnapshot& s) {
     std::string line = std::to_string(s.trialsDone);
     const double rate = s.trialsPerSecond;
     const bool timed = rate > 0.0;
     if (s.trialLimit) {
-        line += "/" + std::to_string(*s.trialLimit) + " " + bar(s.trialsDone, *s.trialLimit);
+        line += "/" + std::to_string(*s.trialLimit) + " " + progressBar(s.trialsDone, *s.trialLimit);
         if (timed) {
             const double left = static_cast<double>(*s.trialLimit - s.trialsDone) / rate;
             line += "  " + clockText(left) + " left";
@@ -47,6 +47,19 @@ std::string progressLine(const ProgressSnapshot& s) {
     line += "  life " + std::to_string(std::llround(s.lifeValue));
     line += "  length " + std::to_string(s.length);
     if (timed) line += "  " + std::to_string(std::llround(rate)) + "/s";
+    return line;
+}
+
+std::string searchProgressLine(const SearchSnapshot& s) {
+    std::string line = std::to_string(s.trialsDone) + "/" + std::to_string(s.trialsInAll) + " " +
+                       progressBar(s.trialsDone, s.trialsInAll);
+    const double rate = s.trialsPerSecond;
+    if (rate > 0.0) {
+        line += "  " + clockText(static_cast<double>(s.trialsInAll - s.trialsDone) / rate) + " left";
+    }
+    line += "  lineages " + std::to_string(s.lineagesDone) + "/" + std::to_string(s.lineageCount);
+    if (s.bestLifeValue >= 0) line += "  best " + std::to_string(s.bestLifeValue);
+    if (rate > 0.0) line += "  " + std::to_string(std::llround(rate)) + "/s";
     return line;
 }
 

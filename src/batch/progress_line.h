@@ -23,6 +23,24 @@ struct ProgressSnapshot {
 // pace is known.
 std::string progressLine(const ProgressSnapshot& snapshot);
 
+// The state of a whole search for its one progress line.
+struct SearchSnapshot {
+    std::int64_t trialsDone = 0;
+    std::int64_t trialsInAll = 0;
+    std::int64_t lineagesDone = 0;
+    std::int64_t lineageCount = 0;
+    std::int64_t bestLifeValue = -1;  // -1 while no lineage has ended
+    double trialsPerSecond = 0.0;
+};
+
+// "3072000/8000000 [#######.............]  38%  0:01:40 left  lineages 12/40  best 5412
+// 49210/s": the best only once a lineage has ended, the time left and the rate only once the pace
+// is known.
+std::string searchProgressLine(const SearchSnapshot& snapshot);
+
+// "[#####...............]  25%": the bar and percentage of done out of limit.
+std::string progressBar(std::int64_t done, std::int64_t limit);
+
 // "1:02:03" (hours uncapped), "0:00:05".
 std::string clockText(double seconds);
 

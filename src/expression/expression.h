@@ -9,6 +9,10 @@
 
 #include "platform/graphics_plane.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace codon {
 
 class TextScreen;
@@ -50,11 +54,34 @@ inline DevicePoint creatureWorldToDevice(float x, float y) {
                        roundToDevicePixel(130.0 - static_cast<double>(y))};
 }
 
+// A pen coordinate rounded in single precision to the nearest whole number, ties to even; far
+// values are first brought within +-2e9 so that the result and a few hundred more fit an int.
+inline int roundPenCoordinate(float x) {
+    constexpr float limit = 2.0e9f;
+#if defined(__SSE2__)
+    const __m128 clamped =
+        _mm_min_ss(_mm_max_ss(_mm_set_ss(x), _mm_set_ss(-limit)), _mm_set_ss(limit));
+    return _mm_cvtss_si32(clamped);
+#else
+    return roundToDevicePixel(static_cast<double>(x < -limit ? -limit : (x > limit ? limit : x)));
+#endif
+}
+
+// The device pixel of a pen corner for clipping: x rounded, plus 320, is the column that
+// creatureWorldToDevice gives, because 320 is even and a shift by an even number keeps each
+// tie's even neighbour even; 130 minus the rounded y is its row, as rounding ties to even is
+// symmetric about 0. Rounding the float itself spares two conversions to double per corner.
+// The two differ only far outside the viewport (where creatureWorldToDevice stops at +-1e9),
+// which clipping maps to the same edge.
+inline DevicePoint penCornerPixel(float x, float y) {
+    return DevicePoint{roundPenCoordinate(x) + 320, 130 - roundPenCoordinate(y)};
+}
+
 // The box mapped to device pixels and clipped to the creature viewport; false when it lies
 // wholly outside.
 inline bool clipToCreatureViewport(const PenBox& box, DeviceRect& clipped) {
-    const DevicePoint a = creatureWorldToDevice(box.x1, box.y1);
-    const DevicePoint b = creatureWorldToDevice(box.x2, box.y2);
+    const DevicePoint a = penCornerPixel(box.x1, box.y1);
+    const DevicePoint b = penCornerPixel(box.x2, box.y2);
     clipped.left = std::max(std::min(a.x, b.x), creatureViewport.left);
     clipped.top = std::max(std::min(a.y, b.y), creatureViewport.top);
     clipped.right = std::min(std::max(a.x, b.x), creatureViewport.right);

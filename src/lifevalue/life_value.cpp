@@ -13,60 +13,13 @@
 #include "platform/graphics_plane.h"
 
 namespace codon {
+
+using namespace sampling;
 namespace {
 
-constexpr int colourSlots = 7;  // background and the six creature colours
-constexpr int sampleCount = 16;
 constexpr int sampleSpacing = 12;
 constexpr int firstSampleWorld = -90;
 constexpr int borderWorld = 100;
-
-// The creature draws only colours 1 to 6 over a background of 0. Anything else found on a page
-// (white 7, the -1 of a read outside the view, a stray value in a caller's grid) counts as
-// background: it is ignored rather than clamped onto a creature colour, and never indexes
-// outside the seven counters.
-int countedColour(int colour) {
-    return static_cast<unsigned>(colour) < static_cast<unsigned>(colourSlots) ? colour : 0;
-}
-
-// Sample (i, j) at world (12i - 90, 12j - 90) is device column 230 + 12i, row 220 - 12j.
-constexpr int firstSampleColumn = creatureViewport.left + 10;
-constexpr int firstSampleRow = creatureViewport.bottom - 10;
-
-// A clipped rectangle's edge lies 10 pixels before the first sample at most and 190 after it
-// at most, on both axes: sample columns are 230 + 12i and sample rows 220 - 12j over a viewport
-// of columns and rows 220..420 and 30..230.
-constexpr int edgeOffsetLow = -10;
-constexpr int edgeOffsetHigh = 190;
-constexpr int edgeOffsetCount = edgeOffsetHigh - edgeOffsetLow + 1;
-
-struct SampleIndexTables {
-    std::array<std::int8_t, edgeOffsetCount> firstAtOrAfter{};  // smallest k with 12k >= offset
-    std::array<std::int8_t, edgeOffsetCount> lastAtOrBefore{};  // largest k with 12k <= offset
-};
-
-constexpr SampleIndexTables buildSampleIndexTables() {
-    SampleIndexTables tables;
-    for (int offset = edgeOffsetLow; offset <= edgeOffsetHigh; ++offset) {
-        int first = 0;
-        while (first < sampleCount && sampleSpacing * first < offset) ++first;
-        int last = -1;
-        while (last + 1 < sampleCount && sampleSpacing * (last + 1) <= offset) ++last;
-        tables.firstAtOrAfter[offset - edgeOffsetLow] = static_cast<std::int8_t>(first);
-        tables.lastAtOrBefore[offset - edgeOffsetLow] = static_cast<std::int8_t>(last);
-    }
-    return tables;
-}
-
-// Looked up rather than divided: the ranges are taken for every rectangle of every trial.
-constexpr SampleIndexTables sampleIndexTables = buildSampleIndexTables();
-
-// Sample indices k with 12k inside [lowOffset, highOffset] (offsets from the first sample), an
-// empty range (first > last) when there is none.
-std::pair<int, int> sampleIndexRange(int lowOffset, int highOffset) {
-    return {sampleIndexTables.firstAtOrAfter[lowOffset - edgeOffsetLow],
-            sampleIndexTables.lastAtOrBefore[highOffset - edgeOffsetLow]};
-}
 
 }  // namespace
 
@@ -153,25 +106,13 @@ float evaluateLifeValue(int page, int visiblePage, GraphicsPlane& plane) {
 
 namespace {
 
-// A clipped rectangle that reaches a view edge has painted a ring pixel with its (non-zero)
-// colour.
-bool touchesBorder(const DeviceRect& rect, int colour) {
-    return countedColour(colour) != 0 &&
-           (rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
-            rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom);
-}
-
 // Each sample under the rectangle takes its colour, as paint would; the cost is the samples the
 // rectangle covers, not its pixels.
 void paintSamples(SampleGrid& grid, const DeviceRect& rect, int colour) {
-    const auto [iLow, iHigh] =
-        sampleIndexRange(rect.left - firstSampleColumn, rect.right - firstSampleColumn);
-    // Rows grow downward while j grows upward: row = 220 - 12j.
-    const auto [jLow, jHigh] =
-        sampleIndexRange(firstSampleRow - rect.bottom, firstSampleRow - rect.top);
+    const SampleSpan span = samplesUnder(rect);
     const auto value = static_cast<std::int16_t>(countedColour(colour));
-    for (int i = iLow; i <= iHigh; ++i) {
-        for (int j = jLow; j <= jHigh; ++j) grid[i][j] = value;
+    for (int i = span.iLow; i <= span.iHigh; ++i) {
+        for (int j = span.jLow; j <= span.jHigh; ++j) grid[i][j] = value;
     }
 }
 
@@ -182,7 +123,7 @@ public:
     void fill(const PenBox& box) {
         DeviceRect rect;
         if (!clipToCreatureViewport(box, rect)) return;
-        if (touchesBorder(rect, box.colour)) {
+        if (touchesCreatureBorder(rect, box.colour)) {
             touchedBorder_ = true;
             return;
         }
@@ -200,7 +141,7 @@ private:
 
 float lifeValueOfRects(const std::vector<std::pair<DeviceRect, int>>& rects) {
     for (const auto& [rect, colour] : rects) {
-        if (touchesBorder(rect, colour)) return 0.0f;
+        if (touchesCreatureBorder(rect, colour)) return 0.0f;
     }
     SampleGrid grid{};
     for (const auto& [rect, colour] : rects) paintSamples(grid, rect, colour);

@@ -1,0 +1,252 @@
+// Tests that scoring mutants by resuming the reference's recorded reading gives every trial the
+// life value and the acceptance that reading each mutant from scratch gives, and that an
+// accepted mutant leaves the recording a fresh reading of it would make.
+#include "batch/resuming_scorer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "batch/batch_evolution.h"
+#include "batch_test_support.h"
+#include "evolution/trial.h"
+#include "expression/gene_texts.h"
+#include "genefile/dna_file.h"
+#include "lifevalue/life_value.h"
+#include "mutation/mutation.h"
+
+namespace codon {
+namespace {
+
+using Outcome = ResumingScorer::Outcome;
+
+struct StartGene {
+    std::string name;
+    std::string dna;
+    std::int32_t birthGeneration = 0;
+    std::int64_t trials = 0;
+};
+
+// Every bundled gene and the benchmark's evolved gene, run long enough for the fast growers to
+// come near the longest text, and genes of the kinds that try the rules at their edges.
+std::vector<StartGene> startGenes() {
+    std::vector<StartGene> genes;
+    const std::filesystem::path folders[] = {CODON_SOURCE_DIR "/samples", CODON_SOURCE_DIR "/bench/data"};
+    for (const auto& folder : folders) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".DNA") continue;
+            GeneRecord record;
+            readGeneFile(entry.path(), record);
+            genes.push_back({entry.path().filename().string(), record.dna, record.birthGeneration, 20000});
+        }
+    }
+    genes.push_back({"random letters", batchtest::mixedDna(3000, 17), 0, 6000});
+    genes.push_back({"skip codons and markers", "ATTGAGCACGGGATCTACCCCATTAAATACGAGGAGACTTTTCACAGT", 0, 6000});
+    genes.push_back({"a foreign byte ends the drawing", "GAGAGTxGAGCAC" + batchtest::mixedDna(200, 3), 0, 4000});
+    // Every stroke goes right: the creature touches its border, scores 0, and every mutant is
+    // accepted while it does.
+    genes.push_back({"touches the border", std::string(60, 'C') + batchtest::mixedDna(300, 9), 0, 4000});
+    genes.push_back({"an empty text", "", 0, 3000});
+    return genes;
+}
+
+// The trial steps with every mutant scored both ways; a difference fails at once.
+class CheckedStage : public TrialStage {
+public:
+    MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
+                        RandomGenerator& random) override {
+        if (!scorer.hasReference()) scorer.setReference(mutantDna);
+        return applyMutation(mutantDna, generationCounter, random);
+    }
+    float scoreMutant(const std::string& mutantDna) override {
+        const float resumed = scorer.score(mutantDna);
+        const float fromScratch = lifeValueWithoutPainting(mutantDna);
+        EXPECT_EQ(resumed, fromScratch) << mutantDna;
+        if (resumed != fromScratch) failed = true;
+        ++outcomes[static_cast<int>(scorer.lastOutcome())];
+        return resumed;
+    }
+    void mutantAccepted(const GeneRecord& record, float) override {
+        scorer.acceptLastScored(record.dna);
+        // The recording kept is the one a fresh reading of the new reference makes; checked
+        // at every acceptance of the shorter genes and at every 8th of the long ones.
+        if (record.dna.size() < 4000 || ++acceptances % 8 == 0) {
+            ResumingScorer fresh;
+            fresh.setReference(record.dna);
+            if (!sameReading(fresh.reference(), scorer.reference())) {
+                ADD_FAILURE() << "recording differs from a fresh one after acceptance of " << record.dna;
+                failed = true;
+            }
+        }
+    }
+
+    ResumingScorer scorer;
+    int outcomes[3] = {0, 0, 0};
+    int acceptances = 0;
+    bool failed = false;
+};
+
+// The trial steps reading every mutant from its first letter.
+class FromScratchStage : public TrialStage {
+public:
+    MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
+                        RandomGenerator& random) override {
+        return applyMutation(mutantDna, generationCounter, random);
+    }
+    float scoreMutant(const std::string& mutantDna) override {
+        return lifeValueWithoutPainting(mutantDna);
+    }
+};
+
+GeneRecord recordOf(const StartGene& gene) {
+    GeneRecord record;
+    record.geneName = "TEST";
+    record.parentName = "GOD";
+    record.birthGeneration = gene.birthGeneration;
+    record.dna = gene.dna;
+    return record;
+}
+
+TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
+    int outcomes[3] = {0, 0, 0};
+    for (const StartGene& gene : startGenes()) {
+        SCOPED_TRACE(gene.name);
+        GeneRecord record = recordOf(gene);
+        CheckedStage stage;
+        EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
+        std::string scratch;
+        for (std::int64_t trial = 0; trial < gene.trials && !stage.failed; ++trial) {
+            runTrial(record, state, stage, scratch);
+        }
+        ASSERT_FALSE(stage.failed);
+        for (int k = 0; k < 3; ++k) outcomes[k] += stage.outcomes[k];
+    }
+    // Each way of finding a value must have been taken often for the comparison to mean much.
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], 1000);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], 1000);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], 1000);
+}
+
+TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
+    for (const StartGene& gene : startGenes()) {
+        SCOPED_TRACE(gene.name);
+        BatchEvolution batch(recordOf(gene), nullptr);
+        GeneRecord record = recordOf(gene);
+        FromScratchStage stage;
+        EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
+        ASSERT_EQ(batch.lifeValue(), state.referenceLifeValue);
+        std::string scratch;
+        for (std::int64_t trial = 1; trial <= gene.trials; ++trial) {
+            const TrialResult expected = runTrial(record, state, stage, scratch);
+            const TrialResult result = batch.runOneTrial();
+            ASSERT_EQ(result.trialNumber, expected.trialNumber) << "trial " << trial;
+            ASSERT_EQ(result.mutantLifeValue, expected.mutantLifeValue) << "trial " << trial;
+            ASSERT_EQ(result.accepted, expected.accepted) << "trial " << trial;
+            ASSERT_EQ(batch.record().dna, record.dna) << "trial " << trial;
+        }
+        EXPECT_EQ(batch.record().birthGeneration, record.birthGeneration);
+    }
+}
+
+TEST(ResumingScorer, ChangesAtTheEdgesOfTheRulesFindTheirValueTheRightWay) {
+    // GAG draws, ATT skips to the nearer marker, AAA sends the pen home, a foreign byte ends.
+    const struct {
+        const char* name;
+        std::string reference;
+        std::string mutant;
+        Outcome outcome;
+    } cases[] = {
+        {"change after a foreign byte ended the reading", "GAGAGTxGGGCCC", "GAGAGTxGGGCCA",
+         Outcome::readBeforeChange},
+        {"letter added after the end of a whole reading", "GAGAGT", "GAGAGTA", Outcome::readToItsEnd},
+        {"skipped letter changed", "GAGATTGGGGGGTACCCCGAG", "GAGATTGGGAGGTACCCCGAG", Outcome::rejoined},
+        {"skipped letter removed, marker moves with the text", "GAGATTGGGGGGTACCCCGAG",
+         "GAGATTGGGGGTACCCCGAG", Outcome::rejoined},
+        {"a nearer marker made in the skipped stretch", "GAGATTGGGGGGTACCCCGAG",
+         "GAGATTGCACGGTACCCCGAG", Outcome::readToItsEnd},
+        {"the marker destroyed", "GAGATTGGGGGGTACCCCGAG", "GAGATTGGGGGGTAACCCGAG",
+         Outcome::readToItsEnd},
+        {"no marker, one added at the end", "GAGATTGGG", "GAGATTGGGTACCCC", Outcome::readToItsEnd},
+        {"a stroke changed, then the same stroke and the pen sent home", "GAGCCCGAGAAATTTGGGCCC",
+         "GAGCCAGAGAAATTTGGGCCC", Outcome::rejoined},
+        {"a branch stroke changed: the branch point never agrees again", "AGTGAGAAAGAGCCCAGT",
+         "AGCGAGAAAGAGCCCAGT", Outcome::readToItsEnd},
+        {"last letter removed: the last codon becomes short", "GAGAGTGAG", "GAGAGTGA",
+         Outcome::readToItsEnd},
+        {"change after the creature touched its border", std::string(30, 'C') + "GAGAGT",
+         std::string(30, 'C') + "GAGAGA", Outcome::readBeforeChange},
+        {"change before the creature touches its border, later strokes taken over",
+         "GAGGAGAAA" + std::string(30, 'C'), "GATGAGAAA" + std::string(30, 'C'), Outcome::rejoined},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResumingScorer scorer;
+        EXPECT_EQ(scorer.setReference(c.reference), lifeValueWithoutPainting(c.reference));
+        EXPECT_EQ(scorer.score(c.mutant), lifeValueWithoutPainting(c.mutant));
+        EXPECT_EQ(scorer.lastOutcome(), c.outcome);
+        scorer.acceptLastScored(c.mutant);
+        ResumingScorer fresh;
+        fresh.setReference(c.mutant);
+        EXPECT_TRUE(sameReading(fresh.reference(), scorer.reference()));
+    }
+}
+
+TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
+    // Edits drawn freely, not as the mutation operator draws them, over texts rich in skip
+    // codons, markers and pen-home codons; half of them accepted whatever they score.
+    std::mt19937 random(99);
+    for (int chain = 0; chain < 150; ++chain) {
+        std::string reference = testing::codonSoup(random, 50 + random() % 900);
+        ResumingScorer scorer;
+        scorer.setReference(reference);
+        for (int edit = 0; edit < 300; ++edit) {
+            std::string mutant = reference;
+            const auto kind = static_cast<MutationKind>(1 + random() % 5);
+            editDna(mutant, kind, 1 + random() % (mutant.size() + 1), "AGTC"[random() % 4]);
+            if (mutant == reference) continue;
+            ASSERT_EQ(scorer.score(mutant), lifeValueWithoutPainting(mutant))
+                << "reference " << reference << "\nmutant " << mutant;
+            if (random() % 2 == 0) {
+                scorer.acceptLastScored(mutant);
+                reference = mutant;
+                ResumingScorer fresh;
+                fresh.setReference(reference);
+                ASSERT_TRUE(sameReading(fresh.reference(), scorer.reference())) << reference;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+TEST(ResumingScorer, TextsLongerThanAnyEvolutionMakesAreScoredFromScratch) {
+    // The recording numbers steps in 16 bits; a text past the longest one still scores right.
+    std::mt19937 random(5);
+    const std::string reference = std::string(batchtest::lively) + testing::codonSoup(random, 40000);
+    ResumingScorer scorer;
+    EXPECT_EQ(scorer.setReference(reference), lifeValueWithoutPainting(reference));
+    std::string mutant = reference;
+    mutant[20] = mutant[20] == 'A' ? 'C' : 'A';
+    EXPECT_EQ(scorer.score(mutant), lifeValueWithoutPainting(mutant));
+    scorer.acceptLastScored(mutant);
+    const std::string shorter = mutant.substr(0, 900);
+    EXPECT_EQ(scorer.score(shorter), lifeValueWithoutPainting(shorter));
+    scorer.acceptLastScored(shorter);
+    // Back within bounds, the recording is made again and used.
+    std::string next = shorter;
+    next[400] = next[400] == 'G' ? 'T' : 'G';
+    EXPECT_EQ(scorer.score(next), lifeValueWithoutPainting(next));
+    ResumingScorer fresh;
+    fresh.setReference(shorter);
+    EXPECT_TRUE(sameReading(fresh.reference(), scorer.reference()));
+}
+
+}  // namespace
+}  // namespace codon
