@@ -12,7 +12,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_endings_test.sh
               $<TARGET_FILE:codon-garden> $<TARGET_FILE:close_request> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     # A safety net against a hung display, not a measure of speed.
-    set_tests_properties(window_endings_keep_the_reference PROPERTIES LABELS window TIMEOUT 180)
+    set_tests_properties(window_endings_keep_the_reference PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
   else()
     message(STATUS "Window endings test skipped: it needs Xlib, Xvfb and xdotool")
   endif()

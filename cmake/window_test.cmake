@@ -1,12 +1,13 @@
 # The tests of the real window. The refusal without a display needs nothing more than the
 # program; the tests on a virtual X display are registered when the tools they drive are
 # installed: Xvfb (xvfb), xdotool, import (imagemagick), xprop and xwininfo (x11-utils), and for
-# the desktop test the window manager openbox.
+# the desktop test the window manager openbox. They take turns: several windows driven by timing
+# at once on a busy machine would test the machine more than the window.
 if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   add_test(NAME window_refused_without_a_display
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/no_display_test.sh
             $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-  set_tests_properties(window_refused_without_a_display PROPERTIES LABELS window TIMEOUT 120)
+  set_tests_properties(window_refused_without_a_display PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 120)
 
   find_program(XVFB_PROGRAM Xvfb)
   find_program(XDOTOOL_PROGRAM xdotool)
@@ -17,7 +18,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_matches_headless_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     # A safety net against a hung display, not a measure of speed.
-    set_tests_properties(window_run_matches_headless_run PROPERTIES LABELS window TIMEOUT 240)
+    set_tests_properties(window_run_matches_headless_run PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 240)
   else()
     message(STATUS "Window-against-headless test skipped: it needs Xvfb")
   endif()
@@ -26,11 +27,11 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     # A safety net against a hung display, not a measure of speed.
-    set_tests_properties(window_opens_shows_menu_and_quits PROPERTIES LABELS window TIMEOUT 120)
+    set_tests_properties(window_opens_shows_menu_and_quits PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 120)
     add_test(NAME window_insight_panel_leaves_the_run_as_it_is
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/insight_panel_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-    set_tests_properties(window_insight_panel_leaves_the_run_as_it_is PROPERTIES LABELS window TIMEOUT 120)
+    set_tests_properties(window_insight_panel_leaves_the_run_as_it_is PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 120)
   else()
     message(STATUS "Window test skipped: it needs Xvfb, xdotool and ImageMagick's import")
   endif()
@@ -48,7 +49,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/${check}_test.sh
                 $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
       # A safety net against a hung display, not a measure of speed.
-      set_tests_properties(window_${check} PROPERTIES LABELS window TIMEOUT 180)
+      set_tests_properties(window_${check} PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
     endforeach()
   else()
     message(STATUS "Window pace, held-key and desktop tests skipped: they need Xvfb, xdotool, import and xprop")
