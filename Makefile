@@ -28,6 +28,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz
+	$(MAKE) web-test
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -49,3 +50,19 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+
+# The browser build: a static site in $(WEB_BUILD)/site, served on 127.0.0.1:$(PORT) by `make
+# serve` (PORT=N on the command line), and its tests in headless Chromium.
+WEB_BUILD ?= build-web
+PORT      ?= 8080
+
+.PHONY: web serve web-test
+
+web: build
+	@scripts/build-web $(BUILD) $(WEB_BUILD)
+
+serve: web
+	@scripts/serve-web $(WEB_BUILD)/site $(PORT)
+
+web-test: web
+	@scripts/test-web $(BUILD) $(WEB_BUILD)
