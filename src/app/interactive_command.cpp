@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/commands.h"
+#include "batch/resuming_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
@@ -95,6 +96,18 @@ struct InteractiveOptions {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> textDump;
     Arguments names;
+};
+
+// The interactive program's mutants scored as evolve scores them: the letters before a
+// mutant's first change are read as the reference was, so that reading is taken over.
+class ResumingMutantScorer final : public MutantScorer {
+public:
+    float setReference(std::string_view dna) override { return scorer_.setReference(dna); }
+    float score(std::string_view mutant) override { return scorer_.score(mutant); }
+    void acceptLastScored(std::string_view dna) override { scorer_.acceptLastScored(dna); }
+
+private:
+    ResumingScorer scorer_;
 };
 
 struct UsageError : std::runtime_error {
@@ -311,6 +324,9 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
+    // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
+    ResumingMutantScorer scorer;
+    evolution.scorer = &scorer;
     if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);
     return runWindow(options, std::move(script), commandText, evolution);
 }
