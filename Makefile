@@ -35,11 +35,12 @@ run: build-run
 	@scripts/run-pool $(BUILD)/codon-garden $(GENE) $(ARGS)
 
 # Every test: unit and end-to-end tests, the window under Xvfb, the install into a scratch
-# prefix and the Debian package, the sanitizer build and a bounded fuzz run.
+# prefix and the Debian package, the sanitizer build, a bounded fuzz run and the browser build.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz
+	$(MAKE) web-test
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -72,3 +73,19 @@ package: build-run
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+
+# The browser build: a static site in $(WEB_BUILD)/site, served on 127.0.0.1:$(PORT) by `make
+# serve` (PORT=N on the command line), and its tests in headless Chromium.
+WEB_BUILD ?= build-web
+PORT      ?= 8080
+
+.PHONY: web serve web-test
+
+web: build
+	@scripts/build-web $(BUILD) $(WEB_BUILD)
+
+serve: web
+	@scripts/serve-web $(WEB_BUILD)/site $(PORT)
+
+web-test: web
+	@scripts/test-web $(BUILD) $(WEB_BUILD)

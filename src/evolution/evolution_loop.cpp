@@ -1,6 +1,9 @@
 // Start-up and the evolution loop of the interactive program.
 #include "evolution/evolution_loop.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "evolution/key_commands.h"
 #include "evolution/record_step.h"
 #include "evolution/run_change_step.h"
@@ -22,20 +25,32 @@ namespace {
 // right panel updated, and an accepted mutant redrawn on page 0, recorded and rung in.
 class ShownTrialStage : public TrialStage {
 public:
-    explicit ShownTrialStage(EvolutionSession& session) : session_(session) {}
+    ShownTrialStage(EvolutionSession& session, MutantScorer* scorer)
+        : session_(session), scorer_(session.painting.deferring() ? scorer : nullptr) {}
 
     MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
                         RandomGenerator& random) override {
+        // The copy is still the reference's text here.
+        if (scorer_ != nullptr && (!scorerHasReference_ || session_.referenceReplaced)) {
+            scorer_->setReference(mutantDna);
+            scorerHasReference_ = true;
+            session_.referenceReplaced = false;
+        }
         return mutateDna(mutantDna, generationCounter, random, session_.host.screen);
     }
 
     void mutantMade(const std::string& mutantDna) override {
-        expressGene(1, session_.showMutants, mutantDna, session_.host.screen, session_.host.plane);
+        session_.painting.drawMutant(mutantDna, session_.showMutants);
         restoreFailureMessage(session_);
     }
 
-    float scoreMutant(const std::string&) override {
-        return evaluateLifeValue(1, session_.showMutants, session_.host.plane);
+    float scoreMutant(const std::string& mutantDna) override {
+        if (!session_.painting.deferring()) {
+            return evaluateLifeValue(1, session_.showMutants, session_.host.plane);
+        }
+        // The value the pixels would give (the two scorers agree), and the pages it selects.
+        session_.host.plane.selectPages(1, session_.showMutants);
+        return scorer_ != nullptr ? scorer_->score(mutantDna) : lifeValueWithoutPainting(mutantDna);
     }
 
     void mutantScored(std::int32_t trialNumber, float lifeValue) override {
@@ -43,8 +58,9 @@ public:
     }
 
     void mutantAccepted(const GeneRecord& record, float lifeValue) override {
+        if (scorer_ != nullptr) scorer_->acceptLastScored(record.dna);
         // Page 1 shows the same creature while page 0 is redrawn.
-        expressGene(0, 1, record.dna, session_.host.screen, session_.host.plane);
+        session_.painting.drawAcceptedReference();
         restoreFailureMessage(session_);
         recordAcceptance(session_, lifeValue);
         session_.host.bell.ringBell();
@@ -52,7 +68,14 @@ public:
 
 private:
     EvolutionSession& session_;
+    MutantScorer* scorer_;
+    bool scorerHasReference_ = false;
 };
+
+bool paintEveryMutantRequested() {
+    const char* value = std::getenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
 }  // namespace
 
@@ -66,14 +89,18 @@ GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::
 }
 
 void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& options) {
-    EvolutionSession session(host, record, options.folder);
+    // Two scratch texts in turn: a mutant whose painting is put off keeps its text through the
+    // next trial, which mutates the other one. Made before the session, so that they are still
+    // there when the session's painting is done as the run unwinds.
+    std::string scratch[2];
+    const bool deferPainting = !options.paintEveryMutant && !paintEveryMutantRequested();
+    EvolutionSession session(host, record, options.folder, deferPainting);
     expressGene(0, 0, record.dna, host.screen, host.plane);
     const float loadedLifeValue = evaluateLifeValue(0, session.showMutants, host.plane);
     EvolutionState state = startEvolution(record, loadedLifeValue);
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
                                    ReferenceChange::loaded);
-    ShownTrialStage stage(session);
-    std::string mutantDna;
+    ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     for (;;) {
         showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
@@ -85,6 +112,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
             host.progress.trialStarting(trial);
             if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges);
             if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
+            std::string& mutantDna = scratch[trial % 2];
             const TrialResult result = runTrial(record, state, stage, mutantDna);
             // After an acceptance the record holds the mutant, the scratch text the former one.
             host.progress.trialFinished(trial, result, result.accepted ? record.dna : mutantDna);

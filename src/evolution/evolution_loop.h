@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "evolution/trial.h"
 #include "genefile/gene_record.h"
 #include "platform/host.h"
 #include "platform/platform_hooks.h"
@@ -18,6 +19,12 @@ struct EvolutionOptions {
     std::optional<std::int64_t> trialLimit;
     // The DNA file named on the command line, KIROKU.DAT and saved genes are all found here.
     std::filesystem::path folder = ".";
+    // Paints and echoes every mutant at once instead of only when someone looks, which gives
+    // the same screens more slowly: for comparing the two. The environment variable
+    // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.
+    bool paintEveryMutant = false;
+    // Scores the mutants while painting is put off; without one each is read from its start.
+    MutantScorer* scorer = nullptr;
 };
 
 enum class EndReason { quit, trialLimit, ended, startupFailure };

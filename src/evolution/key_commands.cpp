@@ -18,7 +18,6 @@ constexpr int menuWidth = 28;
 const std::string menuBlanks(menuWidth, ' ');
 
 constexpr int indicatorColumn = 72;
-constexpr int failureRow = 25;
 
 // The box behind the menu bar, in world coordinates.
 constexpr float boxLeft = -100, boxTop = -229, boxRight = 100, boxBottom = -261;
@@ -147,9 +146,11 @@ void eraseMenuArea(TextScreen& screen, GraphicsPlane& plane) {
 }
 
 void handleKey(EvolutionSession& session, std::string_view key) {
-    // A failure shown since the last key goes with this key's erase of the menu area.
-    const int shownWidth = static_cast<int>(session.failureMessage.size());
-    session.failureMessage.clear();
+    // Every key writes over the echo rows or the pages, or opens a dialog that someone watches.
+    session.painting.catchUp();
+    // A failure shown since the last key goes before this key acts: the menu bar redraws only
+    // 28 columns, and a wider message's tail would stay beside it.
+    eraseFailureMessage(session);
 
     if (isKey(key, keycode::space)) {
         toggleMutants(session);
@@ -159,13 +160,7 @@ void handleKey(EvolutionSession& session, std::string_view key) {
         openMenu(session);
     }
 
-    TextScreen& screen = session.host.screen;
-    eraseMenuArea(screen, session.host.plane);
-    if (shownWidth > menuWidth) {
-        // A message is wider than the menu area; its tail goes too.
-        screen.locateText(failureRow, menuColumn + menuWidth);
-        screen.printText(std::string(shownWidth - menuWidth, ' '), false);
-    }
+    eraseMenuArea(session.host.screen, session.host.plane);
     // A failure of this very key stays on show until the next one.
     restoreFailureMessage(session);
 }

@@ -13,8 +13,11 @@ namespace codon {
 namespace {
 
 void branch(EvolutionSession& session, EvolutionState& state, const BranchChange& change) {
+    // What was put off is painted from the record's DNA as it was, before the branch replaces it.
+    session.painting.catchUp();
     GeneRecord& record = session.record;
     record.dna = change.dna;
+    session.referenceReplaced = true;
     record.birthGeneration = change.birthGeneration;
     state.referenceLifeValue = change.lifeValue;
     // The counter goes back with the generator: the seed of each mutation depends on both.

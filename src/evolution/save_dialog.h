@@ -17,11 +17,13 @@ class KeySource;
 // "  名前を入力 FN =           ", 28 bytes, shown at row 24 from column 27.
 const std::string& savePrompt();
 
-// The gene name an answer gives: its first 8 bytes, cut before the first "."; the case is kept
-// as typed. Nothing for an empty answer, which saves nothing.
+// The gene name an answer gives: its first 8 bytes (7 when the eighth is the first half of a
+// double-byte character), cut before the first "."; the case is kept as typed. Nothing for an
+// empty answer, which saves nothing.
 std::optional<std::string> savedGeneName(std::string_view answer);
 
-// Runs the dialog; false when the answer was empty and nothing was saved. On success the file
+// Runs the dialog; false when the answer was empty and nothing was saved. An answer with a comma
+// is asked for again on rows 24 and 25, the rest of the screen untouched. On success the file
 // NAME.DNA in folder holds the reference under its former gene name as parent, and the record
 // and both panels carry the new names. Throws FileFailure when the file cannot be written; the
 // record then keeps its names.

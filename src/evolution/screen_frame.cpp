@@ -1,6 +1,8 @@
 // The screen frame and the status panels.
 #include "evolution/screen_frame.h"
 
+#include <cmath>
+
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/number_print.h"
@@ -109,12 +111,23 @@ void drawScreenFrame(TextScreen& screen, GraphicsPlane& plane, std::string_view 
     put(lifeValueRow, rightLabelColumn, label::lifeValue(), true);
 }
 
+std::string lifeValueText(float lifeValue) {
+    // Every life value is a whole number, and a whole single below ten million prints as the
+    // integer does; the general form goes through the value's exact decimal expansion, which
+    // cost a quarter of a trial when it ran for every mutant.
+    if (lifeValue >= 0.0f && lifeValue < 1.0e7f && !std::signbit(lifeValue) &&
+        lifeValue == std::floor(lifeValue)) {
+        return numberPrintText(static_cast<std::int32_t>(lifeValue));
+    }
+    return numberPrintText(lifeValue);
+}
+
 void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue) {
     const int column = static_cast<std::int16_t>(side * 52 + 18);
     screen.locateText(generationRow, column);
     screen.printText(numberPrintText(generation), true);
     screen.locateText(lifeValueRow, column);
-    screen.printText(numberPrintText(lifeValue), false);
+    screen.printText(lifeValueText(lifeValue), false);
     // The blanks wipe the tail of a longer value printed there before; on the right they wrap
     // onto row 14, where nothing else is shown.
     screen.printText("           ", false);

@@ -37,6 +37,9 @@ const std::string& lifeValue();         // ［生 命 値］
 void drawScreenFrame(TextScreen& screen, GraphicsPlane& plane, std::string_view parentName,
                      std::string_view geneName);
 
+// The printed form of a life value, numberPrintText's, made quickly for whole values.
+std::string lifeValueText(float lifeValue);
+
 // Prints a generation at row 11 and a life value at row 13 of one panel's value column.
 void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue);
 

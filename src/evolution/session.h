@@ -6,15 +6,25 @@
 #include <filesystem>
 #include <string>
 
+#include "evolution/deferred_painting.h"
 #include "genefile/gene_record.h"
 #include "genefile/record_log.h"
 #include "platform/host.h"
 
 namespace codon {
 
+struct EvolutionSession;
+void restoreFailureMessage(EvolutionSession& session);
+
 struct EvolutionSession {
-    EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder)
-        : host(host), record(record), folder(std::move(folder)) {}
+    // With deferPainting the creatures are painted only when someone looks (DeferredPainting).
+    EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder,
+                     bool deferPainting = false)
+        : host(host),
+          record(record),
+          folder(std::move(folder)),
+          painting(host.screen, host.plane, record.dna, deferPainting,
+                   [this] { restoreFailureMessage(*this); }) {}
 
     Host& host;
     GeneRecord& record;
@@ -27,14 +37,25 @@ struct EvolutionSession {
     // A failed save or record-log write, shown on row 25 from column 27 until the next key has
     // been handled. Empty when nothing waits.
     std::string failureMessage;
+    // The columns of row 25 from column 27 that the message shown last covers, blanked when it
+    // goes: a message may be wider than the menu area that the menu bar redraws.
+    int failureShownWidth = 0;
+    // Set when the reference is replaced other than by an acceptance (a branch), so that a
+    // scorer that keeps the reference's reading starts again from the new one.
+    bool referenceReplaced = false;
+    // Last, so that it paints what is left while everything it reprints is still there.
+    DeferredPainting painting;
 
     std::filesystem::path recordLogPath() const { return folder / recordLogFileName; }
 };
 
 // Shows a file failure in the menu area and keeps it there until the next key has been handled.
+// Whatever painting was put off is done first, as the message goes over it.
 void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage);
 // Prints the waiting failure again, after the codon echo of a drawing has written over row 25.
 void restoreFailureMessage(EvolutionSession& session);
+// Takes the failure off the screen and forgets it: blanks every column it covered.
+void eraseFailureMessage(EvolutionSession& session);
 
 // Closes the log with what it holds and clears the indicator; a failure to write the last lines
 // is shown in the menu area.

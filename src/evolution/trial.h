@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "genefile/gene_record.h"
 #include "mutation/mutation.h"
@@ -49,6 +50,19 @@ public:
         (void)record;
         (void)lifeValue;
     }
+};
+
+// Scores the mutants of one reference without painting, as fast as it can: a scorer may keep
+// what it learnt from reading the reference. Every value is lifeValueWithoutPainting's.
+class MutantScorer {
+public:
+    virtual ~MutantScorer() = default;
+    // The text the mutants are made from; its life value.
+    virtual float setReference(std::string_view dna) = 0;
+    // The life value of a text that differs from the reference.
+    virtual float score(std::string_view mutant) = 0;
+    // The text scored last, dna, is the reference now.
+    virtual void acceptLastScored(std::string_view dna) = 0;
 };
 
 // Runs one trial on the record. mutantDna is the caller's scratch text, kept between trials to

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "genefile/file_failure.h"
@@ -103,8 +104,9 @@ std::int32_t readAgeValue(std::string_view value) {
     if (decimalExponent < -1) return 0;
 
     std::string normal = "0." + significant + "e" + std::to_string(decimalExponent);
-    double number = 0.0;
-    std::from_chars(normal.data(), normal.data() + normal.size(), number);
+    // strtod rounds correctly in glibc and in the browser build's libc alike (whose C++ library
+    // has no floating-point from_chars); the program never changes the C locale.
+    double number = std::strtod(normal.c_str(), nullptr);
     if (negative) number = -number;
     // The default rounding mode sends a tie to the even neighbour.
     double whole = std::nearbyint(number);

@@ -1,12 +1,12 @@
 // The command-text rule, the gene name it gives, and the mapping of such names to host paths.
 #include "genefile/file_names.h"
 
-#include <iconv.h>
-
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "genefile/shift_jis_bytes.h"
+#include "platform/charset.h"
 
 namespace codon {
 
@@ -25,38 +25,13 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// One iconv descriptor for the length of a conversion, closed however the conversion ends.
-class Converter {
-public:
-    Converter() : descriptor_(iconv_open("UTF-8", "CP932")) {}
-    ~Converter() {
-        if (valid()) iconv_close(descriptor_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool valid() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Appends the UTF-8 form of one character; false when it has none.
-    bool appendCharacter(std::string_view character, std::string& out) {
-        char input[2];
-        std::copy(character.begin(), character.end(), input);
-        char output[8];
-        char* in = input;
-        char* outPointer = output;
-        std::size_t inLeft = character.size();
-        std::size_t outLeft = sizeof output;
-        if (iconv(descriptor_, &in, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
-            inLeft != 0) {
-            iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-            return false;
-        }
-        out.append(output, outPointer);
-        return true;
-    }
-
-private:
-    iconv_t descriptor_;
-};
+// The UTF-8 form of one character; nothing when it has none (the conversion then gives the
+// replacement character, which no code page 932 character maps to).
+std::optional<std::string> characterUtf8(std::string_view character) {
+    std::string utf8 = shiftJisToUtf8(character);
+    if (utf8.find("\xEF\xBF\xBD") != std::string::npos) return std::nullopt;
+    return utf8;
+}
 
 }  // namespace
 
@@ -105,16 +80,13 @@ std::filesystem::path hostPath(std::string_view shiftJisName) {
     bool ascii = std::all_of(shiftJisName.begin(), shiftJisName.end(),
                              [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
     if (ascii) return std::filesystem::path(std::string(shiftJisName));
-    Converter converter;
-    if (!converter.valid()) return std::filesystem::path(std::string(shiftJisName));
     std::string utf8;
     for (std::size_t i = 0; i < shiftJisName.size();) {
         std::size_t length = shiftJisCharacterLength(shiftJisName, i);
         std::string_view character = shiftJisName.substr(i, length);
-        if (static_cast<unsigned char>(character[0]) < 0x80 ||
-            !converter.appendCharacter(character, utf8)) {
-            utf8.append(character);
-        }
+        std::optional<std::string> converted;
+        if (static_cast<unsigned char>(character[0]) >= 0x80) converted = characterUtf8(character);
+        utf8.append(converted ? *converted : std::string(character));
         i += length;
     }
     return std::filesystem::path(utf8);

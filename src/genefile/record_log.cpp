@@ -18,7 +18,14 @@ namespace codon {
 
 namespace {
 
+// The log reaches its file in whole blocks of this size. The browser build keeps its files in
+// memory and offers the log for download while it is still open, so there every write goes
+// to the file at once; the file's bytes come out the same either way.
+#ifdef CODON_RECORD_LOG_WRITES_AT_ONCE
+constexpr std::size_t bufferSize = 1;
+#else
 constexpr std::size_t bufferSize = 512;
+#endif
 constexpr char quote = '"';
 
 long systemWrite(int descriptor, const void* bytes, std::size_t size) {

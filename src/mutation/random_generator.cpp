@@ -1,7 +1,7 @@
 // The 24-bit linear congruential generator behind every mutation.
 #include "mutation/random_generator.h"
 
-#include <bit>
+#include <cstring>
 
 namespace codon {
 
@@ -20,7 +20,11 @@ float RandomGenerator::nextRandom() {
 }
 
 void RandomGenerator::reseedRandom(int n) {
-    const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(n));
+    // The double's bit pattern; memcpy rather than bit_cast, which the browser build's C++
+    // library lacks.
+    const double value = static_cast<double>(n);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const auto high = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
     const auto middle = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
     // The low byte survives, so each mutation's draws also depend on the one before.

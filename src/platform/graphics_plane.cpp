@@ -80,7 +80,25 @@ void GraphicsPlane::fillDeviceRect(DeviceRect rect, int colour) {
 
 void GraphicsPlane::clearView() { fillDeviceRect(view_, 0); }
 
+void GraphicsPlane::copyPageRect(int fromPage, int toPage, DeviceRect rect) {
+    rect = normalised(rect.left, rect.top, rect.right, rect.bottom);
+    const int left = std::max(rect.left, 0);
+    const int right = std::min(rect.right, width - 1);
+    const int top = std::max(rect.top, 0);
+    const int bottom = std::min(rect.bottom, height - 1);
+    if (left > right || top > bottom) return;
+    const std::uint8_t* from = pages_[std::clamp(fromPage, 0, pageCount - 1)].data();
+    std::uint8_t* to = pages_[std::clamp(toPage, 0, pageCount - 1)].data();
+    if (from == to) return;
+    const auto spanLength = static_cast<std::size_t>(right - left + 1);
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left);
+        std::copy_n(from + start, spanLength, to + start);
+    }
+}
+
 int GraphicsPlane::readPixel(float x, float y) const {
+    link_.settle();
     const DevicePoint p = worldToDevice(x, y);
     if (!view_.contains(p.x, p.y)) return -1;
     return pages_[active_][static_cast<std::size_t>(p.y) * width + p.x];

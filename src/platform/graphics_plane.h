@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/pending_painting.h"
+
 namespace codon {
 
 struct DeviceRect {
@@ -70,13 +72,28 @@ public:
     // Device-space fill, already mapped; clipped to the view.
     void fillDeviceRect(DeviceRect rect, int colour);
     void clearView();
+    // The pixels of a device rectangle of one page copied onto the same place of the other,
+    // whatever the view; the page selection is unchanged.
+    void copyPageRect(int fromPage, int toPage, DeviceRect rect);
     // The colour at a world point of the active page, or -1 outside the view.
     int readPixel(float x, float y) const;
 
-    const std::uint8_t* pagePixels(int page) const { return pages_[page].data(); }
-    std::uint8_t pixel(int page, int x, int y) const { return pages_[page][y * width + x]; }
+    // Reads see the painting put off on the plane done first (see PendingPainting).
+    const std::uint8_t* pagePixels(int page) const {
+        link_.settle();
+        return pages_[page].data();
+    }
+    std::uint8_t pixel(int page, int x, int y) const {
+        link_.settle();
+        return pages_[page][y * width + x];
+    }
+
+    // Links the plane to painting a program has put off (nullptr unlinks).
+    void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
 
 private:
+    // First, so that a copy has the source's put-off painting done before the pages are read.
+    PaintingLink link_;
     std::array<std::vector<std::uint8_t>, pageCount> pages_;
     int active_ = 0;
     int visible_ = 0;

@@ -67,12 +67,12 @@ void blankEcho(TextScreen& screen, const EchoedCharacter& echoed) {
     screen.locateText(back.row, back.column);
 }
 
-std::string readTypedLine(TextScreen& screen, KeySource& keys) {
+std::string readTypedLine(TextScreen& screen, KeySource& keys, std::vector<EchoedCharacter>& echoed) {
     // Below the window only row 25 can hold the cursor, and there a wrap would come back to
     // column 1 of the same row.
     const int lastRow = screen.cursorRow() <= screen.windowBottom() ? screen.windowBottom() : TextScreen::rowCount;
     std::string typed;
-    std::vector<EchoedCharacter> echoed;
+    echoed.clear();
     for (;;) {
         const std::string key = keys.waitKey();
         if (key.size() == 1 && key[0] == keycode::enter) return typed;
@@ -115,13 +115,37 @@ std::optional<std::string> parseInputItem(const std::string& typed) {
     return std::string(text);
 }
 
+namespace {
+
+const std::string& retypeMessage() {
+    static const std::string message = sjis("再入力してください");
+    return message;
+}
+
+}  // namespace
+
 std::string inputLine(TextScreen& screen, KeySource& keys) {
-    static const std::string retypeMessage = sjis("再入力してください");
+    std::vector<EchoedCharacter> echoed;
     for (;;) {
-        const std::string typed = readTypedLine(screen, keys);
+        const std::string typed = readTypedLine(screen, keys, echoed);
         if (std::optional<std::string> item = parseInputItem(typed)) return *item;
         screen.printText("", true);
-        screen.printText(retypeMessage, true);
+        screen.printText(retypeMessage(), true);
+    }
+}
+
+std::string inputLine(TextScreen& screen, KeySource& keys,
+                      const std::function<void(const std::string& retypeMessage)>& askAgain) {
+    std::vector<EchoedCharacter> echoed;
+    for (;;) {
+        const std::string typed = readTypedLine(screen, keys, echoed);
+        if (std::optional<std::string> item = parseInputItem(typed)) return *item;
+        // Taken back last first, as Backspace would, so that each blank lands where its
+        // character went, wrapped or not.
+        for (auto character = echoed.rbegin(); character != echoed.rend(); ++character) {
+            blankEcho(screen, *character);
+        }
+        askAgain(retypeMessage());
     }
 }
 

@@ -1,6 +1,7 @@
 // The keyboard as an interface: key polling, waiting, and the line editor built on them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,12 @@ public:
 // a double quote ends at the next one. When more than blanks follows the item (a comma outside
 // quotes) the line is asked for again after "再入力してください".
 std::string inputLine(TextScreen& screen, KeySource& keys);
+
+// The same, for a caller that asks again in a place of its own: the rejected line's echo is
+// blanked and askAgain is given the message to show; it leaves the cursor where the next line is
+// to be typed. Nothing is printed with a line end, so nothing scrolls.
+std::string inputLine(TextScreen& screen, KeySource& keys,
+                      const std::function<void(const std::string& retypeMessage)>& askAgain);
 
 // The item that inputLine makes of a typed line, or nothing when the line must be typed again.
 std::optional<std::string> parseInputItem(const std::string& typed);

@@ -54,7 +54,16 @@ void TextScreen::clearScreen() {
     column_ = 1;
 }
 
+void TextScreen::restoreCursorState(const TextCursorState& state) {
+    top_ = std::clamp(state.top, 1, rowCount);
+    bottom_ = std::clamp(state.bottom, top_, rowCount);
+    row_ = std::clamp(state.row, 1, rowCount);
+    column_ = std::clamp(state.column, 1, waitingColumn);
+    colour_ = std::clamp(state.colour, 0, 31);
+}
+
 std::string TextScreen::rowBytes(int row) const {
+    link_.settle();
     std::string bytes;
     bytes.reserve(columnCount);
     for (int column = 1; column <= columnCount; ++column) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pending_painting.h"
+
 namespace codon {
 
 class GraphicsPlane;
@@ -36,6 +38,15 @@ struct TextCell {
 constexpr bool isShiftJisLeadByte(std::uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+
+// Where the text goes next: cursor, text window and attribute.
+struct TextCursorState {
+    int row = 1;
+    int column = 1;  // 81 while the cursor waits past the last column
+    int top = 1;
+    int bottom = 25;
+    int colour = 7;
+};
 
 class TextScreen {
 public:
@@ -68,9 +79,23 @@ public:
     int windowTop() const { return top_; }
     int windowBottom() const { return bottom_; }
 
-    const TextCell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    // For a painter that writes out of turn and must leave the cursor as it found it, waiting
+    // past column 80 included (which locateText cannot set).
+    TextCursorState cursorState() const { return {row_, column_, top_, bottom_, colour_}; }
+    void restoreCursorState(const TextCursorState& state);
+
+    // Reads see the painting put off on the screen done first (see PendingPainting).
+    const TextCell& cell(int row, int column) const {
+        link_.settle();
+        return cells_[index(row, column)];
+    }
     // The bytes of one row as shown (a double-byte character once), 80 columns wide.
     std::string rowBytes(int row) const;
+
+    // Links the screen to painting a program has put off (nullptr unlinks).
+    void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
+    // True when a read would first have put-off painting done.
+    bool paintingPending() const { return link_.pending(); }
 
 private:
     static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
@@ -81,6 +106,8 @@ private:
     void blankCellKeepingPairsWhole(int row, int column);
     void blankRow(int row);
 
+    // First, so that a copy has the source's put-off painting done before the cells are read.
+    PaintingLink link_;
     std::array<TextCell, rowCount * columnCount> cells_{};
     GraphicsPlane* plane_ = nullptr;
     int row_ = 1;

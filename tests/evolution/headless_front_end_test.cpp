@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/charset.h"
@@ -85,6 +86,34 @@ TEST(TextDump, HoldsTwentyFiveRowsInUtf8WithoutTrailingBlanks) {
     for (int row = 2; row <= 24; ++row) expected += row == 12 ? std::string(79, ' ') + "X\n" : "\n";
     expected += std::string(74, ' ') + "END\n";
     EXPECT_EQ(textDump(screen), expected);
+}
+
+TEST(TextDump, ShowsEachControlByteAsOneControlPicture) {
+    struct Case {
+        std::string bytes;
+        std::string shown;  // in UTF-8
+    };
+    const std::vector<Case> cases = {
+        {"AC\nGT", "AC␊GT"},
+        {"\r\n", "␍␊"},
+        {std::string("A\0B", 3), "A␀B"},
+        {"\x1B[2J\x7F", "␛[2J␡"},
+        {"\t" + sjis("遺伝子") + "\x1F", "␉遺伝子␟"},
+    };
+    for (const Case& c : cases) {
+        TextScreen screen;
+        screen.locateText(16, 1);
+        screen.printText(c.bytes, false);
+        screen.locateText(16, 80);
+        screen.printText("Z", false);
+        const std::string dump = textDump(screen);
+        EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 25) << c.shown;
+        std::string expected(15, '\n');
+        // Every cell keeps its column: the Z stays on column 80.
+        const std::size_t cells = c.bytes.size();
+        expected += c.shown + std::string(79 - cells, ' ') + "Z\n" + std::string(9, '\n');
+        EXPECT_EQ(dump, expected) << c.shown;
+    }
 }
 
 }  // namespace

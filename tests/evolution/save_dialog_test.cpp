@@ -33,7 +33,14 @@ TEST(SavedGeneName, CutsTheAnswerToEightBytesAndBeforeTheFirstDot) {
         {"abc", "abc"},
         {"A B", "A B"},
         {sjis("遺伝子名前"), sjis("遺伝子名")},
-        {"A" + sjis("遺伝子名"), "A" + sjis("遺伝子名").substr(0, 7)},
+        // A double-byte character across the eighth byte goes whole.
+        {"A" + sjis("遺伝子名"), "A" + sjis("遺伝子")},
+        {"ABCDEFG" + sjis("遺"), "ABCDEFG"},
+        {"AB" + sjis("遺伝子名"), "AB" + sjis("遺伝子")},
+        {"ABC" + sjis("遺伝子名"), "ABC" + sjis("遺伝")},
+        // Half-width katakana are single bytes.
+        {sjis("ｱｲｳｴｵｶｷｸｹ"), sjis("ｱｲｳｴｵｶｷｸ")},
+        {"A" + sjis("遺伝") + "." + sjis("子"), "A" + sjis("遺伝")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(savedGeneName(c.answer), c.name) << shiftJisToUtf8(c.answer);
@@ -185,10 +192,110 @@ TEST_F(SaveTest, UnknownDirectoryIsShownUntilTheNextKeyAndTheRunGoesOn) {
     EXPECT_EQ(cleared->row(25), "");
 }
 
-TEST_F(SaveTest, CommaInTheAnswerAsksAgain) {
-    const auto shown = run("2 ESC\n2 ENTER\n2 \"A,B\"\n2 ENTER\n2 \"OK\"\n2 ENTER", 2);
-    EXPECT_EQ(writtenFiles(), std::set<std::string>{"OK.DNA"});
-    EXPECT_EQ(shown->outcome.record.geneName, "OK");
+// Rows 1 to 25 as the text dump writes them.
+std::string dumpOf(const ScriptedRun& run) { return textDump(run.screen); }
+
+TEST_F(SaveTest, RejectedOrCutAnswersGiveTheirFileNamesAndScreen) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        // The same save typed right the first time: the screens must be the same.
+        std::vector<std::string> directKeys;
+        const char* fileUtf8;
+        const char* nameUtf8;
+    };
+    const std::vector<Case> cases = {
+        {"a comma, then a good answer", {"\"A,B\"", "ENTER", "\"OK\""}, {"\"OK\""}, "OK.DNA", "OK"},
+        {"two commas in turn", {"\"A,B\"", "ENTER", "\",\"", "ENTER", "\"OK\""}, {"\"OK\""}, "OK.DNA", "OK"},
+        {"a rejected answer that wrapped onto row 25",
+         {"\"" + std::string(40, 'W') + "," + std::string(10, 'W') + "\"", "ENTER", "\"OK\""},
+         {"\"OK\""},
+         "OK.DNA",
+         "OK"},
+        {"a comma after a double-byte name", {"\"遺伝子,\"", "ENTER", "\"A遺伝子名\""}, {"\"A遺伝子名\""},
+         "A遺伝子.DNA", "A遺伝子"},
+        {"a double-byte character across the cut", {"\"A遺伝子名\""}, {"\"A遺伝子\""}, "A遺伝子.DNA", "A遺伝子"},
+        {"an eighth byte that leads a pair", {"\"ABCDEFG遺\""}, {"\"ABCDEFG\""}, "ABCDEFG.DNA", "ABCDEFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        SetUp();
+        const auto direct = save(c.directKeys, 4);
+        const std::string directDump = dumpOf(*direct);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        SetUp();
+
+        const auto shown = save(c.keys, 4);
+        EXPECT_EQ(writtenFiles(), std::set<std::string>{c.fileUtf8});
+        EXPECT_EQ(readBytes(folder / hostPath(sjis(c.fileUtf8))),
+                  "AGE= 100 \r\nMOM=SEED\r\nDNA=" + std::string(seedDna) + "\r\n");
+        EXPECT_EQ(shiftJisToUtf8(shown->outcome.record.geneName), c.nameUtf8);
+        const std::string name = c.nameUtf8;
+        const int width = static_cast<int>(sjis(c.nameUtf8).size());
+        EXPECT_EQ(shown->columns(7, 6, 6 + 13 + width), "［遺伝子名］ " + name + " ");
+        EXPECT_EQ(shown->columns(9, 6, 6 + 13 + 4), "［親遺伝子］ SEED ");
+        EXPECT_EQ(shown->columns(9, 58, 58 + 13 + width), "［親遺伝子］ " + name + " ");
+        // Rows 1 to 25: nothing scrolled, nothing left of the re-asking.
+        EXPECT_EQ(dumpOf(*shown), directDump);
+    }
+}
+
+TEST_F(SaveTest, AnswerIsAskedForAgainOnRowsTwentyFourAndTwentyFive) {
+    // Each run ends while the dialog waits for a key: the first at the prompt, the second after
+    // a rejected answer, the third after a rejected answer that wrapped onto row 25.
+    const auto asked = run("2 ESC\n2 ENTER", 4);
+    const std::string askedDump = dumpOf(*asked);
+    ASSERT_EQ(asked->row(24), "                            名前を入力 FN =");
+    const std::vector<std::string> rejected = {"\"A,B\"", "\"" + std::string(40, 'W') + ",WWW\""};
+    for (const std::string& answer : rejected) {
+        SCOPED_TRACE(answer);
+        const auto again = run("2 ESC\n2 ENTER\n2 " + answer + "\n2 ENTER", 4);
+        std::string expected = askedDump;
+        // Only row 25 differs from the first asking: the message under the prompt.
+        const std::size_t lastRow = expected.rfind('\n', expected.size() - 2) + 1;
+        expected.replace(lastRow, std::string::npos, std::string(26, ' ') + "再入力してください\n");
+        EXPECT_EQ(dumpOf(*again), expected);
+        EXPECT_EQ(again->screen.cursorRow(), 24);
+        EXPECT_EQ(again->screen.cursorColumn(), 45);
+    }
+}
+
+}  // namespace
+}  // namespace codon::testing
+
+namespace codon::testing {
+namespace {
+
+TEST_F(SaveTest, FailureWiderThanTheMenuAreaGoesWholeWithTheNextKey) {
+    const std::string message = failureMessage(FailureCode::pathNotFound);
+    ASSERT_GT(message.size(), 28u) << "the case needs a message wider than the menu area";
+    struct Case {
+        const char* keysAfter;
+        std::int64_t trials;
+        const char* row24;  // in UTF-8, trailing blanks removed
+    };
+    const std::vector<Case> cases = {
+        // The run ends while the menu waits for a key: the menu bar is on show.
+        {"5 ESC", 8, "                                 保存      終了"},
+        {"5 ESC\n5 RIGHT", 8, "                                 保存      終了"},
+        {"5 A", 8, ""},
+        {"5 K", 8, ""},
+        {"5 ESC\n5 ESC", 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysAfter);
+        const auto shown = run(std::string("2 ESC\n2 ENTER\n2 \"DIR/X\"\n2 ENTER\n") + c.keysAfter, c.trials);
+        ASSERT_TRUE(writtenFiles().empty() || writtenFiles() == std::set<std::string>{"KIROKU.DAT"});
+        EXPECT_EQ(shown->row(24), c.row24);
+        EXPECT_EQ(shown->row(25), "") << "nothing of the message is left";
+        // Rows 1 to 25 as if the menu had been cancelled instead: the failed save changed
+        // nothing, and its message is gone without a trace.
+        const auto cancelled = run(std::string("2 ESC\n2 ESC\n") + c.keysAfter, c.trials);
+        EXPECT_EQ(dumpOf(*shown), dumpOf(*cancelled));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
+#include "platform/number_print.h"
 #include "platform/text_screen.h"
 
 namespace codon {
@@ -187,6 +188,18 @@ TEST_F(StatusTest, RightPanelLeavesTheCursorOnRow14) {
     showStatus(screen, 1, 9, 4096.0f);
     EXPECT_EQ(screen.cursorRow(), 14);
     EXPECT_EQ(screen.cursorColumn(), 7);
+}
+
+TEST(LifeValueText, IsThePrintedFormOfEverySingle) {
+    std::vector<float> values;
+    // Every life value there can be, and whole numbers well past them up to the last that
+    // prints without an exponent.
+    for (int v = 0; v <= 7584; ++v) values.push_back(static_cast<float>(v));
+    for (int v = 7585; v < 10000000; v += 9973) values.push_back(static_cast<float>(v));
+    for (float v : {9999999.0f, 10000000.0f, 12345678.0f, 16777216.0f}) values.push_back(v);
+    // Values that are not whole or not positive take the general form.
+    for (float v : {-0.0f, -1.0f, -4096.0f, 0.5f, 12.5f, 4095.75f, 1.0e-7f, 3.0e38f}) values.push_back(v);
+    for (float v : values) EXPECT_EQ(lifeValueText(v), numberPrintText(v)) << v;
 }
 
 TEST(ShowNames, ShorterNamesBlankTheFormerOnes) {

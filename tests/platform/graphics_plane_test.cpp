@@ -274,5 +274,42 @@ TEST(GraphicsPlane, ColoursAreStoredAsGiven) {
     }
 }
 
+TEST(GraphicsPlane, CopyPageRectCopiesThatRectangleOnlyWhateverTheView) {
+    struct Case {
+        const char* what;
+        DeviceRect rect;
+        DeviceRect copied;  // what lands on the other page; left > right for nothing
+    };
+    const std::vector<Case> cases = {
+        {"inside", {220, 30, 420, 230}, {220, 30, 420, 230}},
+        {"corners given the other way round", {420, 230, 220, 30}, {220, 30, 420, 230}},
+        {"past the plane's edges", {-5, 390, 3, 450}, {0, 390, 3, 399}},
+        {"one pixel", {639, 0, 639, 0}, {639, 0, 639, 0}},
+        {"wholly off the plane", {700, 10, 800, 20}, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicsPlane plane;
+        // Page 0 a pattern, page 1 all 7; a view that must not clip the copy.
+        plane.selectPages(0, 0);
+        for (int y = 0; y < GraphicsPlane::height; ++y) {
+            plane.fillDeviceRect(DeviceRect{0, y, GraphicsPlane::width - 1, y}, y % 6 + 1);
+        }
+        plane.selectPages(1, 0);
+        plane.fillDeviceRect(DeviceRect{0, 0, GraphicsPlane::width - 1, GraphicsPlane::height - 1}, 7);
+        plane.setView(300, 300, 301, 301);
+        plane.copyPageRect(0, 1, c.rect);
+        EXPECT_EQ(plane.activePage(), 1);
+        EXPECT_EQ(plane.visiblePage(), 0);
+        for (int y = 0; y < GraphicsPlane::height; ++y) {
+            for (int x = 0; x < GraphicsPlane::width; ++x) {
+                const bool inside = c.copied.contains(x, y);
+                ASSERT_EQ(plane.pixel(1, x, y), inside ? y % 6 + 1 : 7) << x << "," << y;
+                ASSERT_EQ(plane.pixel(0, x, y), y % 6 + 1) << "the source is untouched";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace codon

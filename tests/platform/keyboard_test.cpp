@@ -226,6 +226,48 @@ TEST(InputLine, ACommaOutsideQuotesAsksForTheLineAgain) {
     EXPECT_EQ(screen.cursorColumn(), 3);
 }
 
+TEST(InputLine, ACallerThatAsksAgainGetsTheEchoBlankedAndTheMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rejected;  // the keys of the refused line, Enter included
+        int startRow;
+        int startColumn;
+    };
+    const std::vector<Case> cases = {
+        {"on one row", line("A,B"), 24, 45},
+        {"wrapped onto the next row", line(std::string(30, 'x') + ",y" + std::string(10, 'z')), 24, 45},
+        {"a double-byte character moved whole to the next row",
+         {"A", kanji, ",", kanji, enter},
+         10,
+         78},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextScreen screen;
+        screen.locateText(3, 1);
+        screen.printText(std::string(80, '#') + std::string(80, '#'), false);
+        const std::string before = screen.rowBytes(3) + screen.rowBytes(4);
+        screen.locateText(c.startRow, c.startColumn);
+        std::vector<std::string> all = c.rejected;
+        for (const std::string& key : line("OK")) all.push_back(key);
+        ScriptedKeys keys(all);
+        std::vector<std::string> messages;
+        const std::string answer = inputLine(screen, keys, [&](const std::string& message) {
+            messages.push_back(message);
+            // The caller's own place for the next answer.
+            screen.locateText(c.startRow, c.startColumn);
+        });
+        EXPECT_EQ(answer, "OK");
+        EXPECT_EQ(messages, std::vector<std::string>{sjis("再入力してください")});
+        EXPECT_EQ(screen.rowBytes(3) + screen.rowBytes(4), before) << "nothing scrolled";
+        for (int row = 5; row <= 25; ++row) {
+            std::string expected(80, ' ');
+            if (row == c.startRow) expected.replace(static_cast<std::size_t>(c.startColumn - 1), 2, "OK");
+            EXPECT_EQ(screen.rowBytes(row), expected) << "row " << row;
+        }
+    }
+}
+
 TEST(ParseInputItem, Items) {
     struct Case {
         std::string typed;

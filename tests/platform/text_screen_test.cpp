@@ -355,5 +355,40 @@ TEST(TextScreen, ClearScreenWithoutAPlaneClearsTheText) {
     for (int row = 1; row <= TextScreen::rowCount; ++row) EXPECT_EQ(screen.rowBytes(row), std::string(80, ' ')) << row;
 }
 
+TEST(TextScreen, CursorStateComesBackExactlyWaitingColumnIncluded) {
+    struct Case {
+        const char* what;
+        int row, column;  // where printing leaves the cursor before the state is taken
+        int top, bottom;
+        const char* next;  // printed after the state is restored
+        int nextRow, nextColumn;
+    };
+    const std::vector<Case> cases = {
+        {"waiting past column 80 wraps on the next character", 5, 79, 1, 25, "Z", 6, 1},
+        {"inside a text window, the last row scrolls it", 25, 79, 16, 25, "Z", 25, 1},
+        {"an ordinary place", 11, 18, 1, 25, "Z", 11, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextScreen screen;
+        screen.setTextWindow(c.top, c.bottom);
+        screen.locateText(c.row, c.column);
+        screen.setTextColour(5);
+        screen.printText("XY", false);
+        const TextCursorState state = screen.cursorState();
+        // Whatever a painter does meanwhile.
+        screen.setTextWindow(1, 25);
+        screen.locateText(3, 3);
+        screen.setTextColour(7);
+        screen.restoreCursorState(state);
+        EXPECT_EQ(screen.windowTop(), c.top);
+        EXPECT_EQ(screen.windowBottom(), c.bottom);
+        EXPECT_EQ(screen.textColour(), 5);
+        screen.printText(c.next, false);
+        EXPECT_EQ(screen.cell(c.nextRow, c.nextColumn).byte, 'Z');
+        EXPECT_EQ(screen.cell(c.nextRow, c.nextColumn).attribute, 5);
+    }
+}
+
 }  // namespace
 }  // namespace codon

@@ -10,7 +10,9 @@ namespace codon {
 class TextScreen;
 class GraphicsPlane;
 
-// The 25 rows in UTF-8, each with its trailing blanks removed and ended by a line feed.
+// The 25 rows in UTF-8, each with its trailing blanks removed and ended by a line feed. A cell
+// holding a control byte (a DNA or a name may hold a CR or LF) shows its control picture, one
+// character, as the window shows a box there: the dump keeps its 25 lines and its columns.
 std::string textDump(const TextScreen& screen);
 
 // Throws std::runtime_error naming the file.

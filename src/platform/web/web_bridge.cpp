@@ -1,0 +1,79 @@
+// The bridge's JavaScript halves, run in the worker's scope where `codonHost` is the worker's
+// link to the page (web/worker.js).
+#include "platform/web/web_bridge.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace {
+
+EM_ASYNC_JS(void, jsYield, (int ms), { await codonHost.yieldFor(ms); });
+EM_JS(int, jsTakeRequests, (), { return codonHost.takeRequests(); });
+EM_JS(int, jsTrialsPerSecond, (), { return codonHost.trialsPerSecond; });
+// A malloc'd UTF-8 text, or 0 when no key waits.
+EM_JS(char*, jsTakeKey, (), {
+    const key = codonHost.takeKey();
+    if (key === null) return 0;
+    const length = lengthBytesUTF8(key) + 1;
+    const pointer = _malloc(length);
+    stringToUTF8(key, pointer, length);
+    return pointer;
+});
+EM_JS(void, jsPostFrame, (const std::uint8_t* rgba, int width, int height, double trial, int final), {
+    codonHost.postFrame(HEAPU8.slice(rgba, rgba + width * height * 4), width, height, trial, final !== 0);
+});
+EM_JS(void, jsPostFrameUnchanged, (), { codonHost.post({type: 'frame-unchanged'}); });
+EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
+EM_JS(void, jsPostInsight, (const char* json, int length), {
+    codonHost.post({type: 'insight', insight: JSON.parse(UTF8ToString(json, length))});
+});
+EM_JS(void, jsPostFailure, (const char* text, int length), {
+    codonHost.post({type: 'failure', message: UTF8ToString(text, length)});
+});
+EM_JS(void, jsPostGeneFile, (int saved, const char* name, int nameLength, const char* bytes, int length), {
+    codonHost.post({type: saved ? 'saved' : 'recovery', fileName: UTF8ToString(name, nameLength),
+                    bytes: HEAPU8.slice(bytes, bytes + length)});
+});
+EM_JS(void, jsPostRecording, (int recording), { codonHost.post({type: 'recording', recording: recording !== 0}); });
+EM_JS(void, jsPostFinished, (int status, const char* dump, int length), {
+    codonHost.finished(status, UTF8ToString(dump, length));
+});
+
+}  // namespace
+
+namespace codon::web {
+
+void yieldToBrowser(int ms) { jsYield(ms); }
+int takeRequests() { return jsTakeRequests(); }
+int trialsPerSecond() { return jsTrialsPerSecond(); }
+
+std::string takeTypedKey() {
+    char* key = jsTakeKey();
+    if (key == nullptr) return {};
+    std::string text(key);
+    std::free(key);
+    return text;
+}
+
+double nowMs() { return emscripten_get_now(); }
+
+void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final) {
+    jsPostFrame(rgba, width, height, static_cast<double>(trial), final ? 1 : 0);
+}
+void postFrameUnchanged() { jsPostFrameUnchanged(); }
+void postBell() { jsPostBell(); }
+void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast<int>(json.size())); }
+void postFailure(std::string_view utf8Message) {
+    jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()));
+}
+void postGeneFile(bool saved, std::string_view fileNameUtf8, std::string_view bytes) {
+    jsPostGeneFile(saved ? 1 : 0, fileNameUtf8.data(), static_cast<int>(fileNameUtf8.size()), bytes.data(),
+                   static_cast<int>(bytes.size()));
+}
+void postRecording(bool recording) { jsPostRecording(recording ? 1 : 0); }
+void postFinished(int exitStatus, std::string_view textDumpUtf8) {
+    jsPostFinished(exitStatus, textDumpUtf8.data(), static_cast<int>(textDumpUtf8.size()));
+}
+
+}  // namespace codon::web

@@ -1,0 +1,183 @@
+// The browser front-end.
+#include "platform/web/web_front_end.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "genefile/dna_file.h"
+#include "genefile/file_names.h"
+#include "platform/charset.h"
+#include "platform/display/screen_image.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/interrupt.h"
+#include "platform/platform_hooks.h"
+#include "platform/text_screen.h"
+#include "platform/web/insight_json.h"
+#include "platform/web/typed_key.h"
+#include "platform/web/web_bridge.h"
+
+namespace codon {
+
+namespace {
+// Keys and pace changes reach the worker only while it gives the browser a turn: often enough
+// that typing feels immediate, seldom enough that the turns cost the run little.
+constexpr double yieldEveryMs = 8;
+// The longest single sleep while waiting, so that the page's requests are served promptly.
+constexpr int longestWaitMs = 16;
+constexpr double bellLengthMs = 100;
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script,
+                         std::filesystem::path folder)
+    : screen_(screen), plane_(plane), script_(std::move(script)), folder_(std::move(folder)) {
+    lastYieldMs_ = web::nowMs();
+}
+
+void WebFrontEnd::service() {
+    const double now = web::nowMs();
+    if (now - lastYieldMs_ >= yieldEveryMs) {
+        web::yieldToBrowser(0);
+        lastYieldMs_ = web::nowMs();
+    }
+    const int requests = web::takeRequests();
+    muted_ = (requests & web::request::mute) != 0;
+    pace_.setPaused((requests & web::request::paused) != 0);
+    if (requests & web::request::step) pace_.requestStep();
+    pace_.setRate(web::trialsPerSecond());
+    if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
+    if ((requests & web::request::insight) && insight_) web::postInsight(insightJson(insight_->snapshot(false)));
+    if (requests & web::request::frame) {
+        const bool blinkLit = (requests & web::request::blinkLit) != 0;
+        if (drawnSinceFrame_ || (frameBlinks_ && blinkLit != frameBlinkLit_)) {
+            sendFrame(blinkLit, false);
+        } else {
+            web::postFrameUnchanged();
+        }
+    }
+}
+
+void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
+    const RgbImage image = composeScreen(screen_, plane_, blinkLit);
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    rgba_.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba_[i * 4] = image.rgb[i * 3];
+        rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
+        rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
+        rgba_[i * 4 + 3] = 255;
+    }
+    web::postFrame(rgba_.data(), image.width, image.height, currentTrial_, final);
+    drawnSinceFrame_ = false;
+    frameBlinkLit_ = blinkLit;
+    frameBlinks_ = false;
+    for (int row = 1; row <= TextScreen::rowCount && !frameBlinks_; ++row) {
+        for (int column = 1; column <= TextScreen::columnCount; ++column) {
+            if (screen_.cell(row, column).attribute & attribute::blinkBit) {
+                frameBlinks_ = true;
+                break;
+            }
+        }
+    }
+}
+
+void WebFrontEnd::gatherKeys() {
+    for (std::string typed = web::takeTypedKey(); !typed.empty(); typed = web::takeTypedKey()) {
+        if (std::optional<std::string> key = keyForTypedText(typed)) keys_.push_back(std::move(*key));
+    }
+    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(std::move(*key));
+}
+
+std::optional<std::string> WebFrontEnd::takeKey() {
+    if (keys_.empty()) return std::nullopt;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+std::optional<std::string> WebFrontEnd::pollKey() {
+    noteDrawn();
+    service();
+    gatherKeys();
+    return takeKey();
+}
+
+std::string WebFrontEnd::waitKey() {
+    noteDrawn();
+    for (;;) {
+        service();
+        gatherKeys();
+        if (std::optional<std::string> key = takeKey()) return *key;
+        if (std::optional<std::string> key = script_.takeNextKey()) return *key;
+        web::yieldToBrowser(longestWaitMs);
+        lastYieldMs_ = web::nowMs();
+    }
+}
+
+void WebFrontEnd::ringBell() {
+    noteDrawn();
+    web::postBell();
+    service();
+    if (muted_) return;
+    // The page plays each beep at once; the program keeps the window's rhythm of one beep
+    // after another.
+    for (;;) {
+        const double left = bellEndsMs_ - web::nowMs();
+        if (left <= 0) break;
+        web::yieldToBrowser(static_cast<int>(std::min<double>(left, longestWaitMs)) + 1);
+        lastYieldMs_ = web::nowMs();
+        service();
+        if (muted_) break;
+    }
+    bellEndsMs_ = web::nowMs() + bellLengthMs;
+}
+
+void WebFrontEnd::reportFailure(std::string_view shiftJisMessage) {
+    noteDrawn();
+    web::postFailure(shiftJisToUtf8(shiftJisMessage));
+}
+
+void WebFrontEnd::trialStarting(std::int64_t trial) {
+    currentTrial_ = trial;
+    noteDrawn();
+    for (;;) {
+        service();
+        const double wait = pace_.waitMs(web::nowMs());
+        if (wait == 0) break;
+        web::yieldToBrowser(wait < 0 ? longestWaitMs : static_cast<int>(std::min<double>(wait, longestWaitMs)));
+        lastYieldMs_ = web::nowMs();
+    }
+    pace_.trialStarted(web::nowMs());
+}
+
+void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                                   ReferenceChange why) {
+    (void)lifeValue;
+    (void)randomState;
+    (void)why;
+    // The recovery copy: the reference as Save would write it, under its own name.
+    web::postGeneFile(false, shiftJisToUtf8(record.geneName + ".DNA"),
+                      geneFileBytes(record.birthGeneration, record.parentName, record.dna));
+}
+
+void WebFrontEnd::geneRenamed(const GeneRecord& record) {
+    const std::string fileName = record.geneName + ".DNA";
+    const std::filesystem::path path = folder_ / hostPath(fileName);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Save has just written the file; if it cannot be read back the page has nothing to keep.
+    if (!file) return;
+    web::postGeneFile(true, shiftJisToUtf8(fileName), bytes);
+}
+
+void WebFrontEnd::recordingChanged(bool recording, const std::filesystem::path& logPath) {
+    (void)logPath;
+    web::postRecording(recording);
+}
+
+void WebFrontEnd::finish(int exitStatus) {
+    sendFrame(true, true);
+    web::postFinished(exitStatus, textDump(screen_));
+}
+
+}  // namespace codon

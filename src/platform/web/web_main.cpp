@@ -1,0 +1,63 @@
+// The program in the browser: started by the page's worker with the gene's file name (the
+// file already in the working folder), and optionally --trials N and --keys FILE as the
+// native program takes them.
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evolution/evolution_loop.h"
+#include "genefile/file_names.h"
+#include "insight/run_insight.h"
+#include "platform/charset.h"
+#include "platform/graphics_plane.h"
+#include "platform/key_script.h"
+#include "platform/observer_fan_out.h"
+#include "platform/text_screen.h"
+#include "platform/web/web_bridge.h"
+#include "platform/web/web_front_end.h"
+
+int main(int argc, char** argv) {
+    using namespace codon;
+    std::optional<std::int64_t> trials;
+    KeyScript script;
+    std::vector<std::string> names;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view argument = argv[i];
+            if (argument == "--trials" && i + 1 < argc) {
+                const std::string_view value = argv[++i];
+                std::int64_t count = 0;
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+                if (error != std::errc{} || end != value.data() + value.size() || count < 0)
+                    throw std::runtime_error("--trials needs a whole number, not '" + std::string(value) + "'");
+                trials = count;
+            } else if (argument == "--keys" && i + 1 < argc) {
+                script = KeyScript::load(argv[++i]);
+            } else {
+                std::optional<std::string> name = utf8ToShiftJis(argument);
+                if (!name) throw std::runtime_error("the name holds characters that Shift-JIS cannot hold");
+                names.push_back(std::move(*name));
+            }
+        }
+    } catch (const std::exception& error) {
+        web::postFailure(error.what());
+        web::postFinished(2, "");
+        return 2;
+    }
+
+    GraphicsPlane plane;
+    TextScreen screen(&plane);
+    WebFrontEnd frontEnd(screen, plane, std::move(script), ".");
+    RunInsight insight;
+    frontEnd.setInsight(&insight);
+    ObserverFanOut observers({&frontEnd, &insight});
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
+    EvolutionOptions evolution;
+    evolution.trialLimit = trials;
+    const ProgramOutcome outcome = runProgram(host, makeCommandText(names), evolution);
+    frontEnd.finish(outcome.exitStatus);
+    return outcome.exitStatus;
+}

@@ -1,0 +1,543 @@
+// The page: starts the program's worker on a gene, shows its frames on the canvas, passes keys,
+// pace and mute to it, sounds its bell, and keeps saved genes, the recovery copy and the record
+// log in the browser's storage.
+'use strict';
+
+const screenWidth = 640;
+const screenHeight = 400;
+const speeds = [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 0];  // trials a second; 0: unlimited
+const keyBytes = {
+  Enter: '\r', Escape: '\x1b', Backspace: '\b',
+  ArrowRight: '\x1c', ArrowLeft: '\x1d', ArrowUp: '\x1e', ArrowDown: '\x1f',
+};
+
+const params = new URLSearchParams(location.search);
+// The test hook: a key script and a trial limit, with the results put on the page.
+const hookMode = params.has('keys') || params.has('trials');
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const context = canvas.getContext('2d', {alpha: false});
+const keyInput = $('key-input');
+const statusLine = $('status');
+
+// ------------------------------------------------------------------ storage
+
+const storage = (() => {
+  let opened = null;
+  function open() {
+    if (!opened) {
+      opened = new Promise((resolve, reject) => {
+        const request = indexedDB.open('codon-garden', 1);
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore('saved', {keyPath: 'fileName'});
+          request.result.createObjectStore('recovery', {keyPath: 'slot'});
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    }
+    return opened;
+  }
+  async function run(store, mode, work) {
+    const db = await open();
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction(store, mode);
+      const request = work(transaction.objectStore(store));
+      transaction.oncomplete = () => resolve(request ? request.result : undefined);
+      transaction.onerror = () => reject(transaction.error);
+    });
+  }
+  return {
+    putSaved: (fileName, bytes) => run('saved', 'readwrite', (s) => s.put({fileName, bytes, time: Date.now()})),
+    allSaved: () => run('saved', 'readonly', (s) => s.getAll()),
+    deleteSaved: (fileName) => run('saved', 'readwrite', (s) => s.delete(fileName)),
+    putRecovery: (fileName, bytes) =>
+      run('recovery', 'readwrite', (s) => s.put({slot: 'current', fileName, bytes, time: Date.now()})),
+    getRecovery: () => run('recovery', 'readonly', (s) => s.get('current')),
+  };
+})();
+
+function download(fileName, bytes) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  link.download = fileName;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+async function showSaved() {
+  let entries = [];
+  try {
+    entries = await storage.allSaved();
+  } catch (error) {
+    console.warn('saved genes unavailable:', error);
+  }
+  const list = $('saved');
+  list.replaceChildren();
+  entries.sort((a, b) => a.fileName.localeCompare(b.fileName));
+  document.querySelector('#saved-genes summary').textContent = `Saved genes (${entries.length})`;
+  for (const entry of entries) {
+    const item = document.createElement('li');
+    item.dataset.fileName = entry.fileName;
+    item.append(entry.fileName);
+    const evolve = document.createElement('button');
+    evolve.textContent = 'Evolve';
+    evolve.onclick = () => startRun(entry.fileName, entry.bytes);
+    const save = document.createElement('button');
+    save.textContent = 'Download';
+    save.onclick = () => download(entry.fileName, entry.bytes);
+    const remove = document.createElement('button');
+    remove.textContent = 'Forget';
+    remove.onclick = async () => { await storage.deleteSaved(entry.fileName); showSaved(); };
+    item.append(evolve, save, remove);
+    list.append(item);
+  }
+}
+
+// ------------------------------------------------------------------ sound
+
+const bell = (() => {
+  let audio = null;
+  return {
+    // Browsers let sound start only after the visitor has done something on the page.
+    unlock() {
+      if (!audio && window.AudioContext) audio = new AudioContext();
+      if (audio && audio.state === 'suspended') audio.resume();
+    },
+    ring() {
+      if ($('mute').checked || !audio || audio.state !== 'running') return;
+      // The window's beep: a 2 kHz square wave for a tenth of a second.
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = 2000;
+      gain.gain.value = 0.08;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+      oscillator.stop(audio.currentTime + 0.1);
+    },
+  };
+})();
+
+// ------------------------------------------------------------------ the run
+
+let worker = null;
+let run = null;         // {fileName, bytes, ended, recordLog, recording}
+let pendingFrame = null;
+let frameAsked = false;
+let lastLog = null;     // the record log of the last run that ended
+let trialsSeen = {trial: 0, time: performance.now(), rate: 0};
+
+function paceMessage(step) {
+  return {type: 'pace', paused: $('pause').dataset.paused === '1', trialsPerSecond: Number($('speed').value), step};
+}
+
+function stopRun() {
+  return new Promise((resolve) => {
+    if (!worker || run.ended) {
+      if (worker) worker.terminate();
+      worker = null;
+      resolve();
+      return;
+    }
+    const ending = worker;
+    run.stopping = true;
+    const timer = setTimeout(() => { ending.terminate(); resolve(); }, 2000);
+    run.onEnded = () => { clearTimeout(timer); ending.terminate(); resolve(); };
+    ending.postMessage({type: 'break'});
+  });
+}
+
+async function startRun(fileName, bytes, extra = {}) {
+  await stopRun();
+  run = {fileName, bytes: new Uint8Array(bytes), ended: false, recording: false};
+  // The gene's name as the program gives it: the file name before its first ".", its ASCII
+  // letters upper-cased.
+  document.title = 'Codon Garden \u2014 ' + fileName.replace(/\..*$/, '').replace(/[a-z]+/g, (l) => l.toUpperCase());
+  pendingFrame = null;
+  frameAsked = false;
+  trialsSeen = {trial: 0, time: performance.now(), rate: 0};
+  worker = new Worker('worker.js');
+  worker.onmessage = (event) => onWorkerMessage(event.data);
+  worker.onerror = (event) => {
+    console.error('the program failed to start:', event.message);
+    statusLine.textContent = 'The program failed to start.';
+  };
+  const pace = paceMessage(false);
+  worker.postMessage({
+    type: 'start', fileName, bytes: run.bytes.slice(), muted: $('mute').checked,
+    paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, ...extra,
+  });
+  keyInput.focus({preventScroll: true});
+}
+
+function onWorkerMessage(message) {
+  switch (message.type) {
+    case 'frame':
+      pendingFrame = message;
+      frameAsked = false;
+      if (message.trial !== trialsSeen.trial) noteTrial(message.trial);
+      break;
+    case 'insight':
+      showInsight(message.insight);
+      break;
+    case 'frame-unchanged':
+      frameAsked = false;
+      break;
+    case 'bell':
+      bell.ring();
+      break;
+    case 'failure':
+      console.warn('Codon Garden:', message.message);
+      statusLine.textContent = message.message;
+      if (run) run.failure = message.message;
+      break;
+    case 'recovery':
+      keepRecovery(message.fileName, message.bytes);
+      break;
+    case 'saved':
+      storage.putSaved(message.fileName, message.bytes).then(showSaved, (error) => console.warn(error));
+      if (!hookMode) {
+        download(message.fileName, message.bytes);
+        statusLine.textContent = `Saved ${message.fileName} in this browser.`;
+      }
+      break;
+    case 'recording':
+      run.recording = message.recording;
+      break;
+    case 'record-log':
+      if (message.bytes) download('KIROKU.DAT', message.bytes);
+      else statusLine.textContent = 'This run has not recorded.';
+      break;
+    case 'finished':
+      finishRun(message);
+      break;
+  }
+}
+
+function noteTrial(trial) {
+  const now = performance.now();
+  if (now - trialsSeen.time >= 1000) {
+    trialsSeen.rate = (trial - trialsSeen.trial) * 1000 / (now - trialsSeen.time);
+    trialsSeen.trial = trial;
+    trialsSeen.time = now;
+  }
+  statusLine.textContent = `trial ${trial}` + (trialsSeen.rate ? ` \u00b7 ${Math.round(trialsSeen.rate)} trials/s` : '');
+}
+
+// The reference is kept at most once a second; the last one is kept when the page goes.
+let recoveryPending = null;
+let recoveryTimer = null;
+function keepRecovery(fileName, bytes) {
+  recoveryPending = {fileName, bytes};
+  if (!recoveryTimer) recoveryTimer = setTimeout(flushRecovery, 1000);
+}
+function flushRecovery() {
+  recoveryTimer = null;
+  if (!recoveryPending) return;
+  const {fileName, bytes} = recoveryPending;
+  recoveryPending = null;
+  storage.putRecovery(fileName, bytes).catch((error) => console.warn('recovery copy not kept:', error));
+}
+addEventListener('pagehide', flushRecovery);
+
+function finishRun(message) {
+  run.ended = true;
+  flushRecovery();
+  lastLog = message.recordLog;
+  if (pendingFrame) drawFrame(pendingFrame);
+  const ending = message.status === 0 ? 'The run has ended.' : `The run has ended (status ${message.status}).`;
+  // A failure that ended the run stays in view beside it; a run ended for the next says nothing.
+  if (!run.stopping) statusLine.textContent = run.failure ? `${run.failure} \u2014 ${ending}` : ending;
+  if (hookMode) {
+    const output = $('test-output');
+    const dump = document.createElement('pre');
+    dump.id = 'text-dump';
+    dump.textContent = message.textDump;
+    const log = document.createElement('pre');
+    log.id = 'record-log';
+    // Latin-1: one character a byte, so that the test reads the bytes back exactly.
+    log.textContent = message.recordLog ? Array.from(message.recordLog, (b) => String.fromCharCode(b)).join('') : '';
+    output.replaceChildren(dump, log);
+    document.title = 'done';
+  }
+  if (run.onEnded) run.onEnded();
+}
+
+function drawFrame(frame) {
+  context.putImageData(new ImageData(new Uint8ClampedArray(frame.rgba.buffer), frame.width, frame.height), 0, 0);
+}
+
+// At most one frame a display refresh: the next is asked for only once this one is shown.
+function animate(now) {
+  if (pendingFrame) {
+    drawFrame(pendingFrame);
+    if (pendingFrame.final) run.ended = true;
+    pendingFrame = null;
+  }
+  if (worker && run && !run.ended && !frameAsked) {
+    frameAsked = true;
+    worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500});
+  }
+  requestAnimationFrame(animate);
+}
+
+// ------------------------------------------------------------------ the insight panel
+
+// Asked for a few times a second, and only while the panel is open.
+setInterval(() => {
+  if ($('insight').open && worker && run && !run.ended) worker.postMessage({type: 'insight'});
+}, 250);
+
+function showInsight(insight) {
+  const reference = insight.reference;
+  $('insight-summary').textContent =
+    `${insight.gene}: ${insight.trials} trials, ${insight.acceptances} kept · reference of generation ` +
+    `${reference.generation}, life value ${reference.lifeValue}, ${reference.length} letters` +
+    (insight.recording ? ' · recording' : '');
+  const rows = insight.kinds.map((kind) => {
+    const row = document.createElement('tr');
+    const share = kind.tried ? (100 * kind.accepted / kind.tried).toFixed(1) : '\u2013';
+    for (const text of [kind.label, kind.tried, kind.accepted, share]) {
+      const cell = document.createElement('td');
+      cell.textContent = String(text);
+      row.append(cell);
+    }
+    return row;
+  });
+  document.querySelector('#insight-kinds tbody').replaceChildren(...rows);
+  plotSeries(insight.series);
+}
+
+// Life value and DNA length over generations, each scaled to its own range.
+function plotSeries(series) {
+  const plot = $('insight-plot');
+  const draw = plot.getContext('2d');
+  draw.fillStyle = '#000';
+  draw.fillRect(0, 0, plot.width, plot.height);
+  if (series.length < 2) return;
+  const first = series[0][0];
+  const span = Math.max(1, series[series.length - 1][0] - first);
+  for (const [index, colour] of [[1, '#ff0'], [2, '#0ff']]) {
+    let low = Infinity;
+    let high = -Infinity;
+    for (const point of series) {
+      low = Math.min(low, point[index]);
+      high = Math.max(high, point[index]);
+    }
+    const range = high > low ? high - low : 1;
+    draw.strokeStyle = colour;
+    draw.beginPath();
+    series.forEach((point, i) => {
+      const x = 4 + (plot.width - 8) * (point[0] - first) / span;
+      const y = plot.height - 4 - (plot.height - 8) * (point[index] - low) / range;
+      if (i === 0) draw.moveTo(x, y); else draw.lineTo(x, y);
+    });
+    draw.stroke();
+  }
+}
+
+// ------------------------------------------------------------------ the screen's size
+
+// The largest whole scale in device pixels that fits, so that every emulated pixel is a
+// square of whole device pixels.
+function fitScreen() {
+  const ratio = window.devicePixelRatio || 1;
+  let scale = 1;
+  if (!hookMode) {
+    const room = document.documentElement.clientWidth - 32;
+    const height = window.innerHeight - canvas.getBoundingClientRect().top - window.scrollY - 12;
+    scale = Math.max(1, Math.floor(Math.min(room * ratio / screenWidth, height * ratio / screenHeight)));
+  } else {
+    scale = Math.max(1, Math.round(ratio));
+  }
+  canvas.style.width = `${screenWidth * scale / ratio}px`;
+  canvas.style.height = `${screenHeight * scale / ratio}px`;
+}
+addEventListener('resize', fitScreen);
+
+// ------------------------------------------------------------------ keys
+
+function sendKeys(list) {
+  if (worker && run && !run.ended && list.length) worker.postMessage({type: 'keys', keys: list});
+}
+
+keyInput.addEventListener('keydown', (event) => {
+  bell.unlock();
+  if (event.isComposing || event.keyCode === 229) return;
+  if (event.key === 'Pause' || (event.ctrlKey && (event.key === 'c' || event.key === 'C'))) {
+    event.preventDefault();
+    if (worker && run && !run.ended) worker.postMessage({type: 'break'});
+    return;
+  }
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  const control = keyBytes[event.key];
+  if (control) {
+    event.preventDefault();
+    sendKeys([control]);
+  }
+});
+
+// Typed text, including what the input method has composed, reaches the program character by
+// character once composition ends; the worker converts it to code page 932.
+let composing = false;
+function flushTyped() {
+  if (composing || !keyInput.value) return;
+  const text = keyInput.value;
+  keyInput.value = '';
+  sendKeys(Array.from(text));
+}
+keyInput.addEventListener('compositionstart', () => { composing = true; });
+keyInput.addEventListener('compositionend', () => { composing = false; flushTyped(); });
+keyInput.addEventListener('input', (event) => { if (!event.isComposing) flushTyped(); });
+keyInput.addEventListener('focus', () => $('stage').classList.add('focused'));
+keyInput.addEventListener('blur', () => $('stage').classList.remove('focused'));
+canvas.addEventListener('mousedown', (event) => {
+  event.preventDefault();
+  bell.unlock();
+  keyInput.focus({preventScroll: true});
+});
+canvas.addEventListener('focus', () => keyInput.focus({preventScroll: true}));
+
+// ------------------------------------------------------------------ files
+
+async function fetchBytes(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// NAME.DNA beside the page, or NAME itself when it holds a ".".
+function geneFileName(name) {
+  return name.includes('.') ? name : name + '.DNA';
+}
+
+// The name upper-cased in its ASCII letters, as the program takes its command text; the name
+// as given is tried next, for a server that holds it in lower case.
+async function startGeneByName(name, extra) {
+  const fileName = geneFileName(name);
+  const candidates = [...new Set([fileName.replace(/[a-z]+/g, (letters) => letters.toUpperCase()), fileName])];
+  for (const candidate of candidates) {
+    let bytes;
+    try {
+      bytes = await fetchBytes(new URL(encodeURI(candidate), location.href));
+    } catch (error) {
+      continue;
+    }
+    await startRun(candidate.split('/').pop(), bytes, extra);
+    return;
+  }
+  console.warn('cannot load the gene', fileName);
+  statusLine.textContent = `Cannot load ${fileName}.`;
+}
+
+async function openLocalFile(file) {
+  await startRun(file.name, new Uint8Array(await file.arrayBuffer()));
+}
+
+$('open-file').onclick = () => $('file-input').click();
+$('file-input').onchange = () => {
+  const file = $('file-input').files[0];
+  if (file) openLocalFile(file);
+  $('file-input').value = '';
+};
+addEventListener('dragover', (event) => {
+  event.preventDefault();
+  document.body.classList.add('dragging');
+});
+addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+addEventListener('drop', (event) => {
+  event.preventDefault();
+  document.body.classList.remove('dragging');
+  const file = event.dataTransfer.files[0];
+  if (file) openLocalFile(file);
+});
+
+$('sample').onchange = () => startGeneByName($('sample').value);
+$('restart').onclick = () => { if (run) startRun(run.fileName, run.bytes); };
+$('download-log').onclick = () => {
+  if (worker && run && !run.ended) worker.postMessage({type: 'record-log'});
+  else if (lastLog) download('KIROKU.DAT', lastLog);
+  else statusLine.textContent = 'No run has recorded yet.';
+};
+
+// ------------------------------------------------------------------ pace and sound controls
+
+for (const speed of speeds) {
+  const option = document.createElement('option');
+  option.value = String(speed);
+  option.textContent = speed ? `${speed} trials/s` : 'unlimited';
+  $('speed').append(option);
+}
+$('speed').value = hookMode ? '0' : localStorage.getItem('codon-garden.speed') || '0';
+$('speed').onchange = () => {
+  localStorage.setItem('codon-garden.speed', $('speed').value);
+  if (worker) worker.postMessage(paceMessage(false));
+};
+$('pause').onclick = () => {
+  const paused = $('pause').dataset.paused !== '1';
+  $('pause').dataset.paused = paused ? '1' : '0';
+  $('pause').textContent = paused ? 'Resume' : 'Pause';
+  $('step').disabled = !paused;
+  if (worker) worker.postMessage(paceMessage(false));
+};
+$('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
+$('mute').checked = hookMode ? params.get('mute') !== '0' : localStorage.getItem('codon-garden.mute') === '1';
+$('mute').onchange = () => {
+  if (!hookMode) localStorage.setItem('codon-garden.mute', $('mute').checked ? '1' : '0');
+  if (worker) worker.postMessage({type: 'mute', muted: $('mute').checked});
+};
+for (const control of document.querySelectorAll('button, select, input')) {
+  control.addEventListener('click', () => bell.unlock());
+}
+
+// ------------------------------------------------------------------ start-up
+
+async function offerRecovery() {
+  let copy = null;
+  try {
+    copy = await storage.getRecovery();
+  } catch (error) {
+    console.warn('recovery copy unavailable:', error);
+  }
+  if (!copy) return;
+  const button = $('resume-recovery');
+  button.textContent = `Resume ${copy.fileName} from the recovery copy (${new Date(copy.time).toLocaleString()})`;
+  button.onclick = () => startRun(copy.fileName, copy.bytes);
+  $('recovery').hidden = false;
+}
+
+async function main() {
+  fitScreen();
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, screenWidth, screenHeight);
+  requestAnimationFrame(animate);
+  let samples = [];
+  try {
+    samples = await (await fetch('samples.json')).json();
+  } catch (error) {
+    console.warn('no sample list:', error);
+  }
+  for (const name of samples) {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = name;
+    $('sample').append(option);
+  }
+  const gene = params.get('gene') || 'NUKL';
+  if (samples.includes(geneFileName(gene))) $('sample').value = geneFileName(gene);
+  const extra = {};
+  if (hookMode) {
+    if (params.has('trials')) extra.trials = Number(params.get('trials'));
+    if (params.has('keys')) extra.keyScript = new TextDecoder().decode(await fetchBytes(new URL(params.get('keys'), location.href)));
+  } else {
+    showSaved();
+    offerRecovery();
+  }
+  await startGeneByName(gene, extra);
+}
+
+main();

@@ -1,0 +1,179 @@
+// The page in headless Chromium: it loads cleanly, a scripted run gives what the native
+// headless program gives for the same gene and keys, keys typed on the canvas reach the
+// program (Japanese text included), and a save survives a reload.
+import {after, before, describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {readFileSync, writeFileSync} from 'node:fs';
+import path from 'node:path';
+import {
+  canvasRgb, catchDownloads, downloaded, firstDifference, launchBrowser, openPage, root, runNative,
+  startServer, storedGenes,
+} from './harness.mjs';
+
+// One row per run compared with the native program: the gene (and how the address names it),
+// the key script ("TRIAL KEY" lines as --keys takes them) and the trial limit.
+const cases = [
+  {
+    name: 'record, hide and show, save and quit',
+    gene: 'NUKL.DNA', address: 'NUKL', trials: 400, saved: 'kid.DNA',
+    script: ['2 K', '5 SPACE', '15 SPACE', '30 ESC', '30 ENTER', '30 "kid"', '30 ENTER', '60 ESC', '60 RIGHT', '60 ENTER'],
+  },
+  {
+    name: 'a Japanese name, the menu cancelled, recording stopped, the trial limit',
+    gene: 'ROBOT.DNA', address: 'robot', trials: 90, saved: 'ジーン.DNA',
+    script: ['1 K', '20 ESC', '20 ENTER', '20 "ジーン"', '20 ENTER', '40 K', '45 ESC', '45 LEFT', '45 ESC', '50 SPACE'],
+  },
+  {
+    name: 'mutants hidden throughout, quit while recording',
+    gene: 'QUILT.DNA', address: 'QUILT.DNA', trials: 300,
+    script: ['1 SPACE', '3 K', '70 ESC', '70 RIGHT', '70 ENTER'],
+  },
+];
+
+let browser;
+let site;
+
+before(async () => {
+  site = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+async function waitForDone(page) {
+  await page.waitForFunction(() => document.title === 'done', {timeout: 120000});
+}
+
+describe('a scripted run matches the native headless program', () => {
+  cases.forEach((row, index) => {
+    test(row.name, async () => {
+      const folder = path.join(site.casesRoot, String(index));
+      const native = runNative(folder, row.gene, row.script.join('\n') + '\n', row.trials);
+      const {page, errors} = await openPage(browser,
+        `${site.origin}/?gene=${row.address}&keys=/cases/${index}/keys.txt&trials=${row.trials}`);
+      await waitForDone(page);
+      const textDump = await page.$eval('#text-dump', (element) => element.textContent);
+      const recordLog = Buffer.from(await page.$eval('#record-log', (element) => element.textContent), 'latin1');
+      assert.equal(textDump, native.textDump);
+      assert.ok(native.recordLog.length > 0, 'the script records');
+      assert.ok(recordLog.equals(native.recordLog), `record logs differ: ${recordLog.length} vs ${native.recordLog.length} bytes`);
+      const screen = await canvasRgb(page);
+      assert.equal(firstDifference(screen, native.screen), null);
+      if (row.saved) {
+        const stored = await storedGenes(page);
+        assert.ok(stored.has(row.saved), `the page kept ${row.saved}: ${[...stored.keys()]}`);
+        assert.ok(stored.get(row.saved).equals(native.file(row.saved)), 'saved gene files differ');
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  });
+});
+
+describe('the page as a visitor uses it', () => {
+  test('keys typed on the canvas reach the program, Japanese text included, and the save survives a reload', async () => {
+    const downloads = await catchDownloads(browser);
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=SPROUT`);
+    await page.waitForFunction(() => typeof run === 'object' && run && /trial \d+/.test(document.getElementById('status').textContent),
+                               {timeout: 60000});
+    await page.click('#screen');
+    await page.keyboard.press('k');
+    await page.waitForFunction(() => run.recording === true, {timeout: 30000});
+    // The log so far can be taken while the run records.
+    await page.click('#download-log');
+    const log = await downloaded(downloads, 'KIROKU.DAT');
+    assert.ok(log.includes(Buffer.from('SPROUT')), `the log names its gene: ${log.toString('latin1').slice(0, 80)}`);
+    await page.click('#screen');
+    // The save dialog, with its name typed as an input method commits it.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await page.keyboard.sendCharacter('芽');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
+    const saved = (await storedGenes(page)).get('芽.DNA');
+    // CP932 bytes of the name and of the file's parent line.
+    assert.ok(saved.includes(Buffer.from('MOM=SPROUT')), saved.toString('latin1'));
+    // The saved file is offered as a download too.
+    assert.ok((await downloaded(downloads, '芽.DNA')).equals(saved));
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
+    assert.ok((await storedGenes(page)).get('芽.DNA').equals(saved));
+    // The recovery copy of the run before the reload is offered.
+    await page.waitForFunction(() => !document.getElementById('recovery').hidden, {timeout: 30000});
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a gene opened from the disk or dropped on the page is evolved under its own name', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/`);
+    await page.waitForFunction(() => document.title.endsWith('NUKL'), {timeout: 30000});
+    const picked = path.join(site.casesRoot, 'mine.dna');
+    writeFileSync(picked, readFileSync(path.join(root, 'samples', 'TOTEM.DNA')));
+    await (await page.$('#file-input')).uploadFile(picked);
+    await page.waitForFunction(() => document.title.endsWith('MINE') && /trial \d+/.test(document.getElementById('status').textContent),
+                               {timeout: 30000});
+    // And one dropped on the page.
+    const bytes = Array.from(readFileSync(path.join(root, 'samples', 'SPROUT.DNA')));
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'dropped.DNA'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, bytes);
+    await page.waitForFunction(() => document.title.endsWith('DROPPED'), {timeout: 30000});
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the insight panel', () => {
+  test('shows the run\'s tallies and plots its course while it is open', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
+    await page.click('#mute');
+    await page.click('#insight summary');
+    await page.waitForFunction(() => document.querySelectorAll('#insight-kinds tbody tr').length === 5 &&
+                                     /TOTEM: \d+ trials/.test(document.getElementById('insight-summary').textContent),
+                               {timeout: 30000});
+    const tallies = await page.$$eval('#insight-kinds tbody tr', (rows) =>
+      rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
+    const trials = Number(/(\d+) trials/.exec(await page.$eval('#insight-summary', (e) => e.textContent))[1]);
+    // A trial tries at most one kind of mutation; no kind keeps more than it tried.
+    const tried = tallies.reduce((sum, row) => sum + Number(row[1]), 0);
+    assert.ok(tried > 0 && tried <= trials, `${tried} tried in ${trials} trials`);
+    for (const row of tallies) assert.ok(Number(row[2]) <= Number(row[1]), row.join(' '));
+    const labels = tallies.map((row) => row[0]);
+    assert.equal(new Set(labels).size, 5, `five kinds, each named: ${labels}`);
+    assert.ok(labels.every((label) => /^[\u3000-\u9fff]{2}$/.test(label)), `the screen's two-character labels: ${labels}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the pace controls', () => {
+  test('Pause holds the run at a trial and Step lets exactly one more through', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);
+    const shownTrial = () => page.$eval('#status', (element) => {
+      const match = /trial (\d+)/.exec(element.textContent);
+      return match ? Number(match[1]) : 0;
+    });
+    await page.waitForFunction(() => /trial \d+/.test(document.getElementById('status').textContent), {timeout: 60000});
+    await page.click('#pause');
+    // Frames keep coming while paused; they must all show the trial the run is held at.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const held = await shownTrial();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await shownTrial(), held);
+    await page.click('#step');
+    await page.waitForFunction((trial) => document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await shownTrial(), held + 1);
+    await page.click('#pause');
+    await page.waitForFunction((trial) => !document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
