@@ -368,9 +368,14 @@ function sendKeys(list) {
 keyInput.addEventListener('keydown', (event) => {
   bell.unlock();
   if (event.isComposing || event.keyCode === 229) return;
-  if (event.key === 'Pause' || (event.ctrlKey && (event.key === 'c' || event.key === 'C'))) {
+  if (event.ctrlKey && (event.key === 'c' || event.key === 'C')) {
     event.preventDefault();
     if (worker && run && !run.ended) worker.postMessage({type: 'break'});
+    return;
+  }
+  // The window's own keys, as in the native window: they never reach the program.
+  if (windowKey(event.key)) {
+    event.preventDefault();
     return;
   }
   if (event.ctrlKey || event.altKey || event.metaKey) return;
@@ -485,6 +490,26 @@ $('pause').onclick = () => {
   if (worker) worker.postMessage(paceMessage(false));
 };
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
+
+// F5 and Pause pause or resume, F6 runs one trial (pausing a running evolution first), F7 and
+// F8 step the pace down and up. True when the key was one of them.
+function windowKey(key) {
+  const paused = $('pause').dataset.paused === '1';
+  if (key === 'Pause' || key === 'F5') {
+    $('pause').click();
+  } else if (key === 'F6') {
+    if (paused) $('step').click(); else $('pause').click();
+  } else if (key === 'F7' || key === 'F8') {
+    const select = $('speed');
+    const next = select.selectedIndex + (key === 'F8' ? 1 : -1);
+    if (next < 0 || next >= select.options.length) return true;
+    select.selectedIndex = next;
+    select.onchange();
+  } else {
+    return false;
+  }
+  return true;
+}
 $('mute').checked = hookMode ? params.get('mute') !== '0' : localStorage.getItem('codon-garden.mute') === '1';
 $('mute').onchange = () => {
   if (!hookMode) localStorage.setItem('codon-garden.mute', $('mute').checked ? '1' : '0');

@@ -176,4 +176,28 @@ describe('the pace controls', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+  test("F5 and F6 on the screen pause and step as the window's keys do", async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);
+    const shownTrial = () => page.$eval('#status', (element) => {
+      const match = /trial (\d+)/.exec(element.textContent);
+      return match ? Number(match[1]) : 0;
+    });
+    await page.waitForFunction(() => /trial \d+/.test(document.getElementById('status').textContent), {timeout: 60000});
+    await page.click('#screen');
+    await page.keyboard.press('F5');
+    assert.equal(await page.$eval('#pause', (button) => button.textContent), 'Resume');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const held = await shownTrial();
+    await page.keyboard.press('F6');
+    await page.waitForFunction((trial) => document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await shownTrial(), held + 1);
+    await page.keyboard.press('F5');
+    assert.equal(await page.$eval('#pause', (button) => button.textContent), 'Pause');
+    await page.waitForFunction((trial) => !document.getElementById('status').textContent.includes(`trial ${trial}`),
+                               {timeout: 10000}, held + 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });
