@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,5 +47,7 @@ RgbImage scaleImage(const RgbImage& image, int factor);
 
 // Writes an 8-bit RGB PNG through libpng. Throws std::runtime_error naming the file.
 void writePng(const std::filesystem::path& path, const RgbImage& image);
+// The same into an open stream (standard output); name is what a failure calls it.
+void writePng(std::FILE* stream, const std::string& name, const RgbImage& image);
 
 }  // namespace codon
