@@ -144,7 +144,9 @@ TEST_F(CommandLine, DashWritesPicturesAndTextToStandardOutput) {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.substr(0, c.begins.size()), c.begins);
-        if (c.pngSize.first > 0) EXPECT_EQ(pngSize(run.out), c.pngSize);
+        if (c.pngSize.first > 0) {
+            EXPECT_EQ(pngSize(run.out), c.pngSize);
+        }
         EXPECT_FALSE(std::filesystem::exists(folder / "-")) << "a file named - was written";
     }
     // The same picture whether it goes to a file or to standard output.
