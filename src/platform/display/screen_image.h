@@ -19,7 +19,7 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
-// The old PC's digital palette, indexed by colour code 0-7 (full-intensity primaries).
+// The screen's eight-colour digital palette, indexed by colour code 0-7 (full-intensity primaries).
 const std::array<Rgb, 8>& screenPalette();
 
 struct RgbImage {
