@@ -404,18 +404,9 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
-// The interactive program's mutants scored as evolve scores them: the letters before a
-// mutant's first change are read as the reference was, so that reading is taken over.
-class ResumingMutantScorer final : public MutantScorer {
-public:
-    float setReference(std::string_view dna) override { return scorer_.setReference(dna); }
-    float score(std::string_view mutant) override { return scorer_.score(mutant); }
-    void acceptLastScored(std::string_view dna) override { scorer_.acceptLastScored(dna); }
-
-private:
-    ResumingScorer scorer_;
-};
-
+    // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
+    ResumingMutantScorer scorer;
+    evolution.scorer = &scorer;
     const int status = options.headless
                            ? runHeadless(options, std::move(script), commandText, evolution)
                            : runWindow(options, std::move(script), commandText, evolution);
