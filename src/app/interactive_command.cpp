@@ -16,7 +16,7 @@
 #include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/output_file.h"
-#include "batch/resuming_scorer.h"
+#include "batch/resuming_mutant_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
@@ -107,18 +107,6 @@ struct InteractiveOptions {
     std::optional<std::string> screenshot;
     std::optional<std::string> textDump;
     Arguments names;
-};
-
-// The interactive program's mutants scored as evolve scores them: the letters before a
-// mutant's first change are read as the reference was, so that reading is taken over.
-class ResumingMutantScorer final : public MutantScorer {
-public:
-    float setReference(std::string_view dna) override { return scorer_.setReference(dna); }
-    float score(std::string_view mutant) override { return scorer_.score(mutant); }
-    void acceptLastScored(std::string_view dna) override { scorer_.acceptLastScored(dna); }
-
-private:
-    ResumingScorer scorer_;
 };
 
 struct InteractiveCommandLine {

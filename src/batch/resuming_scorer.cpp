@@ -55,14 +55,18 @@ std::size_t commonSuffix(std::string_view a, std::string_view b) {
     return k;
 }
 
+// The bits of a single, through memcpy: the browser build's library has no std::bit_cast.
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // The same pen, branch point and previous value, bit for bit.
 bool samePen(const ReadingState& a, const ReadingState& b) {
-    return std::bit_cast<std::uint32_t>(a.penX) == std::bit_cast<std::uint32_t>(b.penX) &&
-           std::bit_cast<std::uint32_t>(a.penY) == std::bit_cast<std::uint32_t>(b.penY) &&
-           std::bit_cast<std::uint32_t>(a.branchX) == std::bit_cast<std::uint32_t>(b.branchX) &&
-           std::bit_cast<std::uint32_t>(a.branchY) == std::bit_cast<std::uint32_t>(b.branchY) &&
-           std::bit_cast<std::uint32_t>(a.previousValue) ==
-               std::bit_cast<std::uint32_t>(b.previousValue);
+    return bitsOf(a.penX) == bitsOf(b.penX) && bitsOf(a.penY) == bitsOf(b.penY) &&
+           bitsOf(a.branchX) == bitsOf(b.branchX) && bitsOf(a.branchY) == bitsOf(b.branchY) &&
+           bitsOf(a.previousValue) == bitsOf(b.previousValue);
 }
 
 // Samples the creature as the painting-free scorer does, records every step and the samples

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/resuming_mutant_scorer.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "insight/run_insight.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &frontEnd};
     EvolutionOptions evolution;
     evolution.trialLimit = trials;
+    // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
+    ResumingMutantScorer scorer;
+    evolution.scorer = &scorer;
     const ProgramOutcome outcome = runProgram(host, makeCommandText(names), evolution);
     frontEnd.finish(outcome.exitStatus);
     return outcome.exitStatus;
