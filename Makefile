@@ -3,27 +3,39 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 GENE    ?= NUKL.DNA
 ARGS    ?=
+PREFIX  ?= /usr/local
 
-.PHONY: all deps build run test unit sanitize fuzz bench clean
+# The program alone: no tests, no benchmarks, so that running needs only run-time packages.
+RUN_CONFIG  = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=OFF -DCODON_WITH_BENCH=OFF
+TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WITH_BENCH=ON
+
+.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install package clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-run:
+	@scripts/install-deps run
 
-build: deps $(BUILD)/CMakeCache.txt
+# Configured each time with its own options, so that `make run` after `make test` (or before)
+# builds what it needs in the same folder.
+build-run: deps-run
+	cmake -S . -B $(BUILD) $(RUN_CONFIG)
+	cmake --build $(BUILD) -j$(JOBS) --target codon-garden
+
+build: deps
+	cmake -S . -B $(BUILD) $(TEST_CONFIG)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Starts the window on the default gene in pool/, a working folder made from samples/ on first
 # run, so that record logs and saved genes never land in the source tree.
-run: build
+run: build-run
 	@scripts/run-pool $(BUILD)/codon-garden $(GENE) $(ARGS)
 
-# Every test: unit and end-to-end tests, the window under Xvfb, the sanitizer build and a
-# bounded fuzz run.
+# Every test: unit and end-to-end tests, the window under Xvfb, the install into a scratch
+# prefix and the Debian package, the sanitizer build, a bounded fuzz run and the browser build.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize
@@ -36,7 +48,7 @@ unit: build
 sanitize: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DCODON_SANITIZE=ON -DCODON_WITH_BENCH=OFF
 	cmake --build $(BUILD)-asan -j$(JOBS)
-	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE window
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE 'window|install'
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -47,6 +59,17 @@ fuzz: deps
 
 bench: build
 	$(BUILD)/codon_bench
+
+# `make install PREFIX=...` installs the program, its man page, desktop entry, icon, completion,
+# samples and documentation (default /usr/local; DESTDIR is honoured for staging).
+install: build-run
+	cmake --build $(BUILD) -j$(JOBS) --target codon_install_files
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/, by CPack: install it with dpkg -i, remove it with dpkg -r.
+package: build-run
+	cmake --build $(BUILD) -j$(JOBS) --target codon_install_files
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -13,5 +13,5 @@ add_library(codon_web_portable STATIC src/platform/web/charset_table.cpp src/pla
   src/platform/web/insight_json.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_table_data.cpp)
 target_include_directories(codon_web_portable PUBLIC src)
-target_link_libraries(codon_web_portable PUBLIC codon_insight)
+target_link_libraries(codon_web_portable PUBLIC codon_insight codon_lineage)
 target_link_libraries(codon_app PUBLIC codon_web_portable)

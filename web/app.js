@@ -159,6 +159,7 @@ async function startRun(fileName, bytes, extra = {}) {
   document.title = 'Codon Garden \u2014 ' + fileName.replace(/\..*$/, '').replace(/[a-z]+/g, (l) => l.toUpperCase());
   pendingFrame = null;
   frameAsked = false;
+  resetLineage();
   trialsSeen = {trial: 0, time: performance.now(), rate: 0};
   worker = new Worker('worker.js');
   worker.onmessage = (event) => onWorkerMessage(event.data);
@@ -183,6 +184,9 @@ function onWorkerMessage(message) {
       break;
     case 'insight':
       showInsight(message.insight);
+      break;
+    case 'individual':
+      showIndividual(message);
       break;
     case 'frame-unchanged':
       frameAsked = false;
@@ -310,7 +314,127 @@ function showInsight(insight) {
   });
   document.querySelector('#insight-kinds tbody').replaceChildren(...rows);
   plotSeries(insight.series);
+  showTerms(insight);
+  showLineage(insight.lineage);
 }
+
+// The life value of the reference and of the latest mutant, taken apart.
+function showTerms(insight) {
+  for (const cell of document.querySelectorAll('#insight-terms td[data-of]')) {
+    const individual = insight[cell.dataset.of];
+    const terms = individual && individual.terms;
+    if (!terms) {
+      cell.textContent = '';
+    } else if (cell.dataset.term === 'border') {
+      cell.textContent = terms.border ? 'reached: 0' : 'clear';
+    } else {
+      cell.textContent = String(terms[cell.dataset.term]);
+    }
+  }
+}
+
+// ------------------------------------------------------------------ the lineage
+
+// The individual picked and the one on show; the worker is asked for one at a time.
+const lineage = {size: 0, current: 0, picked: null, shown: null, asked: null};
+
+function resetLineage() {
+  Object.assign(lineage, {size: 0, current: 0, picked: null, shown: null, asked: null});
+  $('lineage-size').textContent = '';
+  $('lineage-figures').replaceChildren();
+  $('lineage-dna').textContent = '';
+  $('lineage-note').textContent = '';
+  $('lineage-branch').disabled = true;
+  $('lineage-save').disabled = true;
+  $('lineage-creature').getContext('2d').clearRect(0, 0, 201, 201);
+}
+
+function askIndividual() {
+  if (!worker || !run || run.ended || lineage.picked === null) return;
+  if (lineage.asked !== null || lineage.picked === lineage.shown) return;
+  lineage.asked = lineage.picked;
+  worker.postMessage({type: 'lineage', command: `show ${lineage.picked}`});
+}
+
+function showLineage(summary) {
+  lineage.size = summary.size;
+  lineage.current = summary.current;
+  $('lineage-size').textContent = summary.size ? `(${summary.size} individuals, the reference is ${summary.current})` : '';
+  const last = Math.max(0, summary.size - 1);
+  for (const id of ['lineage-index', 'lineage-number']) $(id).max = String(last);
+  if (!summary.size) return;
+  if ($('lineage-follow').checked || lineage.picked === null || lineage.picked > last) {
+    lineage.picked = $('lineage-follow').checked || lineage.picked === null ? summary.current : last;
+    $('lineage-index').value = $('lineage-number').value = String(lineage.picked);
+  }
+  askIndividual();
+}
+
+function pickIndividual(value) {
+  const index = Math.trunc(Number(value));
+  if (!Number.isFinite(index) || index < 0 || index >= lineage.size) return;
+  $('lineage-follow').checked = false;
+  lineage.picked = index;
+  $('lineage-index').value = $('lineage-number').value = String(index);
+  askIndividual();
+}
+$('lineage-index').addEventListener('input', (event) => pickIndividual(event.target.value));
+$('lineage-number').addEventListener('change', (event) => pickIndividual(event.target.value));
+$('lineage-follow').addEventListener('change', () => showLineage({size: lineage.size, current: lineage.current}));
+
+function showIndividual(message) {
+  const individual = message.individual;
+  lineage.asked = null;
+  lineage.shown = individual.index;
+  const creature = $('lineage-creature');
+  creature.width = message.width;
+  creature.height = message.height;
+  creature.getContext('2d').putImageData(
+    new ImageData(new Uint8ClampedArray(message.bytes.buffer), message.width, message.height), 0, 0);
+  const figures = [
+    ['individual', individual.index],
+    ['born in generation', individual.generation],
+    ['life value', individual.lifeValue],
+    ['block term', individual.terms.block],
+    ['symmetry term', individual.terms.symmetry],
+    ['border', individual.terms.border ? 'reached' : 'clear'],
+    ['length', individual.length],
+  ];
+  if (individual.index > 0) figures.push(['parent', `individual ${individual.parent}`]);
+  $('lineage-figures').replaceChildren(...figures.flatMap(([label, value]) => {
+    const term = document.createElement('dt');
+    term.textContent = label;
+    const description = document.createElement('dd');
+    description.textContent = String(value);
+    description.dataset.figure = label;
+    return [term, description];
+  }));
+  $('lineage-dna').textContent = individual.dna;
+  $('lineage-branch').disabled = false;
+  $('lineage-save').disabled = false;
+  // The pick may have moved on while this one was on its way.
+  askIndividual();
+}
+
+$('lineage-branch').addEventListener('click', () => {
+  if (!worker || !run || run.ended || lineage.shown === null) return;
+  worker.postMessage({type: 'lineage', command: `branch ${lineage.shown}`});
+  $('lineage-note').textContent = `Branched from individual ${lineage.shown}.`;
+  // The reference is the individual branched to until the next acceptance.
+  $('lineage-follow').checked = true;
+});
+
+$('lineage-save').addEventListener('click', () => {
+  if (!worker || !run || run.ended || lineage.shown === null) return;
+  const name = $('lineage-name').value.trim();
+  // Saved genes are kept side by side in the page's storage: a name is one file name.
+  if (!name || name.includes('/')) {
+    $('lineage-note').textContent = 'Give a file name without "/".';
+    return;
+  }
+  worker.postMessage({type: 'lineage', command: `save ${lineage.shown} ${name}`});
+  $('lineage-note').textContent = `Saving individual ${lineage.shown} as ${/\.[^/]*$/.test(name) ? name : name + '.DNA'}.`;
+});
 
 // Life value and DNA length over generations, each scaled to its own range.
 function plotSeries(series) {

@@ -5,8 +5,10 @@
 
 importScripts('codon-garden.js');
 
-const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64};
+const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64, lineage: 128};
 const keys = [];
+// The panel's lineage requests, as the program reads them: "show I", "branch I", "save I NAME".
+const lineageCommands = [];
 let paused = false;
 let muted = false;
 let stepPending = false;
@@ -66,6 +68,7 @@ self.codonHost = {
     if (stepPending) value |= bits.step;
     if (frameWanted) value |= bits.frame | (blinkLit ? bits.blinkLit : 0);
     if (insightWanted) value |= bits.insight;
+    if (lineageCommands.length) value |= bits.lineage;
     stepPending = false;
     frameWanted = false;
     insightWanted = false;
@@ -73,6 +76,9 @@ self.codonHost = {
   },
   takeKey() {
     return keys.length ? keys.shift() : null;
+  },
+  takeLineageCommand() {
+    return lineageCommands.length ? lineageCommands.shift() : null;
   },
   postFrame(rgba, width, height, trial, final) {
     self.postMessage({type: 'frame', rgba, width, height, trial, final}, [rgba.buffer]);
@@ -126,6 +132,9 @@ self.onmessage = (event) => {
       break;
     case 'insight':
       insightWanted = true;
+      break;
+    case 'lineage':
+      lineageCommands.push(message.command);
       break;
     case 'pace':
       paused = message.paused;

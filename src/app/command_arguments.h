@@ -1,16 +1,22 @@
-// The argument handling shared by the batch commands: usage mistakes, counts, and a reader that
-// walks options and their values.
+// The command line shared by every command: usage mistakes, counts, output names, and the
+// reading of arguments through CLI11 with the program's own messages and help layout.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace codon {
+
+using Arguments = std::vector<std::string>;
 
 // A malformed option or count: the command prints the message and its usage, exit status 2.
 class UsageError : public std::runtime_error {
@@ -23,39 +29,47 @@ public:
 std::int64_t parseCount(std::string_view text, std::string_view optionName, std::int64_t lowest,
                         std::int64_t highest);
 
-// One argument as the reader sees it: an option ("--name", "--name=value" or a short "-x") or
-// an operand. After a lone "--" every argument is an operand, so any file name can be given.
-struct ArgumentToken {
-    bool isOption = false;
-    std::string name;                        // the option with its dashes, or the operand
-    std::optional<std::string> inlineValue;  // the part after "=" of "--name=value"
-};
+// The name that stands for standard output (or standard input, where a command reads).
+inline constexpr std::string_view standardStream = "-";
 
-class ArgumentReader {
-public:
-    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+// The extension of a file name's last component, lower-cased with its dot (".png"), or empty.
+std::string lowerCaseExtension(const std::string& name);
 
-    // The next argument, or nothing when all have been read.
-    std::optional<ArgumentToken> next();
-    // The option's value: its inline part, else the next argument whatever it looks like.
-    std::string valueOf(const ArgumentToken& option);
-    // True when an argument follows and it would be read as an operand, not as an option.
-    bool operandFollows() const;
+// Refuses an output name whose extension is not one of those given (lower case, with the dot),
+// so that a name never promises a format that is not written. "-" passes.
+void requireExtension(const std::string& name, std::string_view optionName,
+                      std::initializer_list<std::string_view> extensions);
 
-private:
-    bool atEnd() const { return index_ >= arguments_.size(); }
-    ArgumentToken classify(const std::string& argument) const;
+// Gives a command its help: the usage lines (each "codon-garden ..."), a paragraph on what it
+// does, and text after the option list. Every command's help is laid out the same way.
+void describeCommand(CLI::App& command, std::string usage, std::string description,
+                     std::string footer = {});
 
-    const std::vector<std::string>& arguments_;
-    std::size_t index_ = 0;
-    bool optionsEnded_ = false;
-};
+// A flag whose value, when there is one, is attached: "--record" or "--record=LOG". A value in
+// the next argument is left to the command, which alone knows where it may stand.
+CLI::Option* addOptionalValueFlag(CLI::App& command, const std::string& name,
+                                  const std::string& description);
+// The values of such a flag in the order given; a bare occurrence is bareFlagValue.
+std::vector<std::string> optionalFlagValues(const CLI::Option& flag);
+inline constexpr std::string_view bareFlagValue = "\x1f";
 
-// The usage lines of a command's help text (its first paragraph) and a pointer to the rest,
-// for the message after a usage mistake.
-std::string shortUsage(std::string_view helpText, std::string_view command);
+enum class ParseOutcome { run, help, version };
 
-// Refuses an inline value given to an option that takes none ("--quiet=yes").
-void refuseValue(const ArgumentToken& option);
+// Reads the arguments (after the command's name) into the options declared on the command and
+// its sub-commands. -h/--help and -V/--version anywhere end the reading. Every mistake is a
+// UsageError in the program's words ("unknown option --x", "--trials needs a value").
+ParseOutcome parseArguments(CLI::App& command, const Arguments& arguments);
+
+// "codon-garden" or "codon-garden render": the command as a user types it.
+std::string commandPath(const CLI::App& command);
+
+// The whole help text of the command.
+std::string helpText(const CLI::App& command);
+
+// The command's usage lines and a pointer to its help, for the message after a mistake.
+std::string usageHint(const CLI::App& command);
+
+// What -V/--version prints: the version, the licence and the font's notice in one line each.
+std::string versionText();
 
 }  // namespace codon

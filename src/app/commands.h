@@ -2,20 +2,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/command_arguments.h"
 
 namespace codon {
 
-using Arguments = std::vector<std::string>;
-
-// The usage lines of every sub-command, for --help.
-const char* commandSummary();
-
 // codon-garden [OPTIONS] [DNA-FILE]: the interactive evolution, in a window or headless.
 int runInteractiveCommand(const Arguments& arguments);
-// codon-garden score FILE... | --dna TEXT
+// codon-garden score [--terms] FILE... | --dna TEXT
 int runScoreCommand(const Arguments& arguments);
-// codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]
+// codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q] [--random-state S]
 int runEvolveCommand(const Arguments& arguments);
 // codon-garden search [GENE...] [--random N --length L --seed S] --trials T [--jobs J]
 // [--out DIR] [--shard I/N]
@@ -26,5 +24,11 @@ int runRenderCommand(const Arguments& arguments);
 int runPlotCommand(const Arguments& arguments);
 // codon-garden extract LOG --generation N -o NAME.DNA
 int runExtractCommand(const Arguments& arguments);
+
+// The command of that name, or none.
+using CommandRunner = int (*)(const Arguments& arguments);
+CommandRunner findCommand(std::string_view name);
+// Every command's name, in the order the help lists them.
+const std::vector<std::string>& commandNames();
 
 }  // namespace codon

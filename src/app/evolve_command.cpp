@@ -95,11 +95,11 @@ int runEvolveCommand(const Arguments& arguments) {
         options = parseEvolveOptions(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden evolve: %s\n%s", error.what(),
-                     shortUsage(evolveUsage(), "evolve").c_str());
+                     evolveUsageHint().c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(evolveUsage(), stdout);
+    if (options.help || options.version) {
+        std::fputs((options.help ? evolveHelp() : versionText()).c_str(), stdout);
         return 0;
     }
 

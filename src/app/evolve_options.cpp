@@ -3,50 +3,126 @@
 
 #include <limits>
 
+#include <CLI/CLI.hpp>
+
 #include "app/command_arguments.h"
 #include "genefile/record_log.h"
 
 namespace codon {
 
+namespace {
+
+const char* const evolveUsageLines =
+    "Usage: codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
+    "                           [--random-state S]\n";
+
+const char* const evolveDescription =
+    "Evolves the gene in FILE without a screen: the same mutations, acceptances and\n"
+    "numbers as the interactive program makes from start-up.\n";
+
+const char* const evolveFooter =
+    "--record writes KIROKU.DAT in the current folder unless LOG is given. The argument\n"
+    "after --record is LOG only when it comes after FILE and does not begin with '-';\n"
+    "--record=LOG always names the log.\n"
+    "\n"
+    "The gene name is FILE's name without its folder, upper-cased, up to its first '.'.\n"
+    "Ctrl+C (SIGINT), SIGTERM, SIGHUP or SIGQUIT stops at the end of the current trial\n"
+    "with the log closed, the gene saved and the summary printed. Exit status: 0 when\n"
+    "done; 128 + the signal's number when a signal stopped it (130 for Ctrl+C); 1 when a\n"
+    "file or standard output cannot be written or a file cannot be read; 2 for a\n"
+    "malformed option or count.\n";
+
+struct EvolveArguments {
+    std::vector<std::string> files;
+    std::string trials;
+    std::string saveName;
+    std::string randomState;
+};
+
+// Declares the options on the command; what they hold is read by finishEvolveOptions.
+struct EvolveCommandLine {
+    CLI::App command{"", "codon-garden evolve"};
+    EvolveArguments given;
+    CLI::Option* filesOption = nullptr;
+    CLI::Option* trialsOption = nullptr;
+    CLI::Option* recordOption = nullptr;
+    CLI::Option* saveOption = nullptr;
+    CLI::Option* quietOption = nullptr;
+    CLI::Option* randomStateOption = nullptr;
+
+    EvolveCommandLine() {
+        describeCommand(command, evolveUsageLines, evolveDescription, evolveFooter);
+        filesOption = command.add_option("FILE", given.files, "the DNA file to evolve");
+        trialsOption = command.add_option("-n,--trials", given.trials,
+                                          "stop after N trials (without it: until Ctrl+C)")
+                           ->type_name("N");
+        recordOption = addOptionalValueFlag(
+            command, "--record", "write a record log of every acceptance from trial 1");
+        recordOption->type_name("[=LOG]");
+        saveOption = command.add_option("--save", given.saveName,
+                                        "write the final gene to NAME.DNA (NAME as given when it "
+                                        "already has an extension), MOM= the loaded gene's name")
+                         ->type_name("NAME");
+        quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
+        randomStateOption =
+            command
+                .add_option("--random-state", given.randomState,
+                            "start the generator from state S (0 to 16777215) instead of the "
+                            "program's start state: with the state kept for an individual of a "
+                            "run's history, its trials run again as they did in the run")
+                ->type_name("S");
+    }
+};
+
+}  // namespace
+
 EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
+    EvolveCommandLine line;
     EvolveOptions options;
-    bool haveFile = false;
-    ArgumentReader reader(arguments);
-    while (auto token = reader.next()) {
-        if (!token->isOption) {
-            if (haveFile) throw UsageError("only one gene file can be evolved: '" + token->name + "'");
-            options.geneFile = token->name;
-            haveFile = true;
-        } else if (token->name == "--help" || token->name == "-h") {
-            refuseValue(*token);
-            options.help = true;
-        } else if (token->name == "--trials") {
-            options.trials = parseCount(reader.valueOf(*token), "--trials", 0,
-                                        std::numeric_limits<std::int64_t>::max());
-        } else if (token->name == "--record") {
-            if (token->inlineValue) {
-                if (token->inlineValue->empty()) throw UsageError("--record= needs a log name");
-                options.recordPath = *token->inlineValue;
-            } else if (haveFile && reader.operandFollows()) {
-                options.recordPath = reader.valueOf(*token);
+    const ParseOutcome outcome = parseArguments(line.command, arguments);
+    if (outcome != ParseOutcome::run) {
+        options.help = outcome == ParseOutcome::help;
+        options.version = outcome == ParseOutcome::version;
+        return options;
+    }
+    // The record log and the gene file are told apart by their order: a bare --record takes the
+    // operand right after it as LOG only once FILE has been given.
+    std::vector<std::string> files;
+    std::size_t fileIndex = 0;
+    std::size_t recordIndex = 0;
+    const auto recordValues = optionalFlagValues(*line.recordOption);
+    const auto& order = line.command.parse_order();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == line.filesOption) {
+            files.push_back(line.given.files.at(fileIndex++));
+        } else if (order[i] == line.recordOption) {
+            const std::string& value = recordValues.at(recordIndex++);
+            if (value != bareFlagValue) {
+                options.recordPath = value;
+            } else if (!files.empty() && i + 1 < order.size() && order[i + 1] == line.filesOption) {
+                options.recordPath = line.given.files.at(fileIndex++);
+                ++i;
             } else {
                 options.recordPath = recordLogFileName;
             }
-        } else if (token->name == "--save") {
-            const std::string name = reader.valueOf(*token);
-            if (name.empty()) throw UsageError("--save needs a name");
-            options.saveName = name;
-        } else if (token->name == "--random-state") {
-            options.randomState = static_cast<std::uint32_t>(
-                parseCount(reader.valueOf(*token), "--random-state", 0, 0xFFFFFF));
-        } else if (token->name == "--quiet" || token->name == "-q") {
-            refuseValue(*token);
-            options.quiet = true;
-        } else {
-            throw UsageError("unknown option " + token->name);
         }
     }
-    if (!haveFile && !options.help) throw UsageError("evolve needs a gene file");
+    if (files.size() > 1) throw UsageError("only one gene file can be evolved: '" + files[1] + "'");
+    if (files.empty()) throw UsageError("evolve needs a gene file");
+    options.geneFile = files.front();
+    if (line.trialsOption->count() > 0) {
+        options.trials = parseCount(line.given.trials, "--trials", 0,
+                                    std::numeric_limits<std::int64_t>::max());
+    }
+    if (line.saveOption->count() > 0) {
+        if (line.given.saveName.empty()) throw UsageError("--save needs a name");
+        options.saveName = line.given.saveName;
+    }
+    if (line.randomStateOption->count() > 0) {
+        options.randomState =
+            static_cast<std::uint32_t>(parseCount(line.given.randomState, "--random-state", 0, 0xFFFFFF));
+    }
+    options.quiet = line.quietOption->count() > 0;
     return options;
 }
 
@@ -57,32 +133,8 @@ std::string savedGeneFileName(const std::string& saveName) {
     return saveName + ".DNA";
 }
 
-const char* evolveUsage() {
-    return "Usage: codon-garden evolve FILE [--trials N] [--record [LOG]] [--save NAME] [--quiet]\n"
-           "                           [--random-state S]\n"
-           "\n"
-           "Evolves the gene in FILE without a screen: the same mutations, acceptances and\n"
-           "numbers as the interactive program makes from start-up.\n"
-           "\n"
-           "  --trials N      stop after N trials (without it: until Ctrl+C)\n"
-           "  --record [LOG]  write a record log of every acceptance from trial 1\n"
-           "                  (default KIROKU.DAT in the current folder). The next argument\n"
-           "                  is LOG only when it comes after FILE and does not begin with\n"
-           "                  '-'; --record=LOG always names the log.\n"
-           "  --save NAME     write the final gene to NAME.DNA (NAME as given when it\n"
-           "                  already has an extension), MOM= the loaded gene's name\n"
-           "  --random-state S  start the generator from state S (0 to 16777215) instead of\n"
-           "                  the program's start state: with the state kept for an individual\n"
-           "                  of a run's history, its trials run again as they did in the run\n"
-           "  --quiet         no progress line on standard error\n"
-           "  --help          this text\n"
-           "\n"
-           "The gene name is FILE's name without its folder, upper-cased, up to its first '.'.\n"
-           "Ctrl+C (SIGINT), SIGTERM, SIGHUP or SIGQUIT stops at the end of the current trial\n"
-           "with the log closed, the gene saved and the summary printed. Exit status: 0 when\n"
-           "done; 128 + the signal's number when a signal stopped it (130 for Ctrl+C); 1 when a\n"
-           "file or standard output cannot be written or a file cannot be read; 2 for a\n"
-           "malformed option or count.\n";
-}
+std::string evolveHelp() { return helpText(EvolveCommandLine().command); }
+
+std::string evolveUsageHint() { return usageHint(EvolveCommandLine().command); }
 
 }  // namespace codon

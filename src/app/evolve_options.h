@@ -15,10 +15,11 @@ struct EvolveOptions {
     std::optional<std::string> saveName;    // set by --save
     std::optional<std::uint32_t> randomState;  // set by --random-state: the generator's start
     bool quiet = false;
-    bool help = false;
+    bool help = false;     // -h/--help: nothing else is read
+    bool version = false;  // -V/--version
 };
 
-// FILE is the first operand. --record takes the next argument as LOG only when FILE has already
+// FILE is the one operand. --record takes the next argument as LOG only when FILE has already
 // been given and that argument does not begin with "-"; --record=LOG always names the log.
 // Throws UsageError.
 EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments);
@@ -27,6 +28,8 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments);
 // otherwise NAME followed by ".DNA", the same completion as for a gene file on the command line.
 std::string savedGeneFileName(const std::string& saveName);
 
-const char* evolveUsage();
+// The whole help, and the usage lines with a pointer to it for the message after a mistake.
+std::string evolveHelp();
+std::string evolveUsageHint();
 
 }  // namespace codon

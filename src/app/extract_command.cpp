@@ -6,6 +6,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
 #include "app/commands.h"
@@ -18,13 +21,15 @@ namespace codon {
 
 namespace {
 
-const char* const extractUsage =
-    "Usage: codon-garden extract LOG --generation N -o NAME.DNA\n"
-    "\n"
+const char* const extractUsageLines = "Usage: codon-garden extract LOG --generation N -o NAME.DNA\n";
+
+const char* const extractDescription =
     "Writes the individual of the record log LOG born at generation N as a gene file:\n"
     "AGE=N, MOM= the gene name of the log's first header line, DNA= its DNA. NAME gets\n"
     "\".DNA\" when it has no extension. When a run branched back, a generation can stand in\n"
-    "the log more than once; the last of them is written and a note says so.\n"
+    "the log more than once; the last of them is written and a note says so.\n";
+
+const char* const extractFooter =
     "Exit status 1 when the log holds no individual of that generation or a file cannot be\n"
     "read or written, 2 for a malformed command line.\n";
 
@@ -32,7 +37,6 @@ struct ExtractOptions {
     std::string log;
     std::optional<std::int32_t> generation;
     std::string output;
-    bool help = false;
 };
 
 std::int32_t parseGeneration(const std::string& text) {
@@ -44,47 +48,51 @@ std::int32_t parseGeneration(const std::string& text) {
     return value;
 }
 
-ExtractOptions parseExtractOptions(const Arguments& arguments) {
-    ExtractOptions options;
-    ArgumentReader reader(arguments);
-    bool haveLog = false;
-    while (auto token = reader.next()) {
-        if (!token->isOption) {
-            if (haveLog) throw UsageError("only one record log can be read: '" + token->name + "'");
-            options.log = token->name;
-            haveLog = true;
-        } else if (token->name == "--help" || token->name == "-h") {
-            refuseValue(*token);
-            options.help = true;
-        } else if (token->name == "--generation") {
-            options.generation = parseGeneration(reader.valueOf(*token));
-        } else if (token->name == "-o" || token->name == "--output") {
-            options.output = reader.valueOf(*token);
-        } else {
-            throw UsageError("unknown option " + token->name);
-        }
+struct ExtractCommandLine {
+    CLI::App command{"", "codon-garden extract"};
+    std::vector<std::string> logs;
+    std::string generation, output;
+    CLI::Option* generationOption = nullptr;
+
+    ExtractCommandLine() {
+        describeCommand(command, extractUsageLines, extractDescription, extractFooter);
+        command.add_option("LOG", logs, "the record log");
+        generationOption = command.add_option("--generation", generation,
+                                              "the birth generation of the individual")
+                               ->type_name("N");
+        command.add_option("-o,--output", output, "the gene file to write")->type_name("NAME.DNA");
     }
-    if (options.help) return options;
-    if (!haveLog || options.log.empty()) throw UsageError("extract needs a record log");
-    if (!options.generation) throw UsageError("extract needs --generation N");
-    if (options.output.empty()) throw UsageError("extract needs -o NAME.DNA");
-    return options;
-}
+
+    ExtractOptions options() const {
+        ExtractOptions options;
+        if (logs.size() > 1) throw UsageError("only one record log can be read: '" + logs[1] + "'");
+        if (logs.empty() || logs.front().empty()) throw UsageError("extract needs a record log");
+        options.log = logs.front();
+        if (generationOption->count() == 0) throw UsageError("extract needs --generation N");
+        options.generation = parseGeneration(generation);
+        if (output.empty()) throw UsageError("extract needs -o NAME.DNA");
+        options.output = output;
+        return options;
+    }
+};
 
 }  // namespace
 
 int runExtractCommand(const Arguments& arguments) {
+    ExtractCommandLine line;
     ExtractOptions options;
     try {
-        options = parseExtractOptions(arguments);
+        const ParseOutcome outcome = parseArguments(line.command, arguments);
+        if (outcome != ParseOutcome::run) {
+            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
+                       stdout);
+            return 0;
+        }
+        options = line.options();
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden extract: %s\n%s", error.what(),
-                     shortUsage(extractUsage, "extract").c_str());
+                     usageHint(line.command).c_str());
         return 2;
-    }
-    if (options.help) {
-        std::fputs(extractUsage, stdout);
-        return 0;
     }
     std::string failing = options.log;
     try {

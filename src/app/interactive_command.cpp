@@ -1,15 +1,21 @@
 // codon-garden [OPTIONS] [DNA-FILE]: the interactive evolution, in a window or headless, and what
 // it leaves behind when it ends (a screenshot, a text dump).
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include <CLI/CLI.hpp>
+
+#include "app/bundled_samples.h"
+#include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/output_file.h"
 #include "batch/resuming_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
@@ -20,6 +26,7 @@
 #include "lineage/scripted_requests.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
+#include "platform/display/screen_image.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/key_script.h"
@@ -33,30 +40,18 @@ namespace codon {
 
 namespace {
 
-const char* const interactiveHelp =
+const char* const interactiveUsage =
     "Usage: codon-garden [OPTIONS] [--] [DNA-FILE]\n"
+    "       codon-garden COMMAND [OPTIONS] ...\n";
+
+const char* const interactiveDescription =
     "Evolves the gene of DNA-FILE (default NUKL.DNA; a name without \".\" gets \".DNA\") on the\n"
-    "emulated screen. The name is upper-cased; a file whose name differs only in case is found.\n"
+    "emulated screen. The name is upper-cased; a file whose name differs only in case is found.\n";
+
+const char* const interactiveFooter =
+    "      --                  ends the options, so that any file name can follow\n"
     "\n"
-    "Options:\n"
-    "  --headless           no window and no sound; the bell is counted, keys come from --keys\n"
-    "  --keys FILE          a key script: lines \"TRIAL KEY\", KEY one printable character, SPACE,\n"
-    "                       ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE or a \"quoted text\";\n"
-    "                       the window's F5 (or PAUSE), F6, F7 and F8, which --headless ignores;\n"
-    "                       '#' starts a comment line; \"TRIAL BRANCH I\" makes individual I of\n"
-    "                       the run's history (0 the loaded gene, then one per acceptance)\n"
-    "                       the reference, \"TRIAL SAVE-AS I NAME\" writes it to NAME.DNA\n"
-    "  --trials N           end after trial N (1 is the first trial after start-up), status 0\n"
-    "  --screenshot FILE    write the final 640 x 400 screen as a PNG when the run ends\n"
-    "  --text-dump FILE     write the final 25 text rows as UTF-8 when the run ends\n"
-    "  --scale N            window scale factor at most (default: the largest that fits)\n"
-    "  --fullscreen         start in full screen\n"
-    "  --panel              open the insight panel (F1) from the start\n"
-    "  --pace N             at most N trials per second in the window (default 0: no limit)\n"
-    "  --mute               no bell sound, and no wait for it\n"
-    "  --no-recovery        keep no recovery copy of the reference (see below)\n"
-    "  --help               this text\n"
-    "  --                   ends the options, so that any file name can follow\n"
+    "FILE of --screenshot and --text-dump may be - for standard output.\n"
     "\n"
     "Keys while the evolution runs:\n"
     "  Space                hide or show the mutants (hidden: the reference's DNA is listed)\n"
@@ -80,12 +75,28 @@ const char* const interactiveHelp =
     "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
     "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
     "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
-    "\n";
+    "\n"
+    "Commands:\n"
+    "  codon-garden score [--terms] FILE... | --dna TEXT\n"
+    "                       print each gene's life value and length\n"
+    "  codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
+    "                       evolve without a screen\n"
+    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J] [-o DIR]\n"
+    "                       many lineages on every core\n"
+    "  codon-garden render FILE -o OUT.png [--scale N]\n"
+    "  codon-garden render --explain FILE -o OUT.png [--scale N]\n"
+    "  codon-garden render --sheet LOG -o OUT.png\n"
+    "                       pictures of creatures and lineages\n"
+    "  codon-garden plot LOG -o OUT.svg|OUT.png\n"
+    "                       life value and length over generations\n"
+    "  codon-garden extract LOG --generation N -o NAME.DNA\n"
+    "                       one individual of a record log as a gene\n"
+    "\n"
+    "Run 'codon-garden COMMAND --help' for a command's options.\n";
 
 struct InteractiveOptions {
     bool headless = false;
     bool mute = false;
-    bool help = false;
     bool fullScreen = false;
     bool panel = false;
     std::optional<int> scale;
@@ -93,8 +104,8 @@ struct InteractiveOptions {
     bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
-    std::optional<std::filesystem::path> screenshot;
-    std::optional<std::filesystem::path> textDump;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> textDump;
     Arguments names;
 };
 
@@ -110,81 +121,137 @@ private:
     ResumingScorer scorer_;
 };
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct InteractiveCommandLine {
+    CLI::App command{"", "codon-garden"};
+    std::vector<std::string> names;
+    std::string keys, trials, screenshot, textDump, scale;
+    CLI::Option* headless = nullptr;
+    CLI::Option* mute = nullptr;
+    CLI::Option* noRecovery = nullptr;
+    CLI::Option* fullScreen = nullptr;
+    CLI::Option* panel = nullptr;
+    CLI::Option* paceOption = nullptr;
+    std::string pace;
+    CLI::Option* keysOption = nullptr;
+    CLI::Option* trialsOption = nullptr;
+    CLI::Option* screenshotOption = nullptr;
+    CLI::Option* textDumpOption = nullptr;
+    CLI::Option* scaleOption = nullptr;
+
+    InteractiveCommandLine() {
+        describeCommand(command, interactiveUsage, interactiveDescription, interactiveFooter);
+        command.add_option("DNA-FILE", names, "the gene's file");
+        headless = command.add_flag("--headless")->description(
+            "no window and no sound; the bell is counted, keys come from --keys");
+        keysOption = command.add_option("--keys", keys,
+                                        "a key script: lines \"TRIAL KEY\", KEY one printable "
+                                        "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
+                                        "BACKSPACE or a \"quoted text\"; the window's F5 (or "
+                                        "PAUSE), F6, F7 and F8, which --headless ignores; '#' "
+                                        "starts a comment "
+                                        "line; \"TRIAL BRANCH I\" makes individual I of the "
+                                        "run's history (0 the loaded gene, then one per "
+                                        "acceptance) the reference, \"TRIAL SAVE-AS I NAME\" "
+                                        "writes it to NAME.DNA")
+                         ->type_name("FILE");
+        trialsOption = command.add_option("-n,--trials", trials,
+                                          "end after trial N (1 is the first trial after start-up), "
+                                          "status 0")
+                           ->type_name("N");
+        screenshotOption = command.add_option("--screenshot", screenshot,
+                                              "write the final 640 x 400 screen as a PNG when the "
+                                              "run ends")
+                               ->type_name("FILE");
+        textDumpOption = command.add_option("--text-dump", textDump,
+                                            "write the final 25 text rows as UTF-8 when the run ends")
+                             ->type_name("FILE");
+        scaleOption = command.add_option("--scale", scale,
+                                         "window scale factor at most (default: the largest that "
+                                         "fits)")
+                          ->type_name("N");
+        fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
+        panel = command.add_flag("--panel")->description("open the insight panel (F1) from the start");
+        paceOption = command.add_option("--pace", pace,
+                                        "at most N trials per second in the window (default 0: "
+                                        "no limit)")
+                         ->type_name("N");
+        mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
+        noRecovery = command.add_flag("--no-recovery")
+                         ->description("keep no recovery copy of the reference (see below)");
+    }
 };
 
-template <typename Number>
-Number parseCount(std::string_view option, std::string_view text, Number smallest) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < smallest) {
-        throw UsageError(std::string(option) + " needs a whole number of at least " +
-                         std::to_string(smallest) + ", not '" + std::string(text) + "'");
+// The number of names given after a lone "--", which are file names whatever they look like.
+std::size_t namesAfterEndOfOptions(const Arguments& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--") return arguments.size() - i - 1;
     }
-    return value;
+    return 0;
 }
 
-InteractiveOptions parseOptions(const Arguments& arguments) {
+// A first word that reads like a command is checked, so that a mistyped command is not taken
+// for a gene: a command word in the wrong place, or a lower-case word that names no gene file.
+void refuseMistypedCommand(const std::vector<std::string>& names, std::size_t quoted) {
+    if (names.size() <= quoted) return;
+    const std::string& first = names.front();
+    const auto& commands = commandNames();
+    if (std::find(commands.begin(), commands.end(), first) != commands.end()) {
+        throw UsageError("the command " + first + " comes first: codon-garden " + first +
+                         " ...; for a gene named " + first + ", write -- " + first);
+    }
+    const bool commandLike =
+        !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
+            return (c >= 'a' && c <= 'z') || c == '-';
+        });
+    if (!commandLike || first.front() == '-') return;
+    Arguments shiftJis;
+    for (const std::string& name : names) {
+        std::optional<std::string> converted = utf8ToShiftJis(name);
+        if (!converted) return;  // refused later, with its own message
+        shiftJis.push_back(std::move(*converted));
+    }
+    const FileNames files = deriveFileNames(makeCommandText(shiftJis));
+    std::error_code error;
+    if (std::filesystem::exists(findIgnoringCase(hostPath(files.fileName)), error)) return;
+    std::string known;
+    for (const std::string& name : commands) known += (known.empty() ? "" : ", ") + name;
+    throw UsageError("unknown command " + first + " (the commands are " + known +
+                     "), and there is no gene file " + shiftJisToUtf8(files.fileName) +
+                     "; for a gene of that name, write -- " + first);
+}
+
+InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& arguments) {
     InteractiveOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.rfind("--", 0) != 0) {
-            options.names.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = argument;
-        std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            inlineValue = argument.substr(equals + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-            return arguments[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue) throw UsageError(name + " takes no value");
-        };
-        if (name == "--headless") {
-            noValue();
-            options.headless = true;
-        } else if (name == "--mute") {
-            noValue();
-            options.mute = true;
-        } else if (name == "--fullscreen") {
-            noValue();
-            options.fullScreen = true;
-        } else if (name == "--panel") {
-            noValue();
-            options.panel = true;
-        } else if (name == "--no-recovery") {
-            noValue();
-            options.recovery = false;
-        } else if (name == "--help") {
-            noValue();
-            options.help = true;
-        } else if (name == "--keys") {
-            options.keys = value();
-        } else if (name == "--trials") {
-            options.trials = parseCount<std::int64_t>(name, value(), 0);
-        } else if (name == "--screenshot") {
-            options.screenshot = value();
-        } else if (name == "--text-dump") {
-            options.textDump = value();
-        } else if (name == "--scale") {
-            options.scale = parseCount<int>(name, value(), 1);
-        } else if (name == "--pace") {
-            options.pace = parseCount<int>(name, value(), 0);
-        } else {
-            throw UsageError("unknown option " + name);
-        }
+    refuseMistypedCommand(line.names, namesAfterEndOfOptions(arguments));
+    options.names = line.names;
+    options.headless = line.headless->count() > 0;
+    options.mute = line.mute->count() > 0;
+    options.recovery = line.noRecovery->count() == 0;
+    options.fullScreen = line.fullScreen->count() > 0;
+    options.panel = line.panel->count() > 0;
+    if (line.paceOption->count() > 0) {
+        options.pace = static_cast<int>(
+            parseCount(line.pace, "--pace", 0, std::numeric_limits<int>::max()));
+    }
+    if (line.keysOption->count() > 0) options.keys = line.keys;
+    if (line.trialsOption->count() > 0) {
+        options.trials = parseCount(line.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
+    }
+    if (line.scaleOption->count() > 0) {
+        options.scale = static_cast<int>(
+            parseCount(line.scale, "--scale", 1, std::numeric_limits<int>::max()));
+    }
+    if (line.screenshotOption->count() > 0) {
+        requireExtension(line.screenshot, "--screenshot", {".png"});
+        options.screenshot = line.screenshot;
+    }
+    if (line.textDumpOption->count() > 0) {
+        if (line.textDump.empty()) throw UsageError("--text-dump needs a file name");
+        options.textDump = line.textDump;
+    }
+    if (options.screenshot == std::string(standardStream) &&
+        options.textDump == std::string(standardStream)) {
+        throw UsageError("--screenshot and --text-dump cannot both go to standard output");
     }
     return options;
 }
@@ -207,8 +274,16 @@ std::string commandTextOf(const Arguments& names) {
 int writeResults(const InteractiveOptions& options, const TextScreen& screen,
                  const GraphicsPlane& plane, int status) {
     try {
-        if (options.screenshot) writeScreenshot(*options.screenshot, screen, plane);
-        if (options.textDump) writeTextDump(*options.textDump, screen);
+        if (options.screenshot) {
+            writeOutputPng(*options.screenshot, composeScreen(screen, plane, true));
+        }
+        if (options.textDump) {
+            if (*options.textDump == standardStream) {
+                writeOutputBytes(*options.textDump, textDump(screen));
+            } else {
+                writeTextDump(*options.textDump, screen);
+            }
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         if (status == 0) status = 1;
@@ -308,12 +383,14 @@ int runInteractiveCommand(const Arguments& arguments) {
     std::string commandText;
     KeyScript script;
     try {
-        options = parseOptions(arguments);
-        if (options.help) {
-            std::fputs(interactiveHelp, stdout);
-            std::fputs(commandSummary(), stdout);
+        InteractiveCommandLine line;
+        const ParseOutcome outcome = parseArguments(line.command, arguments);
+        if (outcome != ParseOutcome::run) {
+            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
+                       stdout);
             return 0;
         }
+        options = readOptions(line, arguments);
         commandText = commandTextOf(options.names);
         if (options.keys) script = KeyScript::load(*options.keys);
     } catch (const std::runtime_error& error) {
@@ -322,13 +399,19 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
+    // Run outside the source tree, the default gene is usually not where the program looks.
+    const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent();
+
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;
-    if (options.headless) return runHeadless(options, std::move(script), commandText, evolution);
-    return runWindow(options, std::move(script), commandText, evolution);
+    const int status = options.headless
+                           ? runHeadless(options, std::move(script), commandText, evolution)
+                           : runWindow(options, std::move(script), commandText, evolution);
+    if (defaultGeneMissing && status != 0) tellWhereTheSamplesAre();
+    return status;
 }
 
 }  // namespace codon

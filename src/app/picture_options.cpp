@@ -1,9 +1,9 @@
 // Reading the options of the picture commands.
 #include "app/picture_options.h"
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
+
+#include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
 #include "pictures/explain_overlay.h"
@@ -16,130 +16,164 @@ constexpr int maxCreatureScale = 16;
 constexpr int maxSheetScale = 8;
 constexpr int maxColumns = 1000;
 
-std::string lowerCaseExtension(const std::string& name) {
-    const auto dot = name.find_last_of('.');
-    const auto slash = name.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
+const char* const renderUsageLines =
+    "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n";
 
-bool isOutputOption(const std::string& name) { return name == "-o" || name == "--output"; }
+const char* const renderDescription =
+    "The first form draws the creature of the gene in FILE: its 201 x 201 viewport in\n"
+    "the window's colours, scaled by N (1 to 16, default 2).\n"
+    "\n"
+    "With --explain the creature of FILE is drawn with what its life value is made of:\n"
+    "the 256 sample points in their colours, the 16 overlapping blocks each with its\n"
+    "share of blockTerm, the samples whose colour repeats in their mirror group, and for\n"
+    "a creature that reaches the border the rectangle that first does; a legend beside\n"
+    "it gives the life value and both terms. Scale 1 to 16, default 3.\n"
+    "\n"
+    "The last form draws a contact sheet of every individual in a record log, in order,\n"
+    "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
+    "default 1), in C columns (default: about square).\n";
+
+const char* const renderFooter =
+    "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"
+    "that allows, K is raised as far as needed and a note says so.\n"
+    "OUT.png may be - for standard output.\n";
+
+const char* const plotUsageLines = "Usage: codon-garden plot LOG -o OUT.svg|OUT.png\n";
+
+const char* const plotDescription =
+    "Plots the life value and the DNA length against the birth generation from a\n"
+    "record log, in two panels. The name's extension chooses SVG or PNG.\n";
+
+const char* const plotFooter =
+    "With -o - the plot goes to standard output, as SVG unless --format png is given.\n";
+
+struct RenderCommandLine {
+    CLI::App command{"", "codon-garden render"};
+    std::vector<std::string> inputs;
+    std::string output, sheet, explain, scale, columns, every;
+    CLI::Option* sheetOption = nullptr;
+    CLI::Option* explainOption = nullptr;
+    CLI::Option* scaleOption = nullptr;
+    CLI::Option* columnsOption = nullptr;
+    CLI::Option* everyOption = nullptr;
+
+    RenderCommandLine() {
+        describeCommand(command, renderUsageLines, renderDescription, renderFooter);
+        command.add_option("FILE", inputs, "the DNA file of the creature");
+        command.add_option("-o,--output", output, "the PNG to write, - for standard output")
+            ->type_name("OUT.png");
+        sheetOption = command.add_option("--sheet", sheet, "draw a contact sheet of the record log")
+                          ->type_name("LOG");
+        explainOption = command.add_option("--explain", explain,
+                                           "draw the creature of FILE with what its life value "
+                                           "is made of")
+                            ->type_name("FILE");
+        scaleOption = command.add_option("--scale", scale, "the whole scale factor")->type_name("N");
+        columnsOption =
+            command.add_option("--columns", columns, "the sheet's columns (1 to 1000)")->type_name("C");
+        everyOption = command.add_option("--every", every,
+                                         "draw the first individual, every K-th after it and the last")
+                          ->type_name("K");
+    }
+};
+
+struct PlotCommandLine {
+    CLI::App command{"", "codon-garden plot"};
+    std::vector<std::string> logs;
+    std::string output, format;
+    CLI::Option* formatOption = nullptr;
+
+    PlotCommandLine() {
+        describeCommand(command, plotUsageLines, plotDescription, plotFooter);
+        command.add_option("LOG", logs, "the record log");
+        command.add_option("-o,--output", output, "the SVG or PNG to write, - for standard output")
+            ->type_name("OUT");
+        formatOption = command.add_option("--format", format, "svg or png (default: from OUT's extension)")
+                           ->type_name("FORMAT");
+    }
+};
 
 }  // namespace
 
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
+    RenderCommandLine line;
     RenderOptions options;
-    std::optional<std::string> scaleText;
-    ArgumentReader reader(arguments);
-    bool haveInput = false;
-    while (auto token = reader.next()) {
-        if (!token->isOption) {
-            if (haveInput) throw UsageError("only one input can be drawn: '" + token->name + "'");
-            options.input = token->name;
-            haveInput = true;
-        } else if (token->name == "--help" || token->name == "-h") {
-            refuseValue(*token);
-            options.help = true;
-        } else if (isOutputOption(token->name)) {
-            options.output = reader.valueOf(*token);
-        } else if (token->name == "--sheet") {
-            if (haveInput) throw UsageError("only one input can be drawn: '" + options.input + "'");
-            options.input = reader.valueOf(*token);
-            options.sheet = true;
-            haveInput = true;
-        } else if (token->name == "--explain") {
-            if (haveInput) throw UsageError("only one input can be drawn: '" + options.input + "'");
-            options.input = reader.valueOf(*token);
-            options.explain = true;
-            haveInput = true;
-        } else if (token->name == "--scale") {
-            scaleText = reader.valueOf(*token);
-        } else if (token->name == "--columns") {
-            options.columns =
-                static_cast<int>(parseCount(reader.valueOf(*token), "--columns", 1, maxColumns));
-        } else if (token->name == "--every") {
-            options.every = parseCount(reader.valueOf(*token), "--every", 1,
-                                       std::numeric_limits<std::int64_t>::max());
-        } else {
-            throw UsageError("unknown option " + token->name);
-        }
+    const ParseOutcome outcome = parseArguments(line.command, arguments);
+    if (outcome != ParseOutcome::run) {
+        options.help = outcome == ParseOutcome::help;
+        options.version = outcome == ParseOutcome::version;
+        return options;
     }
-    if (options.help) return options;
-    if (!haveInput || options.input.empty()) {
-        throw UsageError("render needs a gene file, or --sheet and a record log");
-    }
-    if (options.output.empty()) throw UsageError("render needs -o OUT.png");
-    if (!options.sheet && (options.columns || options.every)) {
+    options.sheet = line.sheetOption->count() > 0;
+    options.explain = line.explainOption->count() > 0;
+    // One input, whichever way it is given: FILE, --explain FILE or --sheet LOG.
+    std::vector<std::string> inputs = line.inputs;
+    if (options.explain) inputs.push_back(line.explain);
+    if (options.sheet) inputs.push_back(line.sheet);
+    if (inputs.size() > 1) throw UsageError("only one input can be drawn: '" + inputs[1] + "'");
+    options.input = inputs.empty() ? "" : inputs.front();
+    if (options.input.empty()) throw UsageError("render needs a gene file, or --sheet and a record log");
+    if (line.output.empty()) throw UsageError("render needs -o OUT.png");
+    requireExtension(line.output, "render", {".png"});
+    options.output = line.output;
+    if (!options.sheet && (line.columnsOption->count() > 0 || line.everyOption->count() > 0)) {
         throw UsageError("--columns and --every belong to --sheet");
+    }
+    if (line.columnsOption->count() > 0) {
+        options.columns = static_cast<int>(parseCount(line.columns, "--columns", 1, maxColumns));
+    }
+    if (line.everyOption->count() > 0) {
+        options.every = parseCount(line.every, "--every", 1, std::numeric_limits<std::int64_t>::max());
     }
     const int maxScale = options.sheet ? maxSheetScale : maxCreatureScale;
     options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;
-    if (scaleText) options.scale = static_cast<int>(parseCount(*scaleText, "--scale", 1, maxScale));
+    if (line.scaleOption->count() > 0) {
+        options.scale = static_cast<int>(parseCount(line.scale, "--scale", 1, maxScale));
+    }
     return options;
 }
 
 PlotOptions parsePlotOptions(const std::vector<std::string>& arguments) {
+    PlotCommandLine line;
     PlotOptions options;
-    ArgumentReader reader(arguments);
-    bool haveLog = false;
-    while (auto token = reader.next()) {
-        if (!token->isOption) {
-            if (haveLog) throw UsageError("only one record log can be plotted: '" + token->name + "'");
-            options.log = token->name;
-            haveLog = true;
-        } else if (token->name == "--help" || token->name == "-h") {
-            refuseValue(*token);
-            options.help = true;
-        } else if (isOutputOption(token->name)) {
-            options.output = reader.valueOf(*token);
-        } else {
-            throw UsageError("unknown option " + token->name);
-        }
+    const ParseOutcome outcome = parseArguments(line.command, arguments);
+    if (outcome != ParseOutcome::run) {
+        options.help = outcome == ParseOutcome::help;
+        options.version = outcome == ParseOutcome::version;
+        return options;
     }
-    if (options.help) return options;
-    if (!haveLog || options.log.empty()) throw UsageError("plot needs a record log");
-    if (options.output.empty()) throw UsageError("plot needs -o OUT.svg or -o OUT.png");
-    const std::string extension = lowerCaseExtension(options.output);
-    if (extension == ".svg") {
-        options.format = PlotFormat::svg;
-    } else if (extension == ".png") {
-        options.format = PlotFormat::png;
+    if (line.logs.size() > 1) {
+        throw UsageError("only one record log can be plotted: '" + line.logs[1] + "'");
+    }
+    if (line.logs.empty() || line.logs.front().empty()) throw UsageError("plot needs a record log");
+    options.log = line.logs.front();
+    if (line.output.empty()) throw UsageError("plot needs -o OUT.svg or -o OUT.png");
+    options.output = line.output;
+    std::string format = line.format;
+    if (line.formatOption->count() > 0 && format != "svg" && format != "png") {
+        throw UsageError("--format is svg or png, not '" + format + "'");
+    }
+    if (options.output == standardStream) {
+        if (format.empty()) format = "svg";
     } else {
-        throw UsageError("the plot's name must end in .svg or .png: '" + options.output + "'");
+        const std::string extension = lowerCaseExtension(options.output);
+        if (extension != ".svg" && extension != ".png") {
+            throw UsageError("the plot's name must end in .svg or .png: '" + options.output + "'");
+        }
+        if (!format.empty() && "." + format != extension) {
+            throw UsageError("--format " + format + " does not match '" + options.output + "'");
+        }
+        format = extension.substr(1);
     }
+    options.format = format == "png" ? PlotFormat::png : PlotFormat::svg;
     return options;
 }
 
-const char* renderUsage() {
-    return "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
-           "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
-           "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n"
-           "\n"
-           "The first form draws the creature of the gene in FILE: its 201 x 201 viewport in\n"
-           "the window's colours, scaled by N (1 to 16, default 2).\n"
-           "\n"
-           "With --explain the creature of FILE is drawn with what its life value is made of:\n"
-           "the 256 sample points in their colours, the 16 overlapping blocks each with its\n"
-           "share of blockTerm, the samples whose colour repeats in their mirror group, and for\n"
-           "a creature that reaches the border the rectangle that first does; a legend beside\n"
-           "it gives the life value and both terms. Scale 1 to 16, default 3.\n"
-           "\n"
-           "The last form draws a contact sheet of every individual in a record log, in order,\n"
-           "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
-           "default 1), in C columns (default: about square).\n"
-           "  --every K   draw the first individual, every K-th after it and the last.\n"
-           "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"
-           "that allows, K is raised as far as needed and a note says so.\n";
-}
-
-const char* plotUsage() {
-    return "Usage: codon-garden plot LOG -o OUT.svg|OUT.png\n"
-           "\n"
-           "Plots the life value and the DNA length against the birth generation from a\n"
-           "record log, in two panels. The name's extension chooses SVG or PNG.\n";
-}
+std::string renderHelp() { return helpText(RenderCommandLine().command); }
+std::string renderUsageHint() { return usageHint(RenderCommandLine().command); }
+std::string plotHelp() { return helpText(PlotCommandLine().command); }
+std::string plotUsageHint() { return usageHint(PlotCommandLine().command); }
 
 }  // namespace codon

@@ -10,13 +10,14 @@ namespace codon {
 
 struct RenderOptions {
     std::string input;   // a DNA file, or with sheet a record log
-    std::string output;  // the PNG to write
+    std::string output;  // the PNG to write, or - for standard output
     bool sheet = false;
     bool explain = false;  // the creature with the explanation of its life value
     int scale = 2;       // 2 for one creature, 1 on a sheet unless given
     std::optional<int> columns;
     std::optional<std::int64_t> every;
-    bool help = false;
+    bool help = false;     // -h/--help: nothing else is read
+    bool version = false;  // -V/--version
 };
 
 // render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]
@@ -30,12 +31,17 @@ struct PlotOptions {
     std::string output;
     PlotFormat format = PlotFormat::svg;
     bool help = false;
+    bool version = false;
 };
 
-// plot LOG -o OUT.svg|OUT.png, the format taken from the extension. Throws UsageError.
+// plot LOG -o OUT.svg|OUT.png, the format taken from the extension; with -o - (standard
+// output) from --format, SVG by default. Throws UsageError.
 PlotOptions parsePlotOptions(const std::vector<std::string>& arguments);
 
-const char* renderUsage();
-const char* plotUsage();
+// Each command's whole help, and its usage lines with a pointer to the help.
+std::string renderHelp();
+std::string renderUsageHint();
+std::string plotHelp();
+std::string plotUsageHint();
 
 }  // namespace codon

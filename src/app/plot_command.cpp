@@ -7,6 +7,7 @@
 #include "app/command_arguments.h"
 #include "genefile/file_bytes.h"
 #include "pictures/lineage_plot.h"
+#include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -20,11 +21,11 @@ int runPlotCommand(const Arguments& arguments) {
         options = parsePlotOptions(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden plot: %s\n%s", error.what(),
-                     shortUsage(plotUsage(), "plot").c_str());
+                     plotUsageHint().c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(plotUsage(), stdout);
+    if (options.help || options.version) {
+        std::fputs((options.help ? plotHelp() : versionText()).c_str(), stdout);
         return 0;
     }
     std::string failing = options.log;
@@ -41,9 +42,9 @@ int runPlotCommand(const Arguments& arguments) {
         }
         failing = options.output;
         if (options.format == PlotFormat::svg) {
-            writeFileBytes(options.output, lineagePlotSvg(layout));
+            writeOutputBytes(options.output, lineagePlotSvg(layout));
         } else {
-            writePng(options.output, lineagePlotPicture(layout));
+            writeOutputPng(options.output, lineagePlotPicture(layout));
         }
         return 0;
     } catch (const FileFailure& failure) {

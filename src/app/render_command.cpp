@@ -9,6 +9,7 @@
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
 #include "pictures/explain_overlay.h"
+#include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -37,7 +38,7 @@ int renderSheet(const RenderOptions& options) {
                      "one in every %zu and the last (choose with --every K)\n",
                      static_cast<unsigned long long>(plan.count), plan.step);
     }
-    writeContactSheet(reader, plan, options.output);
+    writeOutputContactSheet(reader, plan, options.output);
     return 0;
 }
 
@@ -49,18 +50,19 @@ int runRenderCommand(const Arguments& arguments) {
         options = parseRenderOptions(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden render: %s\n%s", error.what(),
-                     shortUsage(renderUsage(), "render").c_str());
+                     renderUsageHint().c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(renderUsage(), stdout);
+    if (options.help || options.version) {
+        std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
         return 0;
     }
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
-        writePng(options.output, options.explain ? explainPicture(record.dna, options.scale)
-                                                 : creaturePicture(record.dna, options.scale));
+        writeOutputPng(options.output, options.explain
+                                           ? explainPicture(record.dna, options.scale)
+                                           : creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),

@@ -2,9 +2,14 @@
 // computed from the creature's rectangles without painting a page.
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/standard_output.h"
 #include "expression/expression.h"
@@ -19,26 +24,66 @@
 namespace codon {
 namespace {
 
-const char* const scoreUsage =
+const char* const scoreUsageLines =
     "Usage: codon-garden score [--terms] FILE...\n"
-    "       codon-garden score [--terms] --dna TEXT\n"
-    "\n"
+    "       codon-garden score [--terms] --dna TEXT\n";
+
+const char* const scoreDescription =
     "Prints one line per gene: the file name (or - for --dna), a tab, the life value, a tab,\n"
     "the length of the DNA in bytes. FILE is a DNA file (AGE=, MOM=, DNA= lines), opened with\n"
-    "the path exactly as given; TEXT is the DNA itself, taken byte for byte.\n"
-    "A file that cannot be read is reported on standard error and the others are still scored;\n"
-    "the exit status is then 1.\n"
-    "\n"
-    "  --terms      three more columns after the length: blockTerm, symmetryTerm, and 1 when\n"
-    "               the creature reaches the border ring (its life value is then 0), else 0\n"
-    "  --dna TEXT   score TEXT instead of a file (may be given more than once)\n"
-    "  --           every later argument is a file name\n"
-    "  --help       show this help\n";
+    "the path exactly as given, or - for standard input; TEXT is the DNA itself, taken byte\n"
+    "for byte. Genes are scored in the order given.\n";
 
-int usageError(const char* problem) {
-    if (problem != nullptr) std::fprintf(stderr, "codon-garden score: %s\n", problem);
-    std::fputs(scoreUsage, stderr);
-    return 2;
+const char* const scoreFooter =
+    "A file that cannot be read is reported on standard error and the others are still scored;\n"
+    "the exit status is then 1. After -- every argument is a file name.\n";
+
+// One gene to score, in the order the command line gives them.
+struct ScoreInput {
+    bool isText = false;  // --dna TEXT rather than a file
+    std::string value;
+};
+
+struct ScoreCommandLine {
+    CLI::App command{"", "codon-garden score"};
+    std::vector<std::string> files, texts;
+    CLI::Option* filesOption = nullptr;
+    CLI::Option* textsOption = nullptr;
+    CLI::Option* termsOption = nullptr;
+
+    ScoreCommandLine() {
+        describeCommand(command, scoreUsageLines, scoreDescription, scoreFooter);
+        filesOption = command.add_option("FILE", files, "DNA files, - for standard input");
+        textsOption = command.add_option("--dna", texts,
+                                         "score TEXT instead of a file (may be given more than once)")
+                          ->type_name("TEXT")
+                          ->allow_extra_args(false);
+        termsOption = command.add_flag("--terms")->description(
+            "three more columns after the length: blockTerm, symmetryTerm, and 1 when the "
+            "creature reaches the border ring (its life value is then 0), else 0");
+    }
+
+    // The files and texts in the order given.
+    std::vector<ScoreInput> inputs() const {
+        std::vector<ScoreInput> inputs;
+        std::size_t file = 0;
+        std::size_t text = 0;
+        for (const CLI::Option* option : command.parse_order()) {
+            if (option == filesOption) inputs.push_back({false, files.at(file++)});
+            if (option == textsOption) inputs.push_back({true, texts.at(text++)});
+        }
+        return inputs;
+    }
+};
+
+// The whole of standard input, as a DNA file's bytes.
+std::string readStandardInput() {
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+    if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+    return bytes;
 }
 
 // Set by --terms: the breakdown follows the length.
@@ -65,7 +110,11 @@ void reportUnreadable(std::string_view name, std::string_view message) {
 bool scoreFile(const std::string& path) {
     GeneRecord record;
     try {
-        warnOfLineFeedLines(path, readGeneFile(path, record));
+        if (path == standardStream) {
+            warnOfLineFeedLines(path, loadGeneFile(readStandardInput(), record));
+        } else {
+            warnOfLineFeedLines(path, readGeneFile(path, record));
+        }
     } catch (const FileFailure& failure) {
         reportUnreadable(path, failure.what());
         return false;
@@ -90,51 +139,35 @@ bool scoreText(const std::string& dna) {
 }  // namespace
 
 int runScoreCommand(const Arguments& arguments) {
-    if (arguments.empty()) return usageError(nullptr);
-
     // Check the whole command line first, so that a mistake prints nothing but the usage.
-    bool optionsEnded = false;
-    showTerms = false;
-    std::size_t genes = 0;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& argument = arguments[k];
-        if (optionsEnded) {
-            ++genes;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--terms") {
-            showTerms = true;
-        } else if (argument == "--help" || argument == "-h") {
-            std::fputs(scoreUsage, stdout);
+    ScoreCommandLine line;
+    std::vector<ScoreInput> inputs;
+    try {
+        const ParseOutcome outcome = parseArguments(line.command, arguments);
+        if (outcome != ParseOutcome::run) {
+            std::fputs(outcome == ParseOutcome::help ? helpText(line.command).c_str()
+                                                     : versionText().c_str(),
+                       stdout);
             return 0;
-        } else if (argument == "--dna") {
-            if (k + 1 >= arguments.size()) return usageError("--dna needs the DNA text");
-            ++k;
-            ++genes;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            const std::string problem = "unknown option " + argument;
-            return usageError(problem.c_str());
-        } else {
-            ++genes;
         }
+        inputs = line.inputs();
+        showTerms = line.termsOption->count() > 0;
+        if (inputs.empty() && showTerms) throw UsageError("--terms needs a gene to score");
+        if (inputs.empty()) throw UsageError("score needs a DNA file or --dna TEXT");
+        std::size_t fromStandardInput = 0;
+        for (const ScoreInput& input : inputs) {
+            if (!input.isText && input.value == standardStream) ++fromStandardInput;
+        }
+        if (fromStandardInput > 1) throw UsageError("standard input (-) can be read only once");
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "codon-garden score: %s\n%s", error.what(),
+                     usageHint(line.command).c_str());
+        return 2;
     }
-    if (showTerms && genes == 0) return usageError("--terms needs a gene to score");
 
     bool allRead = true;
-    optionsEnded = false;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& argument = arguments[k];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument == "--terms") {
-            continue;
-        } else if (!optionsEnded && argument == "--dna") {
-            allRead = scoreText(arguments[++k]) && allRead;
-        } else {
-            allRead = scoreFile(argument) && allRead;
-        }
+    for (const ScoreInput& input : inputs) {
+        allRead = (input.isText ? scoreText(input.value) : scoreFile(input.value)) && allRead;
         std::fflush(stdout);
         // A reader that has gone away takes no more lines; the break key ends the list here.
         if (standardOutputFailed()) return 1;

@@ -14,6 +14,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
 #include "app/commands.h"
@@ -30,41 +33,31 @@ namespace codon {
 
 namespace {
 
-const char* searchUsage() {
-    return "Usage: codon-garden search [GENE...] [--random N --length L --seed S] --trials T\n"
-           "                          [--jobs J] [--out DIR] [--shard I/N] [--quiet]\n"
-           "\n"
-           "Evolves many lineages, each for T trials exactly as 'evolve' would: one per GENE\n"
-           "file, in order, then N random genes of L letters. Lineages are numbered from 1 in\n"
-           "that order. The results do not depend on --jobs.\n"
-           "\n"
-           "  --trials T     trials of every lineage\n"
-           "  --random N     N random start genes (default 0)\n"
-           "  --length L     letters of each random gene (default 300, at most 32767)\n"
-           "  --seed S       seed of the random genes (default 1), 0 to 2^64-1\n"
-           "  --jobs J       lineages evolved at once (default: the number of cores)\n"
-           "  --out DIR      folder for the results (default 'search'), made when missing\n"
-           "  --shard I/N    only lineages I, I+N, I+2N, ... (1 <= I <= N), to spread a\n"
-           "                 search over machines\n"
-           "  --quiet        no progress line on standard error\n"
-           "  --help         this text\n"
-           "\n"
-           "DIR gets each lineage's final gene as L<number>-<NAME>.DNA (MOM= the start gene's\n"
-           "name; random gene K is named R<K>), the table lineages.tsv and the contact sheet\n"
-           "best.png of the best 16; a shard writes lineages-I-of-N.tsv and best-I-of-N.png.\n"
-           "Table lines, best first (life value from the highest, then lineage number):\n"
-           "  lineage  start  life  length  birth-generation  acceptances  gene-file\n"
-           "tab-separated, no header; start is the GENE path or random:S:K. The shards' tables\n"
-           "together, sorted with  sort -t \"$(printf '\\t')\" -k3,3nr -k1,1n , are the whole table.\n"
-           "\n"
-           "Random gene K of seed S: SplitMix64 (state += 0x9E3779B97F4A7C15, output mixed\n"
-           "by the usual two multiplications) started from its K-th output from S; each\n"
-           "further output gives 32 letters, two bits each from the top: 00 A, 01 C, 10 G, 11 T.\n"
-           "\n"
-           "Ctrl+C stops every lineage after its current trial; the finished ones are written.\n"
-           "Exit status: 0 when done; 130 when stopped early; 1 when a file cannot be read or\n"
-           "written; 2 for a malformed option.\n";
-}
+const char* const searchUsageLines =
+    "Usage: codon-garden search [GENE...] [--random N --length L --seed S] -n T\n"
+    "                          [-j J] [-o DIR] [--shard I/N] [-q]\n";
+
+const char* const searchDescription =
+    "Evolves many lineages, each for T trials exactly as 'evolve' would: one per GENE\n"
+    "file, in order, then N random genes of L letters. Lineages are numbered from 1 in\n"
+    "that order. The results do not depend on --jobs.\n";
+
+const char* const searchFooter =
+    "DIR gets each lineage's final gene as L<number>-<NAME>.DNA (MOM= the start gene's\n"
+    "name; random gene K is named R<K>), the table lineages.tsv and the contact sheet\n"
+    "best.png of the best 16; a shard writes lineages-I-of-N.tsv and best-I-of-N.png.\n"
+    "Table lines, best first (life value from the highest, then lineage number):\n"
+    "  lineage  start  life  length  birth-generation  acceptances  gene-file\n"
+    "tab-separated, no header; start is the GENE path or random:S:K. The shards' tables\n"
+    "together, sorted with  sort -t \"$(printf '\\t')\" -k3,3nr -k1,1n , are the whole table.\n"
+    "\n"
+    "Random gene K of seed S: SplitMix64 (state += 0x9E3779B97F4A7C15, output mixed\n"
+    "by the usual two multiplications) started from its K-th output from S; each\n"
+    "further output gives 32 letters, two bits each from the top: 00 A, 01 C, 10 G, 11 T.\n"
+    "\n"
+    "Ctrl+C stops every lineage after its current trial; the finished ones are written.\n"
+    "Exit status: 0 when done; 130 when stopped early; 1 when a file cannot be read or\n"
+    "written; 2 for a malformed option.\n";
 
 struct SearchOptions {
     SearchPlan plan;
@@ -73,72 +66,106 @@ struct SearchOptions {
     std::string out = "search";
     bool sharded = false;
     bool quiet = false;
-    bool help = false;
 };
 
-SearchOptions parseSearchOptions(const Arguments& arguments) {
-    SearchOptions options;
-    ArgumentReader reader(arguments);
-    while (auto token = reader.next()) {
-        if (!token->isOption) {
-            options.plan.geneFiles.push_back(token->name);
-        } else if (token->name == "--help" || token->name == "-h") {
-            refuseValue(*token);
-            options.help = true;
-        } else if (token->name == "--trials") {
-            options.trials = parseCount(reader.valueOf(*token), "--trials", 0,
-                                        std::numeric_limits<std::int64_t>::max());
-        } else if (token->name == "--random") {
-            options.plan.randomCount = parseCount(reader.valueOf(*token), "--random", 0, 1'000'000'000);
-        } else if (token->name == "--length") {
+std::uint64_t parseSeed(const std::string& text) {
+    // Up to 2^64 - 1: twenty digits at most, checked against the top on the way.
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError("--seed needs a whole number from 0 to 18446744073709551615");
+    }
+    std::uint64_t seed = 0;
+    for (const char c : text) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (seed > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+            throw UsageError("--seed needs a whole number from 0 to 18446744073709551615");
+        }
+        seed = seed * 10 + digit;
+    }
+    return seed;
+}
+
+struct SearchCommandLine {
+    CLI::App command{"", "codon-garden search"};
+    std::vector<std::string> genes;
+    std::string trials, random, length, seed, jobs, out, shard;
+    CLI::Option* trialsOption = nullptr;
+    CLI::Option* randomOption = nullptr;
+    CLI::Option* lengthOption = nullptr;
+    CLI::Option* seedOption = nullptr;
+    CLI::Option* jobsOption = nullptr;
+    CLI::Option* outOption = nullptr;
+    CLI::Option* shardOption = nullptr;
+    CLI::Option* quietOption = nullptr;
+
+    SearchCommandLine() {
+        describeCommand(command, searchUsageLines, searchDescription, searchFooter);
+        command.add_option("GENE", genes, "the start genes' DNA files");
+        trialsOption = command.add_option("-n,--trials", trials, "trials of every lineage")
+                           ->type_name("T");
+        randomOption = command.add_option("--random", random, "N random start genes (default 0)")
+                           ->type_name("N");
+        lengthOption = command.add_option("--length", length,
+                                          "letters of each random gene (default 300, at most 32767)")
+                           ->type_name("L");
+        seedOption = command.add_option("--seed", seed,
+                                        "seed of the random genes (default 1), 0 to 2^64-1")
+                         ->type_name("S");
+        jobsOption = command.add_option("-j,--jobs", jobs,
+                                        "lineages evolved at once (default: the number of cores)")
+                         ->type_name("J");
+        outOption = command.add_option("-o,--out", out,
+                                       "folder for the results (default 'search'), made when "
+                                       "missing")
+                        ->type_name("DIR");
+        shardOption = command.add_option("--shard", shard,
+                                         "only lineages I, I+N, I+2N, ... (1 <= I <= N), to "
+                                         "spread a search over machines")
+                          ->type_name("I/N");
+        quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
+    }
+
+    SearchOptions options() const {
+        SearchOptions options;
+        options.plan.geneFiles = genes;
+        if (trialsOption->count() > 0) {
+            options.trials =
+                parseCount(trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
+        }
+        if (randomOption->count() > 0) {
+            options.plan.randomCount = parseCount(random, "--random", 0, 1'000'000'000);
+        }
+        if (lengthOption->count() > 0) {
             options.plan.randomLength = static_cast<std::size_t>(
-                parseCount(reader.valueOf(*token), "--length", 0, static_cast<std::int64_t>(maxTextLength)));
-        } else if (token->name == "--seed") {
-            const std::string text = reader.valueOf(*token);
-            // Up to 2^64 - 1: twenty digits at most, checked against the top on the way.
-            if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
-                throw UsageError("--seed needs a whole number from 0 to 18446744073709551615");
-            }
-            std::uint64_t seed = 0;
-            for (const char c : text) {
-                const auto digit = static_cast<std::uint64_t>(c - '0');
-                if (seed > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-                    throw UsageError("--seed needs a whole number from 0 to 18446744073709551615");
-                }
-                seed = seed * 10 + digit;
-            }
-            options.plan.seed = seed;
-        } else if (token->name == "--jobs" || token->name == "-j") {
-            options.jobs = static_cast<int>(parseCount(reader.valueOf(*token), "--jobs", 1, 4096));
-        } else if (token->name == "--out" || token->name == "-o") {
-            options.out = reader.valueOf(*token);
-            if (options.out.empty()) throw UsageError("--out needs a folder");
-        } else if (token->name == "--shard") {
-            const std::string text = reader.valueOf(*token);
-            const auto slash = text.find('/');
+                parseCount(length, "--length", 0, static_cast<std::int64_t>(maxTextLength)));
+        }
+        if (seedOption->count() > 0) options.plan.seed = parseSeed(seed);
+        if (jobsOption->count() > 0) {
+            options.jobs = static_cast<int>(parseCount(jobs, "--jobs", 1, 4096));
+        }
+        if (outOption->count() > 0) {
+            if (out.empty()) throw UsageError("--out needs a folder");
+            options.out = out;
+        }
+        if (shardOption->count() > 0) {
+            const auto slash = shard.find('/');
             if (slash == std::string::npos) throw UsageError("--shard needs I/N, such as 2/8");
             options.plan.shardCount =
-                parseCount(std::string_view(text).substr(slash + 1), "--shard", 1, 1'000'000'000);
-            options.plan.shardIndex = parseCount(std::string_view(text).substr(0, slash), "--shard", 1,
-                                                 options.plan.shardCount);
+                parseCount(std::string_view(shard).substr(slash + 1), "--shard", 1, 1'000'000'000);
+            options.plan.shardIndex = parseCount(std::string_view(shard).substr(0, slash), "--shard",
+                                                 1, options.plan.shardCount);
             options.sharded = true;
-        } else if (token->name == "--quiet" || token->name == "-q") {
-            refuseValue(*token);
-            options.quiet = true;
-        } else {
-            throw UsageError("unknown option " + token->name);
         }
+        options.quiet = quietOption->count() > 0;
+        if (!options.trials) throw UsageError("search needs --trials");
+        if (options.plan.geneFiles.empty() && options.plan.randomCount == 0) {
+            throw UsageError("search needs gene files or --random N");
+        }
+        if (options.jobs == 0) {
+            options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        }
+        return options;
     }
-    if (options.help) return options;
-    if (!options.trials) throw UsageError("search needs --trials");
-    if (options.plan.geneFiles.empty() && options.plan.randomCount == 0) {
-        throw UsageError("search needs gene files or --random N");
-    }
-    if (options.jobs == 0) {
-        options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    return options;
-}
+};
 
 // Redraws the one progress line of the search a few times a second from its own thread, while
 // the lineages run on the others.
@@ -216,17 +243,20 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int runSearchCommand(const Arguments& arguments) {
+    SearchCommandLine line;
     SearchOptions options;
     try {
-        options = parseSearchOptions(arguments);
+        const ParseOutcome outcome = parseArguments(line.command, arguments);
+        if (outcome != ParseOutcome::run) {
+            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
+                       stdout);
+            return 0;
+        }
+        options = line.options();
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden search: %s\n%s", error.what(),
-                     shortUsage(searchUsage(), "search").c_str());
+                     usageHint(line.command).c_str());
         return 2;
-    }
-    if (options.help) {
-        std::fputs(searchUsage(), stdout);
-        return 0;
     }
 
     LineageList lineages;

@@ -2,6 +2,8 @@
 #include "lineage/lineage_history.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,44 @@ namespace {
 
 // Above this, an edit's inserted bytes cost about as much as the whole text: keep the text.
 constexpr std::size_t longestLiteral = 64;
+
+// How many bytes a and b share from their starts, at most limit. Every acceptance compares its
+// text with its parent's, so whole words are compared while they agree.
+std::size_t commonPrefix(const char* a, const char* b, std::size_t limit) {
+    std::size_t at = 0;
+    for (; at + 8 <= limit; at += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return at + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            }
+            break;
+        }
+    }
+    while (at < limit && a[at] == b[at]) ++at;
+    return at;
+}
+
+// How many bytes a (of aSize) and b (of bSize) share at their ends, at most limit.
+std::size_t commonSuffix(const char* a, std::size_t aSize, const char* b, std::size_t bSize,
+                         std::size_t limit) {
+    std::size_t at = 0;
+    for (; at + 8 <= limit; at += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + aSize - at - 8, 8);
+        std::memcpy(&y, b + bSize - at - 8, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return at + static_cast<std::size_t>(std::countl_zero(x ^ y)) / 8;
+            }
+            break;
+        }
+    }
+    while (at < limit && a[aSize - 1 - at] == b[bSize - 1 - at]) ++at;
+    return at;
+}
 
 void checkIndex(std::size_t index, std::size_t size) {
     if (index >= size) {
@@ -101,13 +141,9 @@ void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bo
     if (!keyframe) {
         const std::string& parent = current_;
         const std::size_t shorter = std::min(parent.size(), dna.size());
-        std::size_t prefix = 0;
-        while (prefix < shorter && parent[prefix] == dna[prefix]) ++prefix;
-        std::size_t suffix = 0;
-        while (suffix < shorter - prefix &&
-               parent[parent.size() - 1 - suffix] == dna[dna.size() - 1 - suffix]) {
-            ++suffix;
-        }
+        const std::size_t prefix = commonPrefix(parent.data(), dna.data(), shorter);
+        const std::size_t suffix =
+            commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(), shorter - prefix);
         const std::size_t inserted = dna.size() - prefix - suffix;
         node.prefix = static_cast<std::uint32_t>(prefix);
         node.removed = static_cast<std::uint32_t>(parent.size() - prefix - suffix);

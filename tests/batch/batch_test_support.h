@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,9 @@ inline std::vector<HandTrial> paintedEvolution(GeneRecord record, std::int64_t t
 // The built program, run in a folder as a child process with its output in files there.
 class ChildProgram {
 public:
-    ChildProgram(const fs::path& folder, const std::vector<std::string>& arguments)
+    // Standard input is the file input in the folder when given, else empty.
+    ChildProgram(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& input = {})
         : folder_(folder) {
         std::vector<std::string> words{CODON_BINARY};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -153,7 +156,7 @@ public:
             // Whatever the program keeps in the user's state folder stays in the scratch folder.
             ::setenv("HOME", (folder / "home").c_str(), 1);
             ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-            const int in = ::open("/dev/null", O_RDONLY);
+            const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
             const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0) ::_exit(126);
@@ -198,8 +201,9 @@ struct ProgramRun {
     std::string err;
 };
 
-inline ProgramRun runProgram(const fs::path& folder, const std::vector<std::string>& arguments) {
-    ChildProgram child(folder, arguments);
+inline ProgramRun runProgram(const fs::path& folder, const std::vector<std::string>& arguments,
+                             const std::string& input = {}) {
+    ChildProgram child(folder, arguments, input);
     ProgramRun run;
     run.exitStatus = child.wait();
     run.out = child.out();

@@ -82,6 +82,32 @@ TEST(LineageHistory, RebuildsEveryKindOfEdit) {
     }
 }
 
+// The texts are compared a word at a time: a change at every place of a text a few words long,
+// at the start, inside and at the end of a word, must give back exactly the text it made.
+TEST(LineageHistory, RebuildsAChangeAtEveryPlaceOfAWord) {
+    const std::string parent = "ACGTTGCAACGTTGCAGGCCTTAAGGCCTTAACATG";  // 36 letters
+    for (std::size_t pos = 0; pos <= parent.size(); ++pos) {
+        std::vector<std::string> children;
+        if (pos < parent.size()) {
+            std::string replaced = parent;
+            replaced[pos] = replaced[pos] == 'A' ? 'T' : 'A';
+            children.push_back(replaced);
+            children.push_back(std::string(parent).erase(pos, 1));
+        }
+        children.push_back(std::string(parent).insert(pos, "G"));
+        children.push_back(std::string(parent).insert(pos, parent.substr(0, pos).substr(pos / 2)));
+        for (const std::string& child : children) {
+            if (child == parent) continue;
+            SCOPED_TRACE("position " + std::to_string(pos) + ": " + child);
+            LineageHistory history;
+            tell(history, parent, 1, ReferenceChange::loaded);
+            tell(history, child, 2, ReferenceChange::accepted);
+            EXPECT_EQ(history.dnaAt(1), child);
+            EXPECT_EQ(history.dnaAt(0), parent);
+        }
+    }
+}
+
 TEST(LineageHistory, LongLineagesCrossManyFullTexts) {
     const std::vector<std::string> texts = editedTexts(11, 3 * LineageHistory::keyframeSpacing + 17);
     LineageHistory history;

@@ -32,5 +32,51 @@ TEST(InsightJson, FiguresAndTextsAreWrittenExactly) {
     EXPECT_NE(json.find("\"series\":[[0,2804,240],[7,0.00100000005,3]]}"), std::string::npos) << json;
 }
 
+TEST(InsightJson, TermsMutantAndLineageAreWrittenBesideTheReference) {
+    InsightSnapshot snapshot;
+    snapshot.referenceDna = "ACGT";
+    snapshot.referenceGeneration = 9;
+    snapshot.referenceLifeValue = 4144.0f;
+    InsightExtras extras;
+    LifeValueTerms reference;
+    reference.blockTerm = 3000;
+    reference.symmetryTerm = 1144;
+    extras.referenceTerms = reference;
+    extras.lineageSize = 7;
+    extras.lineageCurrent = 2;
+    // No mutant is known yet: its terms, if given, are not written.
+    LifeValueTerms border;
+    border.blockTerm = 12;
+    border.symmetryTerm = 5;
+    border.reachesBorder = true;
+    extras.mutantTerms = border;
+    std::string json = insightJson(snapshot, extras);
+    EXPECT_NE(json.find("\"reference\":{\"generation\":9,\"lifeValue\":4144,\"length\":4,"
+                        "\"terms\":{\"block\":3000,\"symmetry\":1144,\"border\":false}},"
+                        "\"mutant\":null,\"lineage\":{\"size\":7,\"current\":2},"),
+              std::string::npos) << json;
+
+    snapshot.mutantKnown = true;
+    snapshot.mutantDna = "ACGTTT";
+    snapshot.mutantGeneration = 10;
+    snapshot.mutantLifeValue = 0.0f;
+    json = insightJson(snapshot, extras);
+    EXPECT_NE(json.find("\"mutant\":{\"generation\":10,\"lifeValue\":0,\"length\":6,"
+                        "\"terms\":{\"block\":12,\"symmetry\":5,\"border\":true}},"),
+              std::string::npos) << json;
+}
+
+TEST(InsightJson, AnIndividualCarriesItsFiguresAndDna) {
+    LifeValueTerms terms;
+    terms.blockTerm = 2;
+    terms.symmetryTerm = 0;
+    // The generator's state is unsigned and may use all 32 bits.
+    const HistoryEntry entry{-3, 2.5f, 4294967295u, 8};
+    EXPECT_EQ(individualJson(4, 1, entry, "ACGTACGT", terms),
+              "{\"index\":4,\"parent\":1,\"generation\":-3,\"lifeValue\":2.5,\"length\":8,"
+              "\"randomState\":4294967295,\"dna\":\"ACGTACGT\","
+              "\"terms\":{\"block\":2,\"symmetry\":0,\"border\":false}}");
+}
+
 }  // namespace
 }  // namespace codon

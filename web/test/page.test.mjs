@@ -151,6 +151,67 @@ describe('the insight panel', () => {
   });
 });
 
+describe('the lineage in the insight panel', () => {
+  test('individual 0 is the loaded gene: it is shown, saved as a gene file and branched from', async () => {
+    // TOTEM's first trial keeps nothing, so the trial replayed right after a branch to the
+    // loaded gene leaves the reference as it is.
+    const geneFile = readFileSync(path.join(root, 'samples', 'TOTEM.DNA'), 'latin1');
+    const loadedDna = /^DNA=(.*)$/m.exec(geneFile)[1].trim();
+    const loadedAge = Number(/^AGE=\s*(-?\d+)/m.exec(geneFile)[1]);
+    const downloads = await catchDownloads(browser);
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
+    await page.click('#mute');
+    await page.click('#insight summary');
+    const referenceGeneration = () => page.$eval('#insight-summary', (element) =>
+      Number(/reference of generation (-?\d+)/.exec(element.textContent)?.[1]));
+    // Some acceptances first, so that individual 0 is not the reference any more.
+    await page.waitForFunction(() => Number(/\((\d+) individuals/.exec(document.getElementById('lineage-size').textContent)?.[1]) >= 4,
+                               {timeout: 60000});
+    await page.click('#pause');
+    // The latest is followed until one is picked.
+    const latest = await page.$eval('#lineage-number', (input) => Number(input.value));
+    assert.ok(latest >= 3, `following the latest individual: ${latest}`);
+    await page.$eval('#lineage-number', (input) => {
+      input.value = '0';
+      input.dispatchEvent(new Event('change'));
+    });
+    await page.waitForFunction((dna) => document.getElementById('lineage-dna').textContent === dna, {timeout: 10000}, loadedDna);
+    const figures = await page.$$eval('#lineage-figures dd', (cells) =>
+      Object.fromEntries(cells.map((cell) => [cell.dataset.figure, cell.textContent])));
+    assert.equal(Number(figures['born in generation']), loadedAge);
+    assert.equal(Number(figures.length), loadedDna.length);
+    // The terms of an individual that does not reach the border sum to its life value.
+    if (figures.border === 'clear') {
+      assert.equal(Number(figures['block term']) + Number(figures['symmetry term']), Number(figures['life value']));
+    }
+    const creatureLit = await page.$eval('#lineage-creature', (canvas) => {
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let lit = 0;
+      for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) lit += 1;
+      return lit;
+    });
+    assert.ok(creatureLit > 0, 'the creature is drawn');
+    assert.notEqual(await referenceGeneration(), loadedAge, 'the run has moved on from the loaded gene');
+
+    await page.type('#lineage-name', 'root');
+    await page.click('#lineage-save');
+    await page.click('#lineage-branch');
+    // Paused, the requests are made as the next trial starts.
+    await page.click('#step');
+    await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="root.DNA"]'), {timeout: 30000});
+    const saved = (await storedGenes(page)).get('root.DNA').toString('latin1');
+    assert.equal(/^DNA=(.*)$/m.exec(saved)[1].trim(), loadedDna);
+    assert.equal(Number(/^AGE=\s*(-?\d+)/m.exec(saved)[1]), loadedAge);
+    assert.match(saved, /^MOM=TOTEM\r?$/m);
+    assert.equal((await downloaded(downloads, 'root.DNA')).toString('latin1'), saved);
+    await page.waitForFunction((age) => new RegExp(`reference of generation ${age},`).test(
+      document.getElementById('insight-summary').textContent), {timeout: 10000}, loadedAge);
+    assert.match(await page.$eval('#lineage-size', (element) => element.textContent), /the reference is 0\)/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe('the pace controls', () => {
   test('Pause holds the run at a trial and Step lets exactly one more through', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);

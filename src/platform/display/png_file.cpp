@@ -8,8 +8,9 @@
 
 namespace codon {
 
-void writePng(const std::filesystem::path& path, const RgbImage& image) {
-    const std::string name = path.string();
+namespace {
+
+png_image pngHeader(const RgbImage& image, const std::string& name) {
     if (image.width <= 0 || image.height <= 0) {
         throw std::runtime_error(name + ": cannot write an empty picture");
     }
@@ -19,13 +20,31 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
     info.width = static_cast<png_uint_32>(image.width);
     info.height = static_cast<png_uint_32>(image.height);
     info.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(),
-                                           image.width * 3, nullptr);
-    if (!ok) {
-        const std::string reason = info.message;
-        png_image_free(&info);
-        throw std::runtime_error(name + ": cannot write the picture (" + reason + ")");
-    }
+    return info;
+}
+
+void failUnless(int ok, png_image& info, const std::string& name) {
+    if (ok) return;
+    const std::string reason = info.message;
+    png_image_free(&info);
+    throw std::runtime_error(name + ": cannot write the picture (" + reason + ")");
+}
+
+}  // namespace
+
+void writePng(const std::filesystem::path& path, const RgbImage& image) {
+    const std::string name = path.string();
+    png_image info = pngHeader(image, name);
+    failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(), image.width * 3,
+                                       nullptr),
+               info, name);
+}
+
+void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
+    png_image info = pngHeader(image, name);
+    failUnless(png_image_write_to_stdio(&info, stream, 0, image.rgb.data(), image.width * 3,
+                                        nullptr),
+               info, name);
 }
 
 }  // namespace codon

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
-// The old PC's digital palette, indexed by colour code 0-7 (full-intensity primaries).
+// The screen's eight-colour digital palette, indexed by colour code 0-7 (full-intensity primaries).
 const std::array<Rgb, 8>& screenPalette();
 
 struct RgbImage {
@@ -45,5 +47,7 @@ RgbImage scaleImage(const RgbImage& image, int factor);
 
 // Writes an 8-bit RGB PNG through libpng. Throws std::runtime_error naming the file.
 void writePng(const std::filesystem::path& path, const RgbImage& image);
+// The same into an open stream (standard output); name is what a failure calls it.
+void writePng(std::FILE* stream, const std::string& name, const RgbImage& image);
 
 }  // namespace codon

@@ -1,4 +1,4 @@
-// The console bell through SDL audio: a short square-wave beep of the old PC's kind, on a
+// The console bell through SDL audio: a short, high square-wave beep, on a
 // device opened ahead by prepare or else the first time the bell rings.
 #pragma once
 

@@ -34,9 +34,26 @@ void appendFloat(std::string& out, float value) {
     out += text;
 }
 
+void appendTerms(std::string& out, const LifeValueTerms& terms) {
+    out += ",\"terms\":{\"block\":" + std::to_string(terms.blockTerm);
+    out += ",\"symmetry\":" + std::to_string(terms.symmetryTerm);
+    out += ",\"border\":";
+    out += terms.reachesBorder ? "true}" : "false}";
+}
+
+void appendIndividual(std::string& out, std::int32_t generation, float lifeValue, std::size_t length,
+                      const std::optional<LifeValueTerms>& terms) {
+    out += "{\"generation\":" + std::to_string(generation);
+    out += ",\"lifeValue\":";
+    appendFloat(out, lifeValue);
+    out += ",\"length\":" + std::to_string(length);
+    if (terms) appendTerms(out, *terms);
+    out += '}';
+}
+
 }  // namespace
 
-std::string insightJson(const InsightSnapshot& snapshot) {
+std::string insightJson(const InsightSnapshot& snapshot, const InsightExtras& extras) {
     std::string out = "{\"gene\":";
     appendString(out, shiftJisToUtf8(snapshot.geneName));
     out += ",\"recording\":";
@@ -51,10 +68,18 @@ std::string insightJson(const InsightSnapshot& snapshot) {
         out += ",\"tried\":" + std::to_string(snapshot.kinds[i].tried);
         out += ",\"accepted\":" + std::to_string(snapshot.kinds[i].accepted) + "}";
     }
-    out += "],\"reference\":{\"generation\":" + std::to_string(snapshot.referenceGeneration);
-    out += ",\"lifeValue\":";
-    appendFloat(out, snapshot.referenceLifeValue);
-    out += ",\"length\":" + std::to_string(snapshot.referenceDna.size()) + "}";
+    out += "],\"reference\":";
+    appendIndividual(out, snapshot.referenceGeneration, snapshot.referenceLifeValue, snapshot.referenceDna.size(),
+                     extras.referenceTerms);
+    out += ",\"mutant\":";
+    if (snapshot.mutantKnown) {
+        appendIndividual(out, snapshot.mutantGeneration, snapshot.mutantLifeValue, snapshot.mutantDna.size(),
+                         extras.mutantTerms);
+    } else {
+        out += "null";
+    }
+    out += ",\"lineage\":{\"size\":" + std::to_string(extras.lineageSize);
+    out += ",\"current\":" + std::to_string(extras.lineageCurrent) + "}";
     out += ",\"series\":[";
     for (std::size_t i = 0; i < snapshot.series.size(); ++i) {
         const SeriesPoint& point = snapshot.series[i];
@@ -64,6 +89,23 @@ std::string insightJson(const InsightSnapshot& snapshot) {
         out += ',' + std::to_string(point.dnaLength) + ']';
     }
     out += "]}";
+    return out;
+}
+
+std::string individualJson(std::size_t index, std::size_t parent, const HistoryEntry& entry,
+                           const std::string& dna, const LifeValueTerms& terms) {
+    std::string out = "{\"index\":" + std::to_string(index);
+    out += ",\"parent\":" + std::to_string(parent);
+    out += ",\"generation\":" + std::to_string(entry.birthGeneration);
+    out += ",\"lifeValue\":";
+    appendFloat(out, entry.lifeValue);
+    out += ",\"length\":" + std::to_string(entry.dnaLength);
+    out += ",\"randomState\":" + std::to_string(entry.randomState);
+    out += ",\"dna\":";
+    // A DNA text is letters only; the escaping keeps the JSON sound whatever it holds.
+    appendString(out, dna);
+    appendTerms(out, terms);
+    out += '}';
     return out;
 }
 

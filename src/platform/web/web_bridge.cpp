@@ -20,6 +20,18 @@ EM_JS(char*, jsTakeKey, (), {
     stringToUTF8(key, pointer, length);
     return pointer;
 });
+EM_JS(char*, jsTakeLineageCommand, (), {
+    const command = codonHost.takeLineageCommand();
+    if (command === null) return 0;
+    const length = lengthBytesUTF8(command) + 1;
+    const pointer = _malloc(length);
+    stringToUTF8(command, pointer, length);
+    return pointer;
+});
+EM_JS(void, jsPostIndividual, (const char* json, int length, const std::uint8_t* rgba, int width, int height), {
+    codonHost.post({type: 'individual', individual: JSON.parse(UTF8ToString(json, length)),
+                    bytes: HEAPU8.slice(rgba, rgba + width * height * 4), width, height});
+});
 EM_JS(void, jsPostFrame, (const std::uint8_t* rgba, int width, int height, double trial, int final), {
     codonHost.postFrame(HEAPU8.slice(rgba, rgba + width * height * 4), width, height, trial, final !== 0);
 });
@@ -58,12 +70,23 @@ std::string takeTypedKey() {
 
 double nowMs() { return emscripten_get_now(); }
 
+std::string takeLineageCommand() {
+    char* command = jsTakeLineageCommand();
+    if (command == nullptr) return {};
+    std::string text(command);
+    std::free(command);
+    return text;
+}
+
 void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final) {
     jsPostFrame(rgba, width, height, static_cast<double>(trial), final ? 1 : 0);
 }
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }
 void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast<int>(json.size())); }
+void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height) {
+    jsPostIndividual(json.data(), static_cast<int>(json.size()), rgba, width, height);
+}
 void postFailure(std::string_view utf8Message) {
     jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()));
 }

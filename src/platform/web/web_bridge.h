@@ -17,6 +17,7 @@ constexpr int paused = 8;
 constexpr int step = 16;       // one trial, while paused
 constexpr int mute = 32;
 constexpr int insight = 64;    // the page's insight panel wants a fresh snapshot
+constexpr int lineage = 128;   // the panel has lineage requests waiting (takeLineageCommand)
 }  // namespace request
 
 // Gives the worker's event loop a turn: it returns after about ms milliseconds, or sooner when
@@ -30,12 +31,17 @@ int trialsPerSecond();
 // when none waits.
 std::string takeTypedKey();
 double nowMs();
+// The next lineage request of the panel ("show I", "branch I", "save I NAME", UTF-8); empty
+// when none waits.
+std::string takeLineageCommand();
 
 void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final);
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();
 void postInsight(std::string_view json);
+// One individual of the lineage, with its creature's picture.
+void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height);
 void postFailure(std::string_view utf8Message);
 // A gene file to keep: the recovery copy of the reference, or a file Save has written.
 void postGeneFile(bool saved, std::string_view fileNameUtf8, std::string_view bytes);

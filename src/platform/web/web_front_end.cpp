@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <charconv>
 #include <iterator>
+#include <variant>
 
 #include "genefile/dna_file.h"
 #include "genefile/file_names.h"
 #include "platform/charset.h"
+#include "pictures/creature_picture.h"
 #include "platform/display/screen_image.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/interrupt.h"
@@ -46,7 +49,8 @@ void WebFrontEnd::service() {
     if (requests & web::request::step) pace_.requestStep();
     pace_.setRate(web::trialsPerSecond());
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
-    if ((requests & web::request::insight) && insight_) web::postInsight(insightJson(insight_->snapshot(false)));
+    if ((requests & web::request::insight) && insight_) sendInsight();
+    if (requests & web::request::lineage) serveLineage();
     if (requests & web::request::frame) {
         const bool blinkLit = (requests & web::request::blinkLit) != 0;
         if (drawnSinceFrame_ || (frameBlinks_ && blinkLit != frameBlinkLit_)) {
@@ -55,6 +59,111 @@ void WebFrontEnd::service() {
             web::postFrameUnchanged();
         }
     }
+}
+
+void WebFrontEnd::sendInsight() {
+    // The page asks only while its panel is open, so the mutant is kept only then.
+    const InsightSnapshot snapshot = insight_->snapshot(true);
+    if (!referenceTerms_ || snapshot.referenceGeneration != referenceTermsGeneration_ ||
+        snapshot.referenceDna != referenceTermsDna_) {
+        referenceTerms_ = lifeValueTerms(snapshot.referenceDna);
+        referenceTermsGeneration_ = snapshot.referenceGeneration;
+        referenceTermsDna_ = snapshot.referenceDna;
+    }
+    if (snapshot.mutantKnown && (!mutantTerms_ || snapshot.mutantDna != mutantTermsDna_)) {
+        mutantTerms_ = lifeValueTerms(snapshot.mutantDna);
+        mutantTermsDna_ = snapshot.mutantDna;
+    }
+    InsightExtras extras;
+    extras.referenceTerms = referenceTerms_;
+    if (snapshot.mutantKnown) extras.mutantTerms = mutantTerms_;
+    if (history_) {
+        extras.lineageSize = history_->size();
+        extras.lineageCurrent = history_->currentIndex();
+    }
+    web::postInsight(insightJson(snapshot, extras));
+}
+
+namespace {
+
+// "show I", "branch I" or "save I NAME": the page's lineage requests, NAME in UTF-8.
+struct LineageCommand {
+    std::string verb;
+    std::size_t index = 0;
+    std::string name;
+};
+
+std::optional<LineageCommand> parseLineageCommand(const std::string& text) {
+    LineageCommand command;
+    const std::size_t verbEnd = text.find(' ');
+    if (verbEnd == std::string::npos) return std::nullopt;
+    command.verb = text.substr(0, verbEnd);
+    const std::size_t indexEnd = std::min(text.find(' ', verbEnd + 1), text.size());
+    const char* first = text.data() + verbEnd + 1;
+    const char* last = text.data() + indexEnd;
+    const auto [end, error] = std::from_chars(first, last, command.index);
+    if (error != std::errc{} || end != last || first == last) return std::nullopt;
+    if (indexEnd < text.size()) command.name = text.substr(indexEnd + 1);
+    return command;
+}
+
+}  // namespace
+
+void WebFrontEnd::serveLineage() {
+    for (std::string text = web::takeLineageCommand(); !text.empty(); text = web::takeLineageCommand()) {
+        if (!history_ || !requests_) continue;
+        const std::optional<LineageCommand> command = parseLineageCommand(text);
+        if (!command) continue;
+        if (command->verb == "show") {
+            // The page may ask for an individual a branch has just made unreachable: only one
+            // past the end is ever asked for, and nothing is sent for it.
+            if (command->index < history_->size()) sendIndividual(command->index);
+        } else if (command->verb == "branch") {
+            requests_->requestBranch(command->index);
+        } else if (command->verb == "save" && !command->name.empty()) {
+            // File names in the worker's folder are UTF-8, the host's encoding here.
+            requests_->requestSaveAs(command->index, command->name);
+        }
+    }
+}
+
+void WebFrontEnd::sendIndividual(std::size_t index) {
+    const std::string dna = history_->dnaAt(index);
+    const RgbImage picture = creaturePicture(dna, 1);
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<std::uint8_t> rgba(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4] = picture.rgb[i * 3];
+        rgba[i * 4 + 1] = picture.rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = picture.rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = 255;
+    }
+    web::postIndividual(individualJson(index, history_->parentOf(index), history_->entry(index), dna,
+                                       lifeValueTerms(dna)),
+                        rgba.data(), picture.width, picture.height);
+}
+
+std::optional<RunChange> WebFrontEnd::takeRunChange() {
+    // The run has made the change handed out last; a save-as has written its file by now.
+    for (const std::string& fileName : savedAs_) sendSavedFile(fileName);
+    savedAs_.clear();
+    if (!requests_) return std::nullopt;
+    std::optional<RunChange> change = requests_->takeRunChange();
+    if (change) {
+        if (const auto* saveAs = std::get_if<SaveAsChange>(&*change)) {
+            // Only a file right in the run's folder has a place in the page's storage.
+            if (!saveAs->path.has_parent_path()) savedAs_.push_back(saveAs->path.string());
+        }
+    }
+    return change;
+}
+
+void WebFrontEnd::sendSavedFile(const std::string& fileName) {
+    const std::filesystem::path path = folder_ / fileName;
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file) return;
+    web::postGeneFile(true, fileName, bytes);
 }
 
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {

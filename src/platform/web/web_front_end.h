@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "insight/run_insight.h"
+#include "lifevalue/life_value_terms.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
+#include "platform/run_changes.h"
 #include "platform/web/pace_gate.h"
 
 namespace codon {
 
-class WebFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+class WebFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver,
+                    public RunChangeSource {
 public:
     // script holds the keys given ahead (the page's keys= hook), on top of the real keyboard.
     WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script, std::filesystem::path folder);
@@ -40,6 +45,15 @@ public:
 
     // The insight the page's panel is shown, sent when the page asks for it.
     void setInsight(RunInsight* insight) { insight_ = insight; }
+    // The lineage the page's panel browses, and where its branch and save-as requests go.
+    void setLineage(LineageHistory* history, RunRequests* requests) {
+        history_ = history;
+        requests_ = requests;
+    }
+
+    // The panel's requests as the run takes them. A file a save-as has written since the last
+    // call is sent to the page, as a Save is, to be kept in its storage.
+    std::optional<RunChange> takeRunChange() override;
 
     // Sends the final screen (blinking cells lit, as a screenshot has them) and text dump.
     void finish(int exitStatus);
@@ -50,6 +64,11 @@ private:
     void gatherKeys();
     std::optional<std::string> takeKey();
     void sendFrame(bool blinkLit, bool final);
+    void sendInsight();
+    // Answers the page's lineage requests: an individual to show, a branch, a save-as.
+    void serveLineage();
+    void sendIndividual(std::size_t index);
+    void sendSavedFile(const std::string& fileName);
     // The program may have drawn since it last called its host.
     void noteDrawn() { drawnSinceFrame_ = true; }
 
@@ -69,6 +88,16 @@ private:
     bool frameBlinkLit_ = true;
     std::vector<std::uint8_t> rgba_;
     RunInsight* insight_ = nullptr;
+    // The terms of the reference and mutant last sent, worked out again only when they change.
+    std::optional<LifeValueTerms> referenceTerms_;
+    std::int32_t referenceTermsGeneration_ = 0;
+    std::string referenceTermsDna_;
+    std::optional<LifeValueTerms> mutantTerms_;
+    std::string mutantTermsDna_;
+    LineageHistory* history_ = nullptr;
+    RunRequests* requests_ = nullptr;
+    // Save-as files, in the run's folder, written since takeRunChange last handed one out.
+    std::vector<std::string> savedAs_;
 };
 
 }  // namespace codon

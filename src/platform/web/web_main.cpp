@@ -11,6 +11,9 @@
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "insight/run_insight.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
+#include "lineage/scripted_requests.h"
 #include "platform/charset.h"
 #include "platform/graphics_plane.h"
 #include "platform/key_script.h"
@@ -50,11 +53,17 @@ int main(int argc, char** argv) {
 
     GraphicsPlane plane;
     TextScreen screen(&plane);
+    // The run's lineage, for the panel's history and the script's branch and save-as lines.
+    LineageHistory history;
+    RunRequests requests(history);
+    ScriptedRequests scripted(script.takeRequests(), history, requests);
     WebFrontEnd frontEnd(screen, plane, std::move(script), ".");
     RunInsight insight;
     frontEnd.setInsight(&insight);
-    ObserverFanOut observers({&frontEnd, &insight});
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers};
+    frontEnd.setLineage(&history, &requests);
+    ObserverFanOut observers({&frontEnd, &history, &scripted, &insight});
+    // The front-end passes the requests on, and the files save-as writes to the page.
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &frontEnd};
     EvolutionOptions evolution;
     evolution.trialLimit = trials;
     const ProgramOutcome outcome = runProgram(host, makeCommandText(names), evolution);

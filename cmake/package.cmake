@@ -1,0 +1,33 @@
+# `make package`: a Debian package of what `cmake --install` installs, made by CPack, with its
+# library dependencies found by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME codon-garden)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Codon Garden developers")
+set(CPACK_PACKAGE_CONTACT "Codon Garden developers <codon-garden@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "artificial-evolution toy whose genes draw creatures")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Codon Garden evolves a gene, a DNA text whose codons drive a pen that fills coloured\nrectangles, on an 80 x 25 Shift-JIS text screen over a 640 x 400 eight-colour graphics\nscreen. Each mutant that scores no lower is kept. Batch commands score, evolve and draw\ngenes without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+# Only the program's own files: the build's test and tool targets install nothing.
+set(CPACK_DEB_COMPONENT_INSTALL OFF)
+include(CPack)
+
+if(CODON_WITH_TESTS)
+  find_program(DPKG_DEB_PROGRAM dpkg-deb)
+  if(DPKG_DEB_PROGRAM)
+    add_test(NAME debian_package_builds_and_lists_its_files
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/package_test.sh
+              ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+    set_tests_properties(debian_package_builds_and_lists_its_files PROPERTIES
+      LABELS install TIMEOUT 300)
+  else()
+    message(STATUS "Package test skipped: it needs dpkg-deb")
+  endif()
+endif()

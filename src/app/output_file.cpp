@@ -1,0 +1,59 @@
+// Writing a command's result to a file or to standard output.
+#include "app/output_file.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/command_arguments.h"
+#include "genefile/file_bytes.h"
+#include "pictures/contact_sheet.h"
+#include "pictures/png_rows.h"
+#include "platform/display/screen_image.h"
+
+namespace codon {
+
+namespace {
+
+// A reader that has gone away, or a full disk behind a redirection, is a failure of the command.
+void flushStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        throw std::runtime_error("standard output: cannot write");
+    }
+}
+
+}  // namespace
+
+void writeOutputPng(const std::string& name, const RgbImage& image) {
+    if (name != standardStream) {
+        writePng(name, image);
+        return;
+    }
+    std::fflush(stdout);
+    writePng(stdout, "standard output", image);
+    flushStandardOutput();
+}
+
+void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name) {
+    if (name != standardStream) {
+        writeContactSheet(reader, plan, name);
+        return;
+    }
+    std::fflush(stdout);
+    const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
+    PngRowWriter png(stdout, "standard output", size.width, size.height);
+    writeContactSheet(reader, plan, png);
+    flushStandardOutput();
+}
+
+void writeOutputBytes(const std::string& name, std::string_view bytes) {
+    if (name != standardStream) {
+        writeFileBytes(name, bytes);
+        return;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        throw std::runtime_error("standard output: cannot write");
+    }
+    flushStandardOutput();
+}
+
+}  // namespace codon

@@ -1,0 +1,24 @@
+// Where a command's picture or text goes: the named file, or standard output for "-".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace codon {
+
+struct RgbImage;
+class RecordLogReader;
+struct SheetPlan;
+
+// Writes a PNG to the file, or to standard output when name is "-". Throws std::runtime_error
+// naming where it failed.
+void writeOutputPng(const std::string& name, const RgbImage& image);
+
+// Writes the contact sheet of the plan, row by row, to the file or to standard output.
+void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name);
+
+// Writes bytes to the file (through the program's file messages, FileFailure) or to standard
+// output when name is "-" (std::runtime_error when it cannot take them).
+void writeOutputBytes(const std::string& name, std::string_view bytes);
+
+}  // namespace codon
