@@ -12,31 +12,10 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-desktop-XXXXXX")
-xvfbPid=""
-managerPid=""
-programPid=""
-cleanup() {
-    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-    [ -n "$managerPid" ] && kill "$managerPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "desktop test: $*" >&2
-    [ -s "$work/err" ] && { echo "--- standard error" >&2; cat "$work/err" >&2; }
-    exit 1
-}
-
-here=$(dirname "$0")
-source "$here/start_xvfb.sh"
-source "$here/window_helpers.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
-export XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "desktop test" desktop "err=standard error"
+openVirtualDisplay
+export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_STATE_HOME" "$HOME" "$XDG_CONFIG_HOME"
 cp "$samples"/*.DNA "$work/"
 cd "$work"

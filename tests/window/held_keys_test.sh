@@ -9,29 +9,9 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-held-XXXXXX")
-xvfbPid=""
-programPid=""
-cleanup() {
-    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "held-keys test: $*" >&2
-    [ -s "$work/err" ] && { echo "--- standard error" >&2; cat "$work/err" >&2; }
-    exit 1
-}
-
-here=$(dirname "$0")
-source "$here/start_xvfb.sh"
-source "$here/window_helpers.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
-export XDG_STATE_HOME="$work/state" HOME="$work/home"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "held-keys test" held "err=standard error"
+openVirtualDisplay
 mkdir -p "$XDG_STATE_HOME" "$HOME"
 cp "$samples"/*.DNA "$work/"
 cd "$work"

@@ -9,29 +9,9 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-panel-XXXXXX")
-xvfbPid=""
-windowPid=""
-cleanup() {
-    [ -n "$windowPid" ] && kill "$windowPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "insight-panel test: $*" >&2
-    for log in headless/err window/err; do
-        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
-    done
-    exit 1
-}
-
-source "$(dirname "$0")/start_xvfb.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
-export XDG_STATE_HOME="$work/state" HOME="$work"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "insight-panel test" panel headless/err window/err
+openVirtualDisplay
 
 cat > "$work/keys.txt" <<'KEYS'
 1 K

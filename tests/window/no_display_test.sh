@@ -6,15 +6,8 @@ set -euo pipefail
 
 binary=$(realpath "$1")
 samples=$(realpath "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-no-display-XXXXXX")
-# What the program keeps in the user's state folder stays in the scratch folder.
-export HOME="$work/home" XDG_STATE_HOME="$work/state"
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "no-display test: $*" >&2
-    [ -s "$work/err" ] && { echo "--- standard error" >&2; cat "$work/err" >&2; }
-    exit 1
-}
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "no-display test" no-display "err=standard error"
 
 cp "$samples"/*.DNA "$work/"
 cd "$work"

@@ -11,31 +11,9 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-pace-XXXXXX")
-xvfbPid=""
-programPid=""
-cleanup() {
-    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "pace test: $*" >&2
-    for log in window/err headless/err; do
-        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
-    done
-    exit 1
-}
-
-here=$(dirname "$0")
-source "$here/start_xvfb.sh"
-source "$here/window_helpers.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
-export XDG_STATE_HOME="$work/state" HOME="$work/home"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "pace test" pace window/err headless/err
+openVirtualDisplay
 mkdir -p "$XDG_STATE_HOME" "$HOME"
 
 for run in window headless; do

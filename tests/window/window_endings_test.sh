@@ -9,19 +9,9 @@ binary=$(realpath "$1")
 closeRequest=$(realpath "$2")
 samples=$(realpath "$3")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-window-endings-XXXXXX")
-# What the program keeps in the user's state folder stays in the scratch folder.
-export HOME="$work/home" XDG_STATE_HOME="$work/state"
-xvfbPid=""
-programPid=""
-cleanup() {
-    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "window endings test" window-endings
+# Each ending keeps its logs in a folder of its own, which the failure names and shows.
 ending=""
 fail() {
     echo "window endings test ($ending): $*" >&2
@@ -30,10 +20,7 @@ fail() {
     done
     exit 1
 }
-
-source "$(dirname "$0")/start_xvfb.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
+openVirtualDisplay
 
 # Rows 7, 9, 11 and 13 up to the gap before the mutant's side: the reference's name, parent,
 # birth generation and life value.

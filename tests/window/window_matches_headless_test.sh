@@ -9,27 +9,9 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-same-run-XXXXXX")
-# What the program keeps in the user's state folder stays in the scratch folder.
-export HOME="$work/home" XDG_STATE_HOME="$work/state"
-xvfbPid=""
-cleanup() {
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "window-matches-headless test: $*" >&2
-    for log in headless/err window/err; do
-        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
-    done
-    exit 1
-}
-
-# A display of our own.
-source "$(dirname "$0")/start_xvfb.sh"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "window-matches-headless test" same-run headless/err window/err
+# A display of our own, named only to the window run.
 startXvfb "$work"
 display="$xvfbDisplay"
 

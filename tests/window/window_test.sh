@@ -7,31 +7,9 @@ set -euo pipefail
 binary=$(realpath "$1")
 samples=$(realpath "$2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/codon-window-XXXXXX")
-# What the program keeps in the user's state folder stays in the scratch folder.
-export HOME="$work/home" XDG_STATE_HOME="$work/state"
-xvfbPid=""
-programPid=""
-cleanup() {
-    [ -n "$programPid" ] && kill "$programPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "window test: $*" >&2
-    for log in program.out program.err; do
-        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
-    done
-    exit 1
-}
-
-# A display of our own.
-source "$(dirname "$0")/start_xvfb.sh"
-startXvfb "$work"
-export DISPLAY="$xvfbDisplay"
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "window test" window program.out program.err
+openVirtualDisplay
 
 cp "$samples"/*.DNA "$work/"
 cd "$work"
