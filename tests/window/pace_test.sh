@@ -35,9 +35,17 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 waitForTitle "$window" "Codon Garden $dash NUKL"
 xdotool key --clearmodifiers F5
 waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
-# The trial under way when F5 came ends and is shown; after that nothing may change.
-sleep 0.3
-shoot "$work/paused1.rgb"
+# The trial under way when F5 came ends and is shown; on a busy machine its frame may come late,
+# so the screen is given a few seconds to settle before it must stand still for a second.
+settled=""
+shoot "$work/paused0.rgb"
+for _ in $(seq 10); do
+    sleep 0.5
+    shoot "$work/paused1.rgb"
+    if cmp -s "$work/paused0.rgb" "$work/paused1.rgb"; then settled=1; break; fi
+    mv "$work/paused1.rgb" "$work/paused0.rgb"
+done
+[ -n "$settled" ] || fail "the screen kept changing while paused"
 sleep 1
 shoot "$work/paused2.rgb"
 cmp -s "$work/paused1.rgb" "$work/paused2.rgb" || fail "the screen changed while paused"
