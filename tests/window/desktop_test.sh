@@ -88,8 +88,12 @@ for toggle in F11 alt+Return; do
     waitForSize "$window" 1024 768
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "$toggle: not full screen"
     # The screen at scale 1 in the middle: the title banner's reverse white starts at (192, 184).
-    sleep 0.3
-    shoot "$work/shot.rgb"
+    # A busy machine may take a while to draw the first full-screen frame.
+    for _ in $(seq 25); do
+        sleep 0.2
+        shoot "$work/shot.rgb"
+        [ "$(pixel 193 185)" = "255 255 255" ] && break
+    done
     [ "$(pixel 193 185)" = "255 255 255" ] || fail "$toggle: the screen is not centred in full screen"
     [ "$(pixel 191 185)" = "0 0 0" ] || fail "$toggle: something is drawn left of the centred screen"
     xdotool key --clearmodifiers "$toggle"
