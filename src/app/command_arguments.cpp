@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -249,6 +250,12 @@ std::string versionText() {
            "Copyright (C) 2026 the Codon Garden developers; MIT License, see LICENSE.\n"
            "Built-in screen font: glyphs of GNU Unifont, (C) 1998-2019 Roman Czyborra, "
            "Paul Hardy and others, GPL-2+; see UNIFONT-NOTICE.\n";
+}
+
+bool printedHelpOrVersion(ParseOutcome outcome, const CLI::App& command) {
+    if (outcome == ParseOutcome::run) return false;
+    std::fputs((outcome == ParseOutcome::help ? helpText(command) : versionText()).c_str(), stdout);
+    return true;
 }
 
 }  // namespace codon

@@ -72,4 +72,8 @@ std::string usageHint(const CLI::App& command);
 // What -V/--version prints: the version, the licence and the font's notice in one line each.
 std::string versionText();
 
+// Prints the help or the version text on standard output when the reading ended with -h or -V;
+// false when the command is to run.
+bool printedHelpOrVersion(ParseOutcome outcome, const CLI::App& command);
+
 }  // namespace codon

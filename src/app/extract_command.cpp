@@ -82,12 +82,7 @@ int runExtractCommand(const Arguments& arguments) {
     ExtractCommandLine line;
     ExtractOptions options;
     try {
-        const ParseOutcome outcome = parseArguments(line.command, arguments);
-        if (outcome != ParseOutcome::run) {
-            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
-                       stdout);
-            return 0;
-        }
+        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
         options = line.options();
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden extract: %s\n%s", error.what(),

@@ -372,12 +372,7 @@ int runInteractiveCommand(const Arguments& arguments) {
     KeyScript script;
     try {
         InteractiveCommandLine line;
-        const ParseOutcome outcome = parseArguments(line.command, arguments);
-        if (outcome != ParseOutcome::run) {
-            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
-                       stdout);
-            return 0;
-        }
+        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
         options = readOptions(line, arguments);
         commandText = commandTextOf(options.names);
         if (options.keys) script = KeyScript::load(*options.keys);

@@ -143,13 +143,7 @@ int runScoreCommand(const Arguments& arguments) {
     ScoreCommandLine line;
     std::vector<ScoreInput> inputs;
     try {
-        const ParseOutcome outcome = parseArguments(line.command, arguments);
-        if (outcome != ParseOutcome::run) {
-            std::fputs(outcome == ParseOutcome::help ? helpText(line.command).c_str()
-                                                     : versionText().c_str(),
-                       stdout);
-            return 0;
-        }
+        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
         inputs = line.inputs();
         showTerms = line.termsOption->count() > 0;
         if (inputs.empty() && showTerms) throw UsageError("--terms needs a gene to score");

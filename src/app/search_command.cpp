@@ -246,12 +246,7 @@ int runSearchCommand(const Arguments& arguments) {
     SearchCommandLine line;
     SearchOptions options;
     try {
-        const ParseOutcome outcome = parseArguments(line.command, arguments);
-        if (outcome != ParseOutcome::run) {
-            std::fputs((outcome == ParseOutcome::help ? helpText(line.command) : versionText()).c_str(),
-                       stdout);
-            return 0;
-        }
+        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
         options = line.options();
     } catch (const UsageError& error) {
         std::fprintf(stderr, "codon-garden search: %s\n%s", error.what(),
