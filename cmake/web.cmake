@@ -3,6 +3,7 @@
 # page's keys, the insight panel's JSON) are built here too, so that tests can hold them
 # against iconv and the program's own figures.
 add_executable(make_charset_table tools/make_charset_table.cpp)
+target_include_directories(make_charset_table PRIVATE src)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_table_data.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
