@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "expression/expression.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon::bench {
 namespace {

@@ -10,8 +10,8 @@
 #include "expression/expression.h"
 #include "lifevalue/life_value.h"
 #include "mutation/mutation.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon::bench {
 namespace {

@@ -10,5 +10,5 @@ if(CODON_WITH_SDL)
   target_link_libraries(codon_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2)
   # Someone else's code: its warnings are not ours to mend.
   target_compile_options(codon_imgui_backends PRIVATE -w)
-  target_link_libraries(codon_sdl PUBLIC codon_imgui_backends codon_insight codon_pictures codon_lineage)
+  target_link_libraries(codon_sdl PUBLIC codon_imgui_backends)
 endif()

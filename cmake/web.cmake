@@ -10,9 +10,9 @@ add_custom_command(
   COMMAND make_charset_table ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_table_data.cpp
   DEPENDS make_charset_table
   COMMENT "Building the code page 932 tables for the browser build")
-add_library(codon_web_portable STATIC src/platform/web/charset_table.cpp src/platform/web/typed_key.cpp
-  src/platform/web/insight_json.cpp
+add_library(codon_web_portable STATIC src/frontends/web/charset_table.cpp src/frontends/web/typed_key.cpp
+  src/frontends/web/insight_json.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_table_data.cpp)
 target_include_directories(codon_web_portable PUBLIC src)
-target_link_libraries(codon_web_portable PUBLIC codon_insight codon_lineage)
+target_link_libraries(codon_web_portable PUBLIC codon_frontends_shared)
 target_link_libraries(codon_app PUBLIC codon_web_portable)

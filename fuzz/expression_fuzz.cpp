@@ -9,8 +9,8 @@
 #include "expression/expression.h"
 #include "genefile/gene_record.h"
 #include "lifevalue/life_value.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace {
 

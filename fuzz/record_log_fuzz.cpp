@@ -11,7 +11,7 @@
 
 #include "genefile/record_log.h"
 #include "genefile/record_log_reader.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
-#include "platform/interrupt.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 

@@ -24,16 +24,16 @@
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/display/screen_image.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/headless/screen_dump.h"
-#include "platform/key_script.h"
-#include "platform/observer_fan_out.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "display/screen_image.h"
+#include "frontends/headless/headless_front_end.h"
+#include "display/screen_dump.h"
+#include "evolution/key_script.h"
+#include "evolution/observer_fan_out.h"
+#include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
-#include "platform/sdl/sdl_front_end.h"
+#include "frontends/sdl/sdl_front_end.h"
 #endif
 
 namespace codon {

@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "app/standard_output.h"
-#include "platform/interrupt.h"
+#include "machine/interrupt.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "genefile/file_bytes.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/png_rows.h"
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

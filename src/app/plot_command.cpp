@@ -11,7 +11,7 @@
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

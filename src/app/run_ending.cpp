@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "genefile/file_failure.h"
-#include "platform/interrupt.h"
-#include "platform/recovery/recovery_folder.h"
+#include "machine/interrupt.h"
+#include "recovery/recovery_folder.h"
 
 namespace codon {
 

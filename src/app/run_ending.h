@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "evolution/evolution_loop.h"
-#include "platform/observer_fan_out.h"
-#include "platform/recovery/recovery_copy.h"
+#include "evolution/observer_fan_out.h"
+#include "recovery/recovery_copy.h"
 
 namespace codon {
 

@@ -18,8 +18,8 @@
 #include "genefile/gene_record.h"
 #include "lifevalue/life_value.h"
 #include "lifevalue/life_value_terms.h"
-#include "platform/charset.h"
-#include "platform/interrupt.h"
+#include "machine/charset.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 namespace {

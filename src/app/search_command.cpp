@@ -26,8 +26,8 @@
 #include "genefile/file_failure.h"
 #include "genefile/record_log_reader.h"
 #include "pictures/contact_sheet.h"
-#include "platform/display/screen_image.h"
-#include "platform/interrupt.h"
+#include "display/screen_image.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/interrupt.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 

@@ -5,7 +5,7 @@
 
 #include "genefile/dna_file.h"
 #include "genefile/file_names.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

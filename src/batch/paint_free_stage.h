@@ -11,7 +11,7 @@
 #include "batch/resuming_scorer.h"
 #include "evolution/trial.h"
 #include "genefile/file_failure.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

@@ -1,8 +1,8 @@
 // The screen as the user sees it: the visible graphics page with the text layer drawn over it.
-#include "platform/display/font.h"
-#include "platform/display/screen_image.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "display/font.h"
+#include "display/screen_image.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

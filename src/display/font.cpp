@@ -1,10 +1,10 @@
 // Glyph lookup in the generated font tables, and the box that stands for a code with no glyph.
-#include "platform/display/font.h"
+#include "display/font.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/display/font_data.h"
+#include "display/font_data.h"
 
 namespace codon {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

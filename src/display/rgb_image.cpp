@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

@@ -8,8 +8,8 @@
 
 #include "expression/expression.h"
 #include "expression/gene_reader.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

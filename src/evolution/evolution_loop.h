@@ -9,8 +9,8 @@
 
 #include "evolution/trial.h"
 #include "genefile/gene_record.h"
-#include "platform/host.h"
-#include "platform/platform_hooks.h"
+#include "evolution/host.h"
+#include "evolution/platform_hooks.h"
 
 namespace codon {
 

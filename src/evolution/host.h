@@ -8,11 +8,11 @@
 
 #include "evolution/trial.h"
 #include "genefile/gene_record.h"
-#include "platform/graphics_plane.h"
-#include "platform/keyboard.h"
-#include "platform/platform_hooks.h"
-#include "platform/run_changes.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/keyboard.h"
+#include "evolution/platform_hooks.h"
+#include "evolution/run_changes.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -4,10 +4,10 @@
 #include "evolution/save_dialog.h"
 #include "evolution/screen_frame.h"
 #include "genefile/file_failure.h"
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "machine/keyboard.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "evolution/session.h"
-#include "platform/platform_hooks.h"
+#include "evolution/platform_hooks.h"
 
 namespace codon {
 

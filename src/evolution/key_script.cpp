@@ -1,5 +1,5 @@
 // Reading key scripts ("TRIAL KEY" lines) and handing their keys out by trial.
-#include "platform/key_script.h"
+#include "evolution/key_script.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -8,8 +8,8 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/regular_file.h"
-#include "platform/charset.h"
-#include "platform/keyboard.h"
+#include "machine/charset.h"
+#include "machine/keyboard.h"
 
 namespace codon {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host.h"
+#include "evolution/host.h"
 
 namespace codon {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/program_end.h"
+
 namespace codon {
 
 class Bell {
@@ -12,11 +14,6 @@ public:
     virtual ~Bell() = default;
     // Sounds the bell once, after any sound still playing has ended.
     virtual void ringBell() = 0;
-};
-
-// Thrown to end the program; unwinding closes every open file complete.
-struct ProgramEnd {
-    int exitStatus = 0;
 };
 
 class FailureHook {

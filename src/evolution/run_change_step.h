@@ -3,7 +3,7 @@
 
 #include "evolution/session.h"
 #include "evolution/trial.h"
-#include "platform/run_changes.h"
+#include "evolution/run_changes.h"
 
 namespace codon {
 

@@ -6,9 +6,9 @@
 #include "evolution/screen_frame.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_names.h"
-#include "platform/charset.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/keyboard.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

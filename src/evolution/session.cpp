@@ -6,7 +6,7 @@
 
 #include "evolution/key_commands.h"
 #include "genefile/file_failure.h"
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -9,7 +9,7 @@
 #include "evolution/deferred_painting.h"
 #include "genefile/gene_record.h"
 #include "genefile/record_log.h"
-#include "platform/host.h"
+#include "evolution/host.h"
 
 namespace codon {
 

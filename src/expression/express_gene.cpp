@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "expression/expression.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>

@@ -13,7 +13,7 @@
 #include "genefile/file_replacement.h"
 #include "genefile/regular_file.h"
 #include "genefile/shift_jis_bytes.h"
-#include "platform/number_print.h"
+#include "machine/number_print.h"
 
 namespace codon {
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

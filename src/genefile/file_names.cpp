@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "genefile/shift_jis_bytes.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

@@ -11,8 +11,8 @@
 #include "genefile/file_failure.h"
 #include "genefile/gene_record.h"
 #include "genefile/regular_file.h"
-#include "platform/charset.h"
-#include "platform/number_print.h"
+#include "machine/charset.h"
+#include "machine/number_print.h"
 
 namespace codon {
 

@@ -11,7 +11,7 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/regular_file.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lifevalue/life_value_terms.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

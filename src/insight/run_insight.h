@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "insight/bounded_series.h"
-#include "platform/host.h"
+#include "evolution/host.h"
 
 namespace codon {
 

@@ -10,7 +10,7 @@
 
 #include "expression/expression.h"
 #include "expression/gene_reader.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "expression/expression.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "lifevalue/life_value.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

@@ -11,8 +11,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/run_changes.h"
+#include "evolution/host.h"
+#include "evolution/run_changes.h"
 
 namespace codon {
 

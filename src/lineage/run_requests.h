@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lineage/lineage_history.h"
-#include "platform/run_changes.h"
+#include "evolution/run_changes.h"
 
 namespace codon {
 

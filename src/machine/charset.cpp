@@ -1,5 +1,5 @@
 // Shift-JIS (code page 932) and UTF-8 conversion through glibc's iconv.
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 #include <iconv.h>
 

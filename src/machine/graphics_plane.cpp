@@ -1,5 +1,5 @@
 // The graphics plane model: world-to-pixel mapping, the view, boxes filled in row spans, pixel reads.
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/pending_painting.h"
+#include "machine/pending_painting.h"
 
 namespace codon {
 

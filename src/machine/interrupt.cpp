@@ -1,6 +1,6 @@
 // Signal handlers that only note which signal came, so the program ends at a point where every
 // open file can be closed complete.
-#include "platform/interrupt.h"
+#include "machine/interrupt.h"
 
 #include <atomic>
 #include <csignal>

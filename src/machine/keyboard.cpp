@@ -1,13 +1,13 @@
 // Waiting for keys, and the line editor: echo at the cursor, Backspace, and taking the typed
 // line as one item.
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/interrupt.h"
-#include "platform/platform_hooks.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/interrupt.h"
+#include "machine/program_end.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // The printed form of integers and singles: sign or blank, the digits, one trailing blank.
-#include "platform/number_print.h"
+#include "machine/number_print.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The text screen model: writing Shift-JIS bytes into cells, the waiting cursor, wrapping and
 // scrolling of the text window, with double-byte characters always kept whole.
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 #include <algorithm>
 
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 

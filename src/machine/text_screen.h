@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pending_painting.h"
+#include "machine/pending_painting.h"
 
 namespace codon {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "genefile/gene_record.h"
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

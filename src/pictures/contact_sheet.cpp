@@ -8,8 +8,8 @@
 
 #include "pictures/creature_picture.h"
 #include "pictures/image_drawing.h"
-#include "platform/charset.h"
-#include "platform/number_print.h"
+#include "machine/charset.h"
+#include "machine/number_print.h"
 
 namespace codon {
 

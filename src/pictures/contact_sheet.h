@@ -9,7 +9,7 @@
 
 #include "genefile/record_log_reader.h"
 #include "pictures/png_rows.h"
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lifevalue/life_value_terms.h"
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

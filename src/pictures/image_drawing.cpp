@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

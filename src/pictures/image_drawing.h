@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

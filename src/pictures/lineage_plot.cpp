@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "pictures/image_drawing.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

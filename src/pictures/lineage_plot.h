@@ -10,7 +10,7 @@
 
 #include "pictures/plot_axes.h"
 #include "genefile/record_log_reader.h"
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

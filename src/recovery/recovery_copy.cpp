@@ -1,5 +1,5 @@
 // The recovery copy's hand-over from the program's thread and its writing thread.
-#include "platform/recovery/recovery_copy.h"
+#include "recovery/recovery_copy.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
-#include "platform/recovery/recovery_folder.h"
+#include "recovery/recovery_folder.h"
 
 namespace codon {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "genefile/gene_record.h"
-#include "platform/host.h"
+#include "evolution/host.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // The recovery folder from the environment, and a gene's file name in it.
-#include "platform/recovery/recovery_folder.h"
+#include "recovery/recovery_folder.h"
 
 #include <cstdlib>
 

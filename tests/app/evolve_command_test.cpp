@@ -11,7 +11,7 @@
 #include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
 #include "genefile/record_log.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "batch/batch_gene.h"
 #include "app/command_arguments.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/run_ending.h"
 #include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
-#include "platform/interrupt.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 namespace {

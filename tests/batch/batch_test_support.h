@@ -23,8 +23,8 @@
 #include "genefile/gene_record.h"
 #include "lifevalue/life_value.h"
 #include "mutation/mutation.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon::batchtest {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/display/font.h"
-#include "platform/display/screen_image.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "display/font.h"
+#include "display/screen_image.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/display/font.h"
-#include "platform/display/screen_image.h"
+#include "machine/charset.h"
+#include "display/font.h"
+#include "display/screen_image.h"
 
 namespace codon {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/display/font.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "display/font.h"
+#include "machine/text_screen.h"
 
 #ifndef CODON_UNIFONT_JP_HEX
 #define CODON_UNIFONT_JP_HEX "/usr/share/unifont/unifont_jp.hex"

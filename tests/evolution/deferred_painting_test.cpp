@@ -21,8 +21,8 @@
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
 #include "lifevalue/life_value.h"
-#include "platform/run_changes.h"
-#include "platform/headless/screen_dump.h"
+#include "evolution/run_changes.h"
+#include "display/screen_dump.h"
 
 namespace codon::testing {
 namespace {

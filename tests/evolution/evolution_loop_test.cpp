@@ -10,8 +10,8 @@
 #include "evolution_test_support.h"
 #include "genefile/file_failure.h"
 #include "paint_free_reference.h"
-#include "platform/interrupt.h"
-#include "platform/number_print.h"
+#include "machine/interrupt.h"
+#include "machine/number_print.h"
 
 namespace codon::testing {
 namespace {

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "evolution/evolution_loop.h"
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/headless/screen_dump.h"
-#include "platform/key_script.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "frontends/headless/headless_front_end.h"
+#include "display/screen_dump.h"
+#include "evolution/key_script.h"
+#include "machine/text_screen.h"
 
 namespace codon::testing {
 

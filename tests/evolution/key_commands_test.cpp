@@ -14,7 +14,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "paint_free_reference.h"
-#include "platform/number_print.h"
+#include "machine/number_print.h"
 
 namespace codon::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Key scripts: the line format, named and typed keys, errors naming the line, and keys by trial.
-#include "platform/key_script.h"
+#include "evolution/key_script.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace codon {
 namespace {

@@ -13,7 +13,7 @@
 #include "genefile/record_log.h"
 #include "lifevalue/life_value.h"
 #include "mutation/mutation.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon::testing {
 

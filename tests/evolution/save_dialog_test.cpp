@@ -11,7 +11,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/file_names.h"
 #include "paint_free_reference.h"
-#include "platform/number_print.h"
+#include "machine/number_print.h"
 
 namespace codon::testing {
 namespace {

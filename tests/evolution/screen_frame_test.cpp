@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/number_print.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "machine/number_print.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "expression/expression.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_screen.h"
 
 namespace codon::testing {
 

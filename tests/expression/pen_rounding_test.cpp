@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "expression/expression.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "failure_printing.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {

@@ -16,7 +16,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "genefile/record_log_reader.h"
-#include "platform/key_script.h"
+#include "evolution/key_script.h"
 #include "scratch_folder.h"
 
 namespace codon {

@@ -9,7 +9,7 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 #include "scratch_folder.h"
 
 namespace codon {

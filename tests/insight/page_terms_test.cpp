@@ -9,7 +9,7 @@
 #include "insight/page_terms.h"
 #include "lifevalue/life_value.h"
 #include "mutation/random_generator.h"
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

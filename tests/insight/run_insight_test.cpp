@@ -9,7 +9,7 @@
 #include "evolution/evolution_test_support.h"
 #include "insight/bounded_series.h"
 #include "insight/run_insight.h"
-#include "platform/observer_fan_out.h"
+#include "evolution/observer_fan_out.h"
 
 namespace codon {
 namespace {

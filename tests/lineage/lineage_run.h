@@ -20,11 +20,11 @@
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
-#include "platform/graphics_plane.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/key_script.h"
-#include "platform/observer_fan_out.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "frontends/headless/headless_front_end.h"
+#include "evolution/key_script.h"
+#include "evolution/observer_fan_out.h"
+#include "machine/text_screen.h"
 
 namespace codon::lineagetest {
 

@@ -1,5 +1,5 @@
 // Conversion between Shift-JIS and UTF-8: known byte forms both ways, refusal, and repair.
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The graphics plane model: world-to-pixel rounding, clipping to the view, outlines, pages and reads.
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Waiting for keys and the line editor: echo, Backspace, capacity, items and re-typing.
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/interrupt.h"
-#include "platform/platform_hooks.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/interrupt.h"
+#include "evolution/platform_hooks.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

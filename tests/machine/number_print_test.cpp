@@ -1,5 +1,5 @@
 // The printed form of numbers: integers at their limits, and singles rounded to seven digits.
-#include "platform/number_print.h"
+#include "machine/number_print.h"
 
 #include <gtest/gtest.h>
 

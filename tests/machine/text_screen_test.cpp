@@ -1,13 +1,13 @@
 // The text screen model: placement, the waiting cursor, double-byte characters kept whole,
 // scrolling of the text window and the blanking operations.
-#include "platform/text_screen.h"
+#include "machine/text_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace codon {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "genefile/gene_record.h"
-#include "platform/charset.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <regex>
 
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {

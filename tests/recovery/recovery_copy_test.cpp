@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "genefile/file_failure.h"
-#include "platform/recovery/recovery_copy.h"
+#include "recovery/recovery_copy.h"
 #include "recovery/program_runs.h"
 
 namespace codon::recoverytest {

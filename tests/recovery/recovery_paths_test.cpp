@@ -2,7 +2,7 @@
 // name gives in it.
 #include <gtest/gtest.h>
 
-#include "platform/recovery/recovery_folder.h"
+#include "recovery/recovery_folder.h"
 
 namespace codon {
 namespace {

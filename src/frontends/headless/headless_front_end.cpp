@@ -1,9 +1,9 @@
 // The headless front-end.
-#include "platform/headless/headless_front_end.h"
+#include "frontends/headless/headless_front_end.h"
 
-#include "platform/charset.h"
-#include "platform/interrupt.h"
-#include "platform/platform_hooks.h"
+#include "machine/charset.h"
+#include "machine/interrupt.h"
+#include "evolution/platform_hooks.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // Drawing the insight panel with Dear ImGui.
-#include "platform/sdl/insight_panel.h"
+#include "frontends/sdl/insight_panel.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -14,7 +14,7 @@
 #include "lineage/run_requests.h"
 #include "mutation/mutation.h"
 #include "pictures/creature_picture.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // The bell's sound: sample generation and the lazily opened SDL audio device.
-#include "platform/sdl/sdl_beep.h"
+#include "frontends/sdl/sdl_beep.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // The test of whether a window would be seen.
-#include "platform/sdl/sdl_display_check.h"
+#include "frontends/sdl/sdl_display_check.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The SDL2 window: its own thread presents the composed screen at most once per display
 // refresh, gathers keys and takes the window's own commands, while the program runs, draws and
 // rings the bell on another, waiting between trials as the pace says.
-#include "platform/sdl/sdl_front_end.h"
+#include "frontends/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 
@@ -19,23 +19,23 @@
 #include "expression/expression.h"
 #include "insight/page_terms.h"
 #include "pictures/explain_overlay.h"
-#include "platform/charset.h"
-#include "platform/display/screen_image.h"
-#include "platform/interrupt.h"
-#include "platform/platform_hooks.h"
-#include "platform/sdl/sdl_beep.h"
-#include "platform/sdl/sdl_display_check.h"
-#include "platform/sdl/insight_panel.h"
-#include "platform/sdl/sdl_held_keys.h"
-#include "platform/sdl/sdl_key_map.h"
-#include "platform/sdl/sdl_letterbox.h"
-#include "platform/sdl/sdl_locale.h"
-#include "platform/sdl/sdl_pace.h"
-#include "platform/sdl/sdl_quiet_audio.h"
-#include "platform/sdl/sdl_timing.h"
-#include "platform/sdl/sdl_window_placement.h"
-#include "platform/sdl/sdl_window_title.h"
-#include "platform/sdl/window_link.h"
+#include "machine/charset.h"
+#include "display/screen_image.h"
+#include "machine/interrupt.h"
+#include "evolution/platform_hooks.h"
+#include "frontends/sdl/sdl_beep.h"
+#include "frontends/sdl/sdl_display_check.h"
+#include "frontends/sdl/insight_panel.h"
+#include "frontends/sdl/sdl_held_keys.h"
+#include "frontends/sdl/sdl_key_map.h"
+#include "frontends/sdl/sdl_letterbox.h"
+#include "frontends/sdl/sdl_locale.h"
+#include "frontends/sdl/sdl_pace.h"
+#include "frontends/sdl/sdl_quiet_audio.h"
+#include "frontends/sdl/sdl_timing.h"
+#include "frontends/sdl/sdl_window_placement.h"
+#include "frontends/sdl/sdl_window_title.h"
+#include "frontends/sdl/window_link.h"
 
 namespace codon {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/key_script.h"
+#include "evolution/host.h"
+#include "evolution/key_script.h"
 
 namespace codon {
 

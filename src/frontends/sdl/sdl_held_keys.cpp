@@ -1,7 +1,7 @@
 // The rule for the keyboard's repeats.
-#include "platform/sdl/sdl_held_keys.h"
+#include "frontends/sdl/sdl_held_keys.h"
 
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace codon {
 

@@ -1,8 +1,8 @@
 // Mapping of the window's key presses and typed text onto the program's key codes.
-#include "platform/sdl/sdl_key_map.h"
+#include "frontends/sdl/sdl_key_map.h"
 
-#include "platform/charset.h"
-#include "platform/keyboard.h"
+#include "machine/charset.h"
+#include "machine/keyboard.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // Placement of the emulated screen inside the window.
-#include "platform/sdl/sdl_letterbox.h"
+#include "frontends/sdl/sdl_letterbox.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Choosing a UTF-8 character locale for the window.
-#include "platform/sdl/sdl_locale.h"
+#include "frontends/sdl/sdl_locale.h"
 
 #include <langinfo.h>
 

@@ -1,5 +1,5 @@
 // Pace steps, their labels, and the rules of pausing, stepping and pacing the trials.
-#include "platform/sdl/sdl_pace.h"
+#include "frontends/sdl/sdl_pace.h"
 
 #include <algorithm>
 #include <array>

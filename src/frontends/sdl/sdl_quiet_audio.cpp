@@ -1,5 +1,5 @@
 // A silent error handler for ALSA's library, set through the copy that SDL will load.
-#include "platform/sdl/sdl_quiet_audio.h"
+#include "frontends/sdl/sdl_quiet_audio.h"
 
 #include <dlfcn.h>
 

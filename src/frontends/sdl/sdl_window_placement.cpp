@@ -1,5 +1,5 @@
 // Choosing the window's scale and position on the display.
-#include "platform/sdl/sdl_window_placement.h"
+#include "frontends/sdl/sdl_window_placement.h"
 
 #include <algorithm>
 

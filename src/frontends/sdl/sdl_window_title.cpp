@@ -1,5 +1,5 @@
 // Composing the window's title in UTF-8.
-#include "platform/sdl/sdl_window_title.h"
+#include "frontends/sdl/sdl_window_title.h"
 
 namespace codon {
 

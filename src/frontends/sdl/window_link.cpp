@@ -1,5 +1,5 @@
 // The hand-over between the window's thread and the program's thread.
-#include "platform/sdl/window_link.h"
+#include "frontends/sdl/window_link.h"
 
 #include <utility>
 

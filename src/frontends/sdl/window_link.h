@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/graphics_plane.h"
-#include "platform/sdl/sdl_held_keys.h"
-#include "platform/text_screen.h"
+#include "machine/graphics_plane.h"
+#include "frontends/sdl/sdl_held_keys.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 

@@ -1,5 +1,5 @@
 // Table-driven code page 932 conversion.
-#include "platform/web/charset_table.h"
+#include "frontends/web/charset_table.h"
 
 #include <algorithm>
 

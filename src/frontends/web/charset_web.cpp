@@ -2,8 +2,8 @@
 // tables stand in for it with the same results.
 #include <stdexcept>
 
-#include "platform/charset.h"
-#include "platform/web/charset_table.h"
+#include "machine/charset.h"
+#include "frontends/web/charset_table.h"
 
 namespace codon {
 

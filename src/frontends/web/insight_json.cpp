@@ -1,10 +1,10 @@
 // The insight snapshot written as JSON for the page.
-#include "platform/web/insight_json.h"
+#include "frontends/web/insight_json.h"
 
 #include <cstdio>
 
 #include "mutation/mutation.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {

@@ -1,7 +1,7 @@
 // Keys from the page in the program's code page.
-#include "platform/web/typed_key.h"
+#include "frontends/web/typed_key.h"
 
-#include "platform/charset.h"
+#include "machine/charset.h"
 
 namespace codon {
 

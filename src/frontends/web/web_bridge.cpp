@@ -1,6 +1,6 @@
 // The bridge's JavaScript halves, run in the worker's scope where `codonHost` is the worker's
 // link to the page (web/worker.js).
-#include "platform/web/web_bridge.h"
+#include "frontends/web/web_bridge.h"
 
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
 // The browser front-end.
-#include "platform/web/web_front_end.h"
+#include "frontends/web/web_front_end.h"
 
 #include <algorithm>
 #include <fstream>
@@ -9,16 +9,16 @@
 
 #include "genefile/dna_file.h"
 #include "genefile/file_names.h"
-#include "platform/charset.h"
+#include "machine/charset.h"
 #include "pictures/creature_picture.h"
-#include "platform/display/screen_image.h"
-#include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
-#include "platform/platform_hooks.h"
-#include "platform/text_screen.h"
-#include "platform/web/insight_json.h"
-#include "platform/web/typed_key.h"
-#include "platform/web/web_bridge.h"
+#include "display/screen_image.h"
+#include "display/screen_dump.h"
+#include "machine/interrupt.h"
+#include "evolution/platform_hooks.h"
+#include "machine/text_screen.h"
+#include "frontends/web/insight_json.h"
+#include "frontends/web/typed_key.h"
+#include "frontends/web/web_bridge.h"
 
 namespace codon {
 

@@ -13,10 +13,10 @@
 #include "lifevalue/life_value_terms.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
-#include "platform/host.h"
-#include "platform/key_script.h"
-#include "platform/run_changes.h"
-#include "platform/web/pace_gate.h"
+#include "evolution/host.h"
+#include "evolution/key_script.h"
+#include "evolution/run_changes.h"
+#include "frontends/web/pace_gate.h"
 
 namespace codon {
 

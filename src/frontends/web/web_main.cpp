@@ -15,13 +15,13 @@
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/key_script.h"
-#include "platform/observer_fan_out.h"
-#include "platform/text_screen.h"
-#include "platform/web/web_bridge.h"
-#include "platform/web/web_front_end.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "evolution/key_script.h"
+#include "evolution/observer_fan_out.h"
+#include "machine/text_screen.h"
+#include "frontends/web/web_bridge.h"
+#include "frontends/web/web_front_end.h"
 
 int main(int argc, char** argv) {
     using namespace codon;

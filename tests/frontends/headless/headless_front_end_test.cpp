@@ -1,17 +1,17 @@
 // The headless front-end: keys released by trial, waiting that takes the next key or ends the
 // run, the counted bell, failures on standard error, and the text dump.
-#include "platform/headless/headless_front_end.h"
+#include "frontends/headless/headless_front_end.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "platform/charset.h"
-#include "platform/headless/screen_dump.h"
-#include "platform/interrupt.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "display/screen_dump.h"
+#include "machine/interrupt.h"
+#include "machine/keyboard.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/keyboard.h"
-#include "platform/sdl/sdl_held_keys.h"
-#include "platform/sdl/sdl_key_map.h"
+#include "machine/charset.h"
+#include "machine/keyboard.h"
+#include "frontends/sdl/sdl_held_keys.h"
+#include "frontends/sdl/sdl_key_map.h"
 
 namespace codon {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_pace.h"
-#include "platform/sdl/sdl_window_title.h"
+#include "frontends/sdl/sdl_pace.h"
+#include "frontends/sdl/sdl_window_title.h"
 
 namespace codon {
 namespace {

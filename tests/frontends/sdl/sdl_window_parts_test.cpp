@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform/sdl/sdl_beep.h"
-#include "platform/sdl/sdl_display_check.h"
-#include "platform/sdl/sdl_letterbox.h"
-#include "platform/sdl/sdl_timing.h"
-#include "platform/sdl/sdl_window_placement.h"
+#include "frontends/sdl/sdl_beep.h"
+#include "frontends/sdl/sdl_display_check.h"
+#include "frontends/sdl/sdl_letterbox.h"
+#include "frontends/sdl/sdl_timing.h"
+#include "frontends/sdl/sdl_window_placement.h"
 
 namespace codon {
 namespace {

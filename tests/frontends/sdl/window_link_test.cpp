@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/graphics_plane.h"
-#include "platform/sdl/window_link.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "machine/graphics_plane.h"
+#include "frontends/sdl/window_link.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/web/charset_table.h"
-#include "platform/web/utf8_encoding.h"
+#include "machine/charset.h"
+#include "frontends/web/charset_table.h"
+#include "frontends/web/utf8_encoding.h"
 
 namespace codon {
 namespace {

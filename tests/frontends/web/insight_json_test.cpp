@@ -2,7 +2,7 @@
 // byte a gene's name can hold.
 #include <gtest/gtest.h>
 
-#include "platform/web/insight_json.h"
+#include "frontends/web/insight_json.h"
 
 namespace codon {
 namespace {

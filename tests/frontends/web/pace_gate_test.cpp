@@ -2,7 +2,7 @@
 // no burst of trials after a pause or a slow trial.
 #include <gtest/gtest.h>
 
-#include "platform/web/pace_gate.h"
+#include "frontends/web/pace_gate.h"
 
 namespace codon {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/web/typed_key.h"
+#include "machine/keyboard.h"
+#include "frontends/web/typed_key.h"
 
 namespace codon {
 namespace {

@@ -1,7 +1,7 @@
 // Screenshots of the emulated screen.
-#include "platform/headless/screen_dump.h"
+#include "display/screen_dump.h"
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/charset.h"
-#include "platform/headless/screen_dump.h"
-#include "platform/text_screen.h"
+#include "machine/charset.h"
+#include "display/screen_dump.h"
+#include "machine/text_screen.h"
 
 namespace codon {
 
