@@ -165,8 +165,17 @@ void snapshotsAlong(const std::vector<SampleWrite>& writes, std::size_t w, Sampl
 }
 
 // Replaces the elements from..to of v with count elements from first, moving the rest once.
+// When to lies before from, the elements to..from are repeated after the new ones instead: a
+// reading that rejoins an earlier step of the reference reads that stretch a second time.
 template <class T>
 void replaceRange(std::vector<T>& v, std::size_t from, std::size_t to, const std::vector<T>& with) {
+    if (to < from) {
+        std::vector<T> inserted(with);
+        inserted.insert(inserted.end(), v.begin() + static_cast<std::ptrdiff_t>(to),
+                        v.begin() + static_cast<std::ptrdiff_t>(from));
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(from), inserted.begin(), inserted.end());
+        return;
+    }
     const std::size_t removed = to - from;
     if (with.size() > removed) {
         v.insert(v.begin() + static_cast<std::ptrdiff_t>(to), with.size() - removed, T{});
@@ -398,14 +407,16 @@ std::array<std::int16_t, sampleCount * sampleCount> ResumingScorer::splicedLastW
     return lastWriter;
 }
 
-bool ResumingScorer::spliceLastScored() {
+void ResumingScorer::spliceLastScored() {
     RecordedReading& r = reference_;
     const std::int32_t j = resumeStep_;
     const bool rejoined = rejoinStep_ >= 0;
     const std::int32_t k = rejoined ? rejoinStep_ : static_cast<std::int32_t>(r.steps.size());
-    // Meeting a reference step before the resume step would repeat the reference's steps in
-    // between; such a recording is made afresh.
-    if (k < j) return false;
+    // Meeting a reference step k before the resume step j (a duplication read again from an
+    // earlier step) makes the reference's steps k..j come twice: once where they were and once,
+    // renumbered, after the mutant's own steps.
+    const bool repeats = k < j;
+    lastAcceptance_ = repeats ? Acceptance::splicedRepeating : Acceptance::spliced;
     const auto m = static_cast<std::int32_t>(mutantSteps_.size());
     const std::int32_t shift = j + m - k;
     const std::size_t wj = r.firstWriteOf(j);
@@ -423,7 +434,23 @@ bool ResumingScorer::spliceLastScored() {
         const auto atOrAfterMeeting = std::lower_bound(
             r.snapshots.begin(), r.snapshots.end(), k,
             [](const SampleSnapshot& snapshot, std::int32_t s) { return snapshot.step < s; });
-        firstTail = std::max(firstReplaced, static_cast<std::size_t>(atOrAfterMeeting - r.snapshots.begin()));
+        const auto meetingIndex = static_cast<std::size_t>(atOrAfterMeeting - r.snapshots.begin());
+        if (repeats) {
+            // The snapshots of the repeated stretch stay where they are and come again, as
+            // copies, at the head of the tail that moves.
+            std::vector<SampleSnapshot> copies;
+            for (std::size_t n = meetingIndex; n < firstReplaced; ++n) {
+                const SampleSnapshot& snapshot = r.snapshots[n];
+                copies.push_back({snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
+            }
+            // No step of the reference is replaced: every snapshot from the resume step on
+            // belongs to the tail already.
+            r.snapshots.insert(r.snapshots.begin() + static_cast<std::ptrdiff_t>(firstReplaced),
+                               std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+            firstTail = firstReplaced;
+        } else {
+            firstTail = std::max(firstReplaced, meetingIndex);
+        }
     }
     if (rejoined) {
         const SampleGrid atMeeting = r.gridAt(k);
@@ -493,19 +520,17 @@ bool ResumingScorer::spliceLastScored() {
     r.finalGrid = mutantFinal_;
     r.lastWriter = lastWriters;
     r.lifeValue = mutantValue_;
-    return true;
 }
 
 void ResumingScorer::acceptLastScored(std::string_view dna) {
     // A reading that never reached the change is the new text's reading as it stands.
     if (fromScratch_ || dna.size() > maxTextLength) {
         setReference(dna);
+        lastAcceptance_ = Acceptance::recordedAfresh;
         return;
     }
-    if (lastOutcome_ != Outcome::readBeforeChange && !spliceLastScored()) {
-        setReference(dna);
-        return;
-    }
+    lastAcceptance_ = Acceptance::readingUnchanged;
+    if (lastOutcome_ != Outcome::readBeforeChange) spliceLastScored();
     referenceDna_.assign(dna);
 }
 

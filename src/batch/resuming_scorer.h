@@ -95,6 +95,10 @@ public:
     Outcome lastOutcome() const { return lastOutcome_; }
     // Steps the last score read itself.
     std::size_t lastStepsRead() const { return mutantSteps_.size(); }
+    // How the last acceptance took the mutant's reading over, for measuring and for the tests
+    // that must see each way taken.
+    enum class Acceptance { readingUnchanged, spliced, splicedRepeating, recordedAfresh };
+    Acceptance lastAcceptance() const { return lastAcceptance_; }
 
 private:
     RecordedReading reference_;
@@ -104,8 +108,8 @@ private:
     bool hasReference_ = false;
 
     // Splices the last scored mutant's own steps into the recording in place of those of the
-    // reference that it replaces; false when the readings met in a way this cannot express.
-    bool spliceLastScored();
+    // reference that it replaces.
+    void spliceLastScored();
     // The last writer of every sample once the splice of steps j..k (the mutant's own steps
     // in their place, the later ones shifted by shift) is made.
     std::array<std::int16_t, sampling::sampleCount * sampling::sampleCount> splicedLastWriters(
@@ -117,6 +121,7 @@ private:
 
     // The last scored mutant: where it resumed, what it read itself, where it rejoined.
     Outcome lastOutcome_ = Outcome::readToItsEnd;
+    Acceptance lastAcceptance_ = Acceptance::recordedAfresh;
     std::int32_t resumeStep_ = 0;
     std::int32_t rejoinStep_ = -1;  // the reference's step it fell in step with, or -1
     std::int32_t lengthChange_ = 0;

@@ -71,6 +71,7 @@ public:
     }
     void mutantAccepted(const GeneRecord& record, float) override {
         scorer.acceptLastScored(record.dna);
+        ++acceptanceKinds[static_cast<int>(scorer.lastAcceptance())];
         // The recording kept is the one a fresh reading of the new reference makes; checked
         // at every acceptance of the shorter genes and at every 8th of the long ones.
         if (record.dna.size() < 4000 || ++acceptances % 8 == 0) {
@@ -85,6 +86,7 @@ public:
 
     ResumingScorer scorer;
     int outcomes[3] = {0, 0, 0};
+    int acceptanceKinds[4] = {0, 0, 0, 0};
     int acceptances = 0;
     bool failed = false;
 };
@@ -112,6 +114,7 @@ GeneRecord recordOf(const StartGene& gene) {
 
 TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
     int outcomes[3] = {0, 0, 0};
+    int acceptanceKinds[4] = {0, 0, 0, 0};
     for (const StartGene& gene : startGenes()) {
         SCOPED_TRACE(gene.name);
         GeneRecord record = recordOf(gene);
@@ -123,11 +126,18 @@ TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
         }
         ASSERT_FALSE(stage.failed);
         for (int k = 0; k < 3; ++k) outcomes[k] += stage.outcomes[k];
+        for (int k = 0; k < 4; ++k) acceptanceKinds[k] += stage.acceptanceKinds[k];
     }
     // Each way of finding a value must have been taken often for the comparison to mean much.
     EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], 1000);
     EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], 1000);
     EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], 1000);
+    // And each way of taking an accepted reading over, the splice that repeats a stretch of the
+    // reference (a duplication read again from an earlier step) among them.
+    using Acceptance = ResumingScorer::Acceptance;
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], 1000);
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], 100);
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], 100);
 }
 
 TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
@@ -198,6 +208,7 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
     // Edits drawn freely, not as the mutation operator draws them, over texts rich in skip
     // codons, markers and pen-home codons; half of them accepted whatever they score.
     std::mt19937 random(99);
+    int repeatingSplices = 0;
     for (int chain = 0; chain < 150; ++chain) {
         std::string reference = testing::codonSoup(random, 50 + random() % 900);
         ResumingScorer scorer;
@@ -211,6 +222,7 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
                 << "reference " << reference << "\nmutant " << mutant;
             if (random() % 2 == 0) {
                 scorer.acceptLastScored(mutant);
+                repeatingSplices += scorer.lastAcceptance() == ResumingScorer::Acceptance::splicedRepeating;
                 reference = mutant;
                 ResumingScorer fresh;
                 fresh.setReference(reference);
@@ -218,6 +230,7 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
             }
         }
     }
+    EXPECT_GT(repeatingSplices, 5) << "the splice that repeats a stretch was hardly tried";
 }
 
 }  // namespace
