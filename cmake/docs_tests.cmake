@@ -1,0 +1,6 @@
+# The documentation's own check: every relative link and picture in README.md and docs/ resolves.
+if(CODON_WITH_TESTS)
+  add_test(NAME docs_links_resolve
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/docs/links_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(docs_links_resolve PROPERTIES LABELS docs TIMEOUT 60)
+endif()
