@@ -10,5 +10,6 @@ if(CODON_WITH_SDL)
   target_link_libraries(codon_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2)
   # Someone else's code: its warnings are not ours to mend.
   target_compile_options(codon_imgui_backends PRIVATE -w)
-  target_link_libraries(codon_sdl PUBLIC codon_imgui_backends)
+  target_link_libraries(codon_sdl_libraries INTERFACE codon_imgui_backends)
+  set_target_properties(codon_imgui_backends PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()

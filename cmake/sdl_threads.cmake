@@ -1,4 +1,4 @@
 # The window front-end runs the program on a thread of its own.
-if(TARGET codon_sdl)
-  target_link_libraries(codon_sdl PUBLIC Threads::Threads)
+if(TARGET codon_sdl_libraries)
+  target_link_libraries(codon_sdl_libraries INTERFACE Threads::Threads)
 endif()

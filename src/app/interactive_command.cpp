@@ -33,7 +33,7 @@
 #include "evolution/observer_fan_out.h"
 #include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
-#include "frontends/sdl/sdl_front_end.h"
+#include "app/window_module.h"
 #endif
 
 namespace codon {
@@ -327,9 +327,9 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     sdl.history = &history;
     sdl.requests = &requests;
     sdl.panelShown = options.panel;
-    std::unique_ptr<SdlFrontEnd> frontEnd;
+    std::unique_ptr<WindowFrontEnd> frontEnd;
     try {
-        frontEnd = std::make_unique<SdlFrontEnd>(screen, plane, sdl);
+        frontEnd = openWindow(screen, plane, sdl);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;

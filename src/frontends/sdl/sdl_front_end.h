@@ -8,6 +8,7 @@
 
 #include "evolution/host.h"
 #include "evolution/key_script.h"
+#include "frontends/shared/window_front_end.h"
 
 namespace codon {
 
@@ -46,7 +47,7 @@ struct SdlOptions {
 // overlay that explains the creature on display. trialStarting is where the program waits for its turn. Held
 // keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
 // menu and the line editor) gives them as typing.
-class SdlFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+class SdlFrontEnd : public WindowFrontEnd {
 public:
     // Throws std::runtime_error with a one-line message when no window can be opened, or when
     // it would be opened on no display at all (unless SDL_VIDEODRIVER names a driver).
@@ -56,7 +57,7 @@ public:
     // Runs program on a new thread while this thread keeps the window alive; returns program's
     // result once it has finished, or throws what it threw. The screen models belong to
     // program while it runs, and the hooks below may be called only from it. Called once.
-    int run(const std::function<int()>& program);
+    int run(const std::function<int()>& program) override;
 
     std::optional<std::string> pollKey() override;
     std::string waitKey() override;
@@ -69,7 +70,7 @@ public:
 
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
-    void holdClosingScreen();
+    void holdClosingScreen() override;
 
 private:
     struct Impl;

@@ -1,0 +1,22 @@
+// What the program asks of a window, whatever draws it: the host's hooks, and running the
+// program beside the window. The commands reach the window only through this, so that the
+// window's libraries are loaded only when a window opens.
+#pragma once
+
+#include <functional>
+
+#include "evolution/host.h"
+
+namespace codon {
+
+class WindowFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+public:
+    // Runs program on a new thread while this thread keeps the window alive; returns program's
+    // result once it has finished, or throws what it threw. Called once.
+    virtual int run(const std::function<int()>& program) = 0;
+    // Keeps the closing screen on show until a key is pressed, the break key is used or about
+    // three seconds pass.
+    virtual void holdClosingScreen() = 0;
+};
+
+}  // namespace codon
