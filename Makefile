@@ -62,14 +62,14 @@ bench: build
 
 # `make install PREFIX=...` installs the program, its man page, desktop entry, icons, gene-file
 # type, software-centre listing, completion, samples and documentation (default /usr/local;
-# DESTDIR is honoured for staging). `make uninstall` removes what the last install wrote, as
-# listed in $(BUILD)/install_manifest.txt.
+# DESTDIR is honoured for staging). `make uninstall PREFIX=...` removes what the last install
+# into that prefix wrote.
 install: build-run
 	cmake --build $(BUILD) -j$(JOBS) --target codon_install_files
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall:
-	cmake --build $(BUILD) --target uninstall
+	cmake -DCODON_PREFIX=$(PREFIX) -DCODON_RECORDS=$(BUILD)/installed -P cmake/uninstall.cmake.in
 
 # A Debian package in $(BUILD)/, by CPack: install it with dpkg -i, remove it with dpkg -r.
 package: build-run

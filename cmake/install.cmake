@@ -74,8 +74,12 @@ install(CODE "
   set(CODON_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${CODON_DOCDIR}\")
   set(CODON_DESKTOP_ENTRY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/codon-garden.desktop\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-  set(CODON_BUG_URL \"${CODON_BUG_URL}\")
   configure_file(${CODON_DIST}/codon-garden.desktop.in \"\${codon_stage}/codon-garden.desktop\" @ONLY)
+  # In the man page a long path may break after any slash (\\: marks where), not hyphenated.
+  foreach(path CODON_DESKTOP_LAUNCHER CODON_SAMPLES_DIR CODON_DOC_DIR CODON_DESKTOP_ENTRY)
+    string(REPLACE / /\\\\: \${path} \"\${\${path}}\")
+  endforeach()
+  set(CODON_BUG_URL \"${CODON_BUG_URL}\")
   configure_file(${CODON_DIST}/codon-garden.1.in \"\${codon_stage}/codon-garden.1\" @ONLY)
   execute_process(COMMAND ${GZIP_PROGRAM} -9nf \"\${codon_stage}/codon-garden.1\" COMMAND_ERROR_IS_FATAL ANY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
@@ -84,23 +88,29 @@ install(CODE "
     TYPE FILE FILES \"\${codon_stage}/codon-garden.1.gz\")
   file(REMOVE_RECURSE \"\${codon_stage}\")")
 
-# A staged install (DESTDIR, the package) leaves the shared databases to the system's own
-# triggers; an install in place tells them at once, so that the gene-file type and the desktop
-# entry's claim to it are known without a new login.
+# Last of the install rules. A staged install (DESTDIR, the package) leaves the shared databases
+# to the system's own triggers; an install in place tells them at once, so that the gene-file
+# type and the desktop entry's claim to it are known without a new login, and records what it
+# wrote, one list per prefix, for uninstall. (install_manifest.txt will not do: CPack's staged
+# install overwrites it with /usr paths.)
+set(CODON_INSTALL_RECORDS ${CMAKE_CURRENT_BINARY_DIR}/installed)
 install(CODE "
   if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
     set(CODON_DATA_ROOT \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
     include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/desktop_databases.cmake.in)
+    set(CODON_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_record.cmake.in)
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES \"\\n\" codon_written)
+    file(WRITE \"${CODON_INSTALL_RECORDS}/\${codon_record}\" \"\${codon_written}\\n\")
   endif()")
 
-# `cmake --build BUILD --target uninstall` (`make uninstall`): removes every file the last
-# install listed in install_manifest.txt, the program's own emptied folders, and brings the
-# shared databases up to date.
+# `make uninstall PREFIX=...` (cmake --build BUILD --target uninstall for the configured prefix):
+# removes every file the last install into that prefix wrote, the program's own emptied folders,
+# and brings the shared databases up to date.
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DCODON_MANIFEST=${CMAKE_CURRENT_BINARY_DIR}/install_manifest.txt
-          -DCODON_DATABASES=${CMAKE_CURRENT_SOURCE_DIR}/cmake/desktop_databases.cmake.in
+  COMMAND ${CMAKE_COMMAND} -DCODON_PREFIX=${CMAKE_INSTALL_PREFIX} -DCODON_RECORDS=${CODON_INSTALL_RECORDS}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake.in
-  COMMENT "Removing what the last install wrote")
+  COMMENT "Removing what the last install into ${CMAKE_INSTALL_PREFIX} wrote")
 
 if(CODON_WITH_TESTS)
   add_test(NAME install_into_a_scratch_prefix
