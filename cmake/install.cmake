@@ -117,4 +117,7 @@ if(CODON_WITH_TESTS)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_test.sh
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(install_into_a_scratch_prefix PROPERTIES LABELS install TIMEOUT 120)
+  add_test(NAME shell_scripts_pass_shellcheck
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/shell_lint_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(shell_scripts_pass_shellcheck PROPERTIES LABELS install TIMEOUT 120)
 endif()
