@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 RUN_CONFIG  = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=OFF -DCODON_WITH_BENCH=OFF
 TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WITH_BENCH=ON
 
-.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install package clean
+.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install uninstall package clean
 
 all: build
 
@@ -60,11 +60,16 @@ fuzz: deps
 bench: build
 	$(BUILD)/codon_bench
 
-# `make install PREFIX=...` installs the program, its man page, desktop entry, icon, completion,
-# samples and documentation (default /usr/local; DESTDIR is honoured for staging).
+# `make install PREFIX=...` installs the program, its man page, desktop entry, icons, gene-file
+# type, software-centre listing, completion, samples and documentation (default /usr/local;
+# DESTDIR is honoured for staging). `make uninstall PREFIX=...` removes what the last install
+# into that prefix wrote.
 install: build-run
 	cmake --build $(BUILD) -j$(JOBS) --target codon_install_files
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DCODON_PREFIX=$(PREFIX) -DCODON_RECORDS=$(BUILD)/installed -P cmake/uninstall.cmake.in
 
 # A Debian package in $(BUILD)/, by CPack: install it with dpkg -i, remove it with dpkg -r.
 package: build-run

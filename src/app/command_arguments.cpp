@@ -16,6 +16,9 @@ namespace codon {
 
 namespace {
 
+// As GNU programs end their help: where a user reports what went wrong.
+constexpr const char* bugReportLine = "Report bugs at: " CODON_BUG_URL "\n";
+
 // The help of one command: its own usage lines first, then what it does, then the options in
 // the GNU layout ("  -o, --output FILE   text"), then what follows them.
 class HelpLayout : public CLI::Formatter {
@@ -39,6 +42,7 @@ public:
         }
         const std::string footer = app->get_footer();
         if (!footer.empty()) out << '\n' << footer;
+        out << '\n' << bugReportLine;
         return out.str();
     }
 
@@ -246,10 +250,14 @@ std::string usageHint(const CLI::App& command) {
 }
 
 std::string versionText() {
+    // The lines GNU programs print: name and version, copyright, licence, and the warranty.
     return "codon-garden " CODON_VERSION "\n"
-           "Copyright (C) 2026 the Codon Garden developers; MIT License, see LICENSE.\n"
-           "Built-in screen font: glyphs of GNU Unifont, (C) 1998-2019 Roman Czyborra, "
-           "Paul Hardy and others, GPL-2+; see UNIFONT-NOTICE.\n";
+           "Copyright (C) 2026 the Codon Garden developers.\n"
+           "License: MIT License <https://opensource.org/licenses/MIT>; see LICENSE.\n"
+           "Built-in screen font: glyphs of GNU Unifont, (C) 1998-2019 Roman Czyborra,\n"
+           "Paul Hardy and others, License GPLv2+; see UNIFONT-NOTICE.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 bool printedHelpOrVersion(ParseOutcome outcome, const CLI::App& command) {

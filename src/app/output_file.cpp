@@ -33,6 +33,16 @@ void writeOutputPng(const std::string& name, const RgbImage& image) {
     flushStandardOutput();
 }
 
+void writeOutputPng(const std::string& name, const RgbaImage& image) {
+    if (name != standardStream) {
+        writePng(name, image);
+        return;
+    }
+    std::fflush(stdout);
+    writePng(stdout, "standard output", image);
+    flushStandardOutput();
+}
+
 void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name) {
     if (name != standardStream) {
         writeContactSheet(reader, plan, name);

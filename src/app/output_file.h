@@ -7,12 +7,14 @@
 namespace codon {
 
 struct RgbImage;
+struct RgbaImage;
 class RecordLogReader;
 struct SheetPlan;
 
 // Writes a PNG to the file, or to standard output when name is "-". Throws std::runtime_error
 // naming where it failed.
 void writeOutputPng(const std::string& name, const RgbImage& image);
+void writeOutputPng(const std::string& name, const RgbaImage& image);
 
 // Writes the contact sheet of the plan, row by row, to the file or to standard output.
 void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name);

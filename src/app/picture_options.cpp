@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
+#include "pictures/creature_icon.h"
 #include "pictures/explain_overlay.h"
 
 namespace codon {
@@ -19,6 +20,7 @@ constexpr int maxColumns = 1000;
 const char* const renderUsageLines =
     "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
+    "       codon-garden render FILE --icon SIZE -o OUT.png\n"
     "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n";
 
 const char* const renderDescription =
@@ -30,6 +32,9 @@ const char* const renderDescription =
     "share of blockTerm, the samples whose colour repeats in their mirror group, and for\n"
     "a creature that reaches the border the rectangle that first does; a legend beside\n"
     "it gives the life value and both terms. Scale 1 to 16, default 3.\n"
+    "\n"
+    "With --icon the creature of FILE is drawn alone, without the black viewport, centred\n"
+    "on a transparent SIZE x SIZE square (16 to 1024) that it fills: a desktop icon.\n"
     "\n"
     "The last form draws a contact sheet of every individual in a record log, in order,\n"
     "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
@@ -52,12 +57,13 @@ const char* const plotFooter =
 struct RenderCommandLine {
     CLI::App command{"", "codon-garden render"};
     std::vector<std::string> inputs;
-    std::string output, sheet, explain, scale, columns, every;
+    std::string output, sheet, explain, scale, columns, every, icon;
     CLI::Option* sheetOption = nullptr;
     CLI::Option* explainOption = nullptr;
     CLI::Option* scaleOption = nullptr;
     CLI::Option* columnsOption = nullptr;
     CLI::Option* everyOption = nullptr;
+    CLI::Option* iconOption = nullptr;
 
     RenderCommandLine() {
         describeCommand(command, renderUsageLines, renderDescription, renderFooter);
@@ -70,6 +76,10 @@ struct RenderCommandLine {
                                            "draw the creature of FILE with what its life value "
                                            "is made of")
                             ->type_name("FILE");
+        iconOption = command.add_option("--icon", icon,
+                                        "draw the creature alone on a transparent square of SIZE "
+                                        "pixels")
+                         ->type_name("SIZE");
         scaleOption = command.add_option("--scale", scale, "the whole scale factor")->type_name("N");
         columnsOption =
             command.add_option("--columns", columns, "the sheet's columns (1 to 1000)")->type_name("C");
@@ -126,6 +136,16 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
     }
     if (line.everyOption->count() > 0) {
         options.every = parseCount(line.every, "--every", 1, std::numeric_limits<std::int64_t>::max());
+    }
+    if (line.iconOption->count() > 0) {
+        if (options.sheet || options.explain) {
+            throw UsageError("--icon draws one creature, without --sheet or --explain");
+        }
+        if (line.scaleOption->count() > 0) {
+            throw UsageError("--icon gives the picture's size: no --scale with it");
+        }
+        options.icon = static_cast<int>(parseCount(line.icon, "--icon", smallestIconSide, largestIconSide));
+        return options;
     }
     const int maxScale = options.sheet ? maxSheetScale : maxCreatureScale;
     options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;

@@ -13,6 +13,7 @@ struct RenderOptions {
     std::string output;  // the PNG to write, or - for standard output
     bool sheet = false;
     bool explain = false;  // the creature with the explanation of its life value
+    std::optional<int> icon;  // the side of a transparent icon of the creature
     int scale = 2;       // 2 for one creature, 1 on a sheet unless given
     std::optional<int> columns;
     std::optional<std::int64_t> every;
@@ -21,7 +22,7 @@ struct RenderOptions {
 };
 
 // render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]
-// | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]. Throws UsageError.
+// | render FILE --icon SIZE -o OUT.png | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]. Throws UsageError.
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 enum class PlotFormat { svg, png };

@@ -7,6 +7,7 @@
 #include "batch/batch_gene.h"
 #include "app/command_arguments.h"
 #include "pictures/contact_sheet.h"
+#include "pictures/creature_icon.h"
 #include "pictures/creature_picture.h"
 #include "pictures/explain_overlay.h"
 #include "app/output_file.h"
@@ -60,6 +61,10 @@ int runRenderCommand(const Arguments& arguments) {
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
+        if (options.icon) {
+            writeOutputPng(options.output, creatureIcon(record.dna, *options.icon));
+            return 0;
+        }
         writeOutputPng(options.output, options.explain
                                            ? explainPicture(record.dna, options.scale)
                                            : creaturePicture(record.dna, options.scale));

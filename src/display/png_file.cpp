@@ -10,16 +10,16 @@ namespace codon {
 
 namespace {
 
-png_image pngHeader(const RgbImage& image, const std::string& name) {
-    if (image.width <= 0 || image.height <= 0) {
+png_image pngHeader(int width, int height, png_uint_32 format, const std::string& name) {
+    if (width <= 0 || height <= 0) {
         throw std::runtime_error(name + ": cannot write an empty picture");
     }
     png_image info;
     std::memset(&info, 0, sizeof info);
     info.version = PNG_IMAGE_VERSION;
-    info.width = static_cast<png_uint_32>(image.width);
-    info.height = static_cast<png_uint_32>(image.height);
-    info.format = PNG_FORMAT_RGB;
+    info.width = static_cast<png_uint_32>(width);
+    info.height = static_cast<png_uint_32>(height);
+    info.format = format;
     return info;
 }
 
@@ -34,15 +34,30 @@ void failUnless(int ok, png_image& info, const std::string& name) {
 
 void writePng(const std::filesystem::path& path, const RgbImage& image) {
     const std::string name = path.string();
-    png_image info = pngHeader(image, name);
+    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
     failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(), image.width * 3,
                                        nullptr),
                info, name);
 }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
-    png_image info = pngHeader(image, name);
+    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
     failUnless(png_image_write_to_stdio(&info, stream, 0, image.rgb.data(), image.width * 3,
+                                        nullptr),
+               info, name);
+}
+
+void writePng(const std::filesystem::path& path, const RgbaImage& image) {
+    const std::string name = path.string();
+    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
+    failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgba.data(), image.width * 4,
+                                       nullptr),
+               info, name);
+}
+
+void writePng(std::FILE* stream, const std::string& name, const RgbaImage& image) {
+    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
+    failUnless(png_image_write_to_stdio(&info, stream, 0, image.rgba.data(), image.width * 4,
                                         nullptr),
                info, name);
 }

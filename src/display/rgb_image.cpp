@@ -32,6 +32,11 @@ RgbImage::RgbImage(int w, int h, Rgb fill) : width(w), height(h) {
     }
 }
 
+RgbaImage::RgbaImage(int w, int h) : width(w), height(h) {
+    if (w < 0 || h < 0) throw std::invalid_argument("an image cannot have a negative size");
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+}
+
 namespace {
 std::size_t offsetOf(const RgbImage& image, int x, int y) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) {

@@ -33,6 +33,16 @@ struct RgbImage {
     Rgb at(int x, int y) const;
 };
 
+// A picture with transparency, for icons: 8-bit RGBA, not premultiplied, rows top to bottom.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4
+
+    RgbaImage() = default;
+    RgbaImage(int w, int h);  // wholly transparent
+};
+
 // The 640 x 400 screen as shown: the visible page, and over it the text layer (a blank
 // non-reverse cell shows the graphics; a glyph's pixels in its colour; a reverse cell filled with
 // its colour and its glyph in black). Blinking cells are lit when blinkLit is true.
@@ -49,5 +59,8 @@ RgbImage scaleImage(const RgbImage& image, int factor);
 void writePng(const std::filesystem::path& path, const RgbImage& image);
 // The same into an open stream (standard output); name is what a failure calls it.
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image);
+// An 8-bit RGBA PNG, to a file or an open stream.
+void writePng(const std::filesystem::path& path, const RgbaImage& image);
+void writePng(std::FILE* stream, const std::string& name, const RgbaImage& image);
 
 }  // namespace codon

@@ -49,6 +49,34 @@ protected:
     ScratchFolder folder;
 };
 
+// As GNU programs do: every help ends with where to report bugs, every version with the
+// licence and the warranty, whichever command is asked.
+TEST_F(CommandLine, HelpAndVersionEndAsGnuProgramsDo) {
+    const std::string warranty =
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n";
+    for (const char* command : {"", "score", "evolve", "search", "render", "plot", "extract"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> prefix;
+        if (*command != '\0') prefix.push_back(command);
+        auto help = prefix, version = prefix;
+        help.push_back("--help");
+        version.push_back("--version");
+        const auto helpRun = runProgram(folder.path(), help);
+        EXPECT_EQ(helpRun.exitStatus, 0);
+        const auto lastLine = helpRun.out.rfind('\n', helpRun.out.size() - 2);
+        ASSERT_NE(lastLine, std::string::npos);
+        EXPECT_EQ(helpRun.out.substr(lastLine + 1), "Report bugs at: " CODON_BUG_URL_TEXT "\n");
+        const auto versionRun = runProgram(folder.path(), version);
+        EXPECT_EQ(versionRun.exitStatus, 0);
+        EXPECT_EQ(versionRun.out.rfind("codon-garden " CODON_VERSION_TEXT "\nCopyright (C) ", 0), 0u)
+            << versionRun.out;
+        EXPECT_NE(versionRun.out.find("\nLicense: MIT License"), std::string::npos) << versionRun.out;
+        ASSERT_GE(versionRun.out.size(), warranty.size());
+        EXPECT_EQ(versionRun.out.substr(versionRun.out.size() - warranty.size()), warranty);
+    }
+}
+
 TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
     struct Case {
         std::vector<std::string> arguments;

@@ -41,6 +41,20 @@ TEST(RenderCommand, WritesTheCreatureScaled) {
     }
 }
 
+TEST(RenderCommand, WritesAnIconWithTransparency) {
+    ScratchFolder folder;
+    batchtest::writeGene(folder / "GAG.DNA", 0, "GOD", "GAG");
+    for (const char* side : {"16", "48", "256"}) {
+        const auto run = runProgram(folder.path(), {"render", "GAG.DNA", "--icon", side, "-o", "icon.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        const std::string png = readBytes(folder / "icon.png");
+        EXPECT_EQ(pngSize(png), std::make_pair(std::stoi(side), std::stoi(side)));
+        // The header's colour type: 6 is RGB with an alpha channel.
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(png[25], 6) << "icon of " << side;
+    }
+}
+
 TEST(RenderCommand, WritesASheetOfTheLog) {
     ScratchFolder folder;
     batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(9));
@@ -164,6 +178,11 @@ TEST(PictureCommands, MalformedOptionsGiveUsageAndStatusTwo) {
         {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--columns", "x"},
          "Usage: codon-garden render"},
         {{"render", "G.DNA", "--sheet", "KIROKU.DAT", "-o", "s.png"}, "Usage: codon-garden render"},
+        {{"render", "G.DNA", "-o", "g.png", "--icon", "15"}, "Usage: codon-garden render"},
+        {{"render", "G.DNA", "-o", "g.png", "--icon", "1025"}, "Usage: codon-garden render"},
+        {{"render", "G.DNA", "-o", "g.png", "--icon", "48", "--scale", "2"}, "Usage: codon-garden render"},
+        {{"render", "--explain", "G.DNA", "-o", "g.png", "--icon", "48"}, "Usage: codon-garden render"},
+        {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--icon=48"}, "Usage: codon-garden render"},
         {{"plot"}, "Usage: codon-garden plot"},
         {{"plot", "KIROKU.DAT"}, "Usage: codon-garden plot"},
         {{"plot", "KIROKU.DAT", "-o", "p.txt"}, "Usage: codon-garden plot"},

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch folder and checks it with dpkg-deb: its
 # name and version, the libraries it depends on, and that it holds the program, the man page,
-# the desktop entry, the icon, the completion, the samples and the licences under /usr.
+# the desktop entry, the icons, the gene-file type, the software-centre listing, the completion,
+# the samples and the licences under /usr. Then Debian's and the desktop's own tools: lintian
+# --pedantic (no error or warning), hardening-check, desktop-file-validate, appstreamcli validate
+# and compose.
 set -euo pipefail
 build=$1
 cpack=$2
@@ -21,7 +24,10 @@ deb=${packages[0]}
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
 for file in /usr/bin/codon-garden /usr/share/man/man1/codon-garden.1.gz \
-    /usr/share/applications/codon-garden.desktop /usr/share/pixmaps/codon-garden.png \
+    /usr/share/applications/codon-garden.desktop /usr/share/icons/hicolor/48x48/apps/codon-garden.png \
+    /usr/share/icons/hicolor/256x256/apps/codon-garden.png /usr/share/mime/packages/codon-garden.xml \
+    /usr/share/metainfo/io.github.codongarden.CodonGarden.metainfo.xml \
+    /usr/share/doc/codon-garden/copyright /usr/share/doc/codon-garden/changelog.gz \
     /usr/share/bash-completion/completions/codon-garden \
     /usr/libexec/codon-garden/codon-garden-desktop \
     /usr/share/codon-garden/samples/NUKL.DNA /usr/share/codon-garden/samples/TOTEM.DNA \
@@ -44,10 +50,56 @@ for library in libsdl2 libpng libc6 libstdc++; do
 done
 # The desktop entry in the package starts the packaged launcher.
 dpkg-deb -x "$deb" "$scratch/root"
-grep -qx 'Exec=/usr/libexec/codon-garden/codon-garden-desktop' \
+grep -qx 'Exec=/usr/libexec/codon-garden/codon-garden-desktop %f' \
   "$scratch/root/usr/share/applications/codon-garden.desktop" || fail "desktop Exec is not under /usr"
 "$scratch/root/usr/bin/codon-garden" --version | head -1 | grep -qx "codon-garden $(dpkg-deb -f "$deb" Version)" ||
   fail "the packaged program's version differs from the package's"
+
+# The shared databases are the system's to build, by dpkg's triggers, not the package's.
+if grep -E '/mime/mime.cache|/mimeinfo.cache$' "$scratch/contents"; then fail "the package holds a database"; fi
+
+[ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "section $(dpkg-deb -f "$deb" Section)"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ "$maintainer" =~ ^[^\<]+\ \<[^@\>]+@[a-z0-9.-]+\.[a-z]+\>$ ]] || fail "maintainer '$maintainer'"
+zcat "$scratch/root/usr/share/doc/codon-garden/changelog.gz" | tail -1 | grep -qF -- " -- $maintainer  " ||
+  fail "the changelog's last entry is not signed by the package's maintainer"
+
+# lintian: no error and no warning, pedantic tags included; information tags are shown.
+if command -v lintian >/dev/null; then
+  lintian --pedantic --info --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1 || true
+  grep -v 'running with root privileges' "$scratch/lintian.txt" >&2 || true
+  if grep -E '^[EWX]: |^P: ' "$scratch/lintian.txt" >/dev/null; then fail "lintian found problems"; fi
+else
+  fail "lintian is not installed (scripts/install-deps)"
+fi
+# The program is built with Debian's hardening. Control-flow protection is not asked for: our
+# objects have it, but Debian's libimgui.a is built without it, so the linked program cannot.
+if command -v hardening-check >/dev/null; then
+  hardening-check --nocfprotection "$scratch/root/usr/bin/codon-garden" >"$scratch/hardening.txt" ||
+    fail "hardening-check: $(cat "$scratch/hardening.txt")"
+else
+  fail "hardening-check is not installed (devscripts)"
+fi
+desktop-file-validate "$scratch/root/usr/share/applications/codon-garden.desktop" ||
+  fail "desktop-file-validate refused the entry"
+metainfo=$scratch/root/usr/share/metainfo/io.github.codongarden.CodonGarden.metainfo.xml
+appstreamcli validate --pedantic --no-net --explain "$metainfo" >"$scratch/appstream.txt" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$scratch/appstream.txt")"
+# The listing a software centre reads: composed from the package's files, with the program in it.
+(cd "$scratch" && appstreamcli compose --no-net --origin codon-garden --result-root="$scratch/catalog" \
+  "$scratch/root" >"$scratch/compose.txt" 2>&1) || fail "appstreamcli compose: $(cat "$scratch/compose.txt")"
+catalog=$(find "$scratch/catalog" -name 'codon-garden.xml.gz' | head -1)
+if [ -z "$catalog" ]; then
+  fail "appstreamcli compose made no catalog: $(cat "$scratch/compose.txt")"
+else
+  zcat "$catalog" | grep -q '<id>io.github.codongarden.CodonGarden</id>' || fail "the catalog lacks the program"
+  zcat "$catalog" | grep -q '<icon type="cached"' || fail "the catalog found no icon for the program"
+fi
+# The gene-file type is valid shared-mime-info XML: a database built from it alone knows *.DNA.
+mkdir -p "$scratch/mime/packages"
+cp "$scratch/root/usr/share/mime/packages/codon-garden.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime" 2>/dev/null || fail "update-mime-database refused the gene-file type"
+grep -q 'application/x-codon-garden-gene:\*\.DNA' "$scratch/mime/globs2" || fail "no *.DNA in the MIME database"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
