@@ -2,6 +2,7 @@
 # page, desktop entry, icons, gene-file type, software-centre listing and bash completion, the
 # bundled samples, the README and licences; and `uninstall`, which takes away what was put.
 include(GNUInstallDirs)
+set(CODON_WINDOW_MODULE_RELATIVE_DIR ${CMAKE_INSTALL_LIBDIR}/codon-garden/modules)
 
 # Where the program looks for the samples when it is not installed beside them.
 target_compile_definitions(codon_app PRIVATE
@@ -47,6 +48,11 @@ configure_file(${CODON_DIST}/${CODON_APP_ID}.metainfo.xml.in
 add_custom_target(codon_install_files ALL DEPENDS ${CODON_ICONS} ${CODON_GENERATED}/changelog.gz)
 
 install(TARGETS codon-garden RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, in a folder of the program's own below the library folder (one level
+# further down, so that the package's scripts do not take it for a shared library to register).
+if(TARGET codon_window)
+  install(TARGETS codon_window LIBRARY DESTINATION ${CODON_WINDOW_MODULE_RELATIVE_DIR})
+endif()
 # The desktop entry starts the program through a launcher that gives it a working folder.
 install(PROGRAMS ${CODON_DIST}/codon-garden-desktop
   DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/codon-garden)

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/display/screen_image.h"
+#include "display/screen_image.h"
 
 namespace codon {
 

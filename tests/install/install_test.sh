@@ -95,6 +95,17 @@ for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "missing $file"
 done
 [ -x "$prefix/bin/codon-garden" ] || fail "the program is not executable"
+# The window's libraries come with its module, loaded only when a window opens: the program
+# itself links none of them, and the installed program finds its installed module.
+if ldd "$prefix/bin/codon-garden" | grep -E 'libSDL2|libimgui|libX11'; then
+  fail "the program links window libraries itself"
+fi
+if [ -n "$(find "$prefix" -name codon-garden-window.so)" ]; then
+  (cd "$scratch" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$scratch" XDG_STATE_HOME="$scratch/state" \
+     timeout 60 "$prefix/bin/codon-garden" --mute --trials 2 --no-recovery "$source/samples/NUKL.DNA" \
+     >"$scratch/window.out" 2>"$scratch/window.err") ||
+    fail "the installed program did not open its window: $(cat "$scratch/window.err")"
+fi
 [ -x "$prefix/libexec/codon-garden/codon-garden-desktop" ] || fail "the launcher is not executable"
 cmp -s "$source/samples/NUKL.DNA" "$prefix/share/codon-garden/samples/NUKL.DNA" ||
   fail "the installed NUKL.DNA differs from samples/NUKL.DNA"
