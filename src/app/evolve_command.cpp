@@ -116,9 +116,15 @@ int runEvolveCommand(const Arguments& arguments) {
     // A break key that came during start-up stops the run before it has begun, and before the
     // log is opened, so that an existing log is not emptied for nothing.
     RecordLog log;
+    int status = 0;
     if (options.recordPath && !interruptRequested()) {
         try {
             log.openRecordLog(*options.recordPath, record.geneName, record.parentName);
+        } catch (const RecordLogInUse& failure) {
+            // Another run records there: its log stays its own, and this evolution goes on
+            // without one, as after any failed record write, and ends with status 1.
+            reportFileFailure(*options.recordPath, failure);
+            status = 1;
         } catch (const FileFailure& failure) {
             reportFileFailure(*options.recordPath, failure);
             return 1;
@@ -132,7 +138,6 @@ int runEvolveCommand(const Arguments& arguments) {
                                     [&display](const BatchEvolution& e) { display.trialDone(e); });
     display.finish();
 
-    int status = 0;
     if (stop == BatchStop::recordFailed) {
         reportFileFailure(*options.recordPath, *evolution.recordFailure());
         status = 1;

@@ -15,6 +15,7 @@
 #include "app/evolve_options.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "machine/interrupt.h"
 #include "genefile/record_log_reader.h"
 
 namespace codon {
@@ -124,6 +125,9 @@ int runExtractCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
+    } catch (const RunInterrupted&) {
+        // Stopped while the log was read: the output was not touched.
+        return breakExitStatus();
     }
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
+#include "machine/interrupt.h"
 #include "display/screen_image.h"
 
 namespace codon {
@@ -53,6 +54,9 @@ int runPlotCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
+    } catch (const RunInterrupted&) {
+        // Stopped while the log was read: the output was not touched.
+        return breakExitStatus();
     }
     return 1;
 }

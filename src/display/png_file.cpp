@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "display/screen_image.h"
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 
 namespace codon {
 
@@ -34,10 +36,13 @@ void failUnless(int ok, png_image& info, const std::string& name) {
 
 void writePng(const std::filesystem::path& path, const RgbImage& image) {
     const std::string name = path.string();
-    png_image info = pngHeader(image, name);
-    failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(), image.width * 3,
-                                       nullptr),
-               info, name);
+    // Checked before the file is touched: an empty picture leaves any old one as it was.
+    pngHeader(image, name);
+    try {
+        writeFileWhole(path, [&](std::FILE* file) { writePng(file, name, image); });
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error(name + ": cannot write the picture (" + failure.what() + ")");
+    }
 }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
