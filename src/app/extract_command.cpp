@@ -13,6 +13,7 @@
 #include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/evolve_options.h"
+#include "app/output_file.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
@@ -89,6 +90,11 @@ int runExtractCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden extract: %s\n%s", error.what(),
                      usageHint(line.command).c_str());
         return 2;
+    }
+    if (const std::optional<std::string> clash =
+            outputReplacesInput(savedGeneFileName(options.output), options.log, "record log")) {
+        std::fprintf(stderr, "codon-garden extract: %s\n", clash->c_str());
+        return 1;
     }
     std::string failing = options.log;
     try {

@@ -29,6 +29,11 @@ int runPlotCommand(const Arguments& arguments) {
         std::fputs((options.help ? plotHelp() : versionText()).c_str(), stdout);
         return 0;
     }
+    if (const std::optional<std::string> clash =
+            outputReplacesInput(options.output, options.log, "record log")) {
+        std::fprintf(stderr, "codon-garden plot: %s\n", clash->c_str());
+        return 1;
+    }
     std::string failing = options.log;
     try {
         // Read as a stream, twice: once to measure the log, once to draw what can be seen.

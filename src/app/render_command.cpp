@@ -58,6 +58,11 @@ int runRenderCommand(const Arguments& arguments) {
         std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
         return 0;
     }
+    if (const std::optional<std::string> clash = outputReplacesInput(
+            options.output, options.input, options.sheet ? "record log" : "gene file")) {
+        std::fprintf(stderr, "codon-garden render: %s\n", clash->c_str());
+        return 1;
+    }
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
