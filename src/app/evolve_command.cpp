@@ -3,7 +3,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +17,9 @@
 #include "app/evolve_options.h"
 #include "batch/progress_line.h"
 #include "genefile/dna_file.h"
+#include "evolution/trial.h"
 #include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "genefile/record_log.h"
 #include "machine/interrupt.h"
 
@@ -87,6 +92,30 @@ void reportFileFailure(const std::string& name, const FileFailure& failure) {
     std::fprintf(stderr, "codon-garden evolve: %s: %s\n", name.c_str(), failure.what());
 }
 
+// The log and the saved gene must each take a place of their own: a log written over the gene
+// being read, or a saved gene written over the log, would lose it. A log named NAME.DNA is taken
+// for a slip: it would be read as a gene file later.
+std::optional<std::string> outputClash(const EvolveOptions& options) {
+    if (options.recordPath) {
+        const std::string& log = *options.recordPath;
+        const std::filesystem::path name = std::filesystem::path(log).filename();
+        std::string extension = name.extension().string();
+        for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (extension == ".DNA") {
+            return "--record " + log + ": a record log is not a gene file; name it otherwise "
+                   "(KIROKU.DAT by default); nothing was written";
+        }
+        if (sameFile(log, options.geneFile)) {
+            return "--record " + log + " is the gene file being read; nothing was written";
+        }
+        if (options.saveName && sameFile(savedGeneFileName(*options.saveName), log)) {
+            return "--save " + *options.saveName + " would replace the record log " + log +
+                   "; nothing was written";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runEvolveCommand(const Arguments& arguments) {
@@ -103,11 +132,17 @@ int runEvolveCommand(const Arguments& arguments) {
         return 0;
     }
 
+    if (const std::optional<std::string> clash = outputClash(options)) {
+        std::fprintf(stderr, "codon-garden evolve: %s\n", clash->c_str());
+        return 1;
+    }
+
     GeneRecord record;
     try {
         GeneFileNotes notes;
         record = loadBatchGene(options.geneFile, &notes);
         warnOfLineFeedLines(options.geneFile, notes);
+        requireRoomForATrial(record);
     } catch (const FileFailure& failure) {
         reportFileFailure(options.geneFile, failure);
         return 1;
@@ -116,9 +151,15 @@ int runEvolveCommand(const Arguments& arguments) {
     // A break key that came during start-up stops the run before it has begun, and before the
     // log is opened, so that an existing log is not emptied for nothing.
     RecordLog log;
+    int status = 0;
     if (options.recordPath && !interruptRequested()) {
         try {
             log.openRecordLog(*options.recordPath, record.geneName, record.parentName);
+        } catch (const RecordLogInUse& failure) {
+            // Another run records there: its log stays its own, and this evolution goes on
+            // without one, as after any failed record write, and ends with status 1.
+            reportFileFailure(*options.recordPath, failure);
+            status = 1;
         } catch (const FileFailure& failure) {
             reportFileFailure(*options.recordPath, failure);
             return 1;
@@ -132,7 +173,6 @@ int runEvolveCommand(const Arguments& arguments) {
                                     [&display](const BatchEvolution& e) { display.trialDone(e); });
     display.finish();
 
-    int status = 0;
     if (stop == BatchStop::recordFailed) {
         reportFileFailure(*options.recordPath, *evolution.recordFailure());
         status = 1;

@@ -13,8 +13,10 @@
 #include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/evolve_options.h"
+#include "app/output_file.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "machine/interrupt.h"
 #include "genefile/record_log_reader.h"
 
 namespace codon {
@@ -89,6 +91,11 @@ int runExtractCommand(const Arguments& arguments) {
                      usageHint(line.command).c_str());
         return 2;
     }
+    if (const std::optional<std::string> clash =
+            outputReplacesInput(savedGeneFileName(options.output), options.log, "record log")) {
+        std::fprintf(stderr, "codon-garden extract: %s\n", clash->c_str());
+        return 1;
+    }
     std::string failing = options.log;
     try {
         // Read as a stream, keeping only the individual wanted: a log of any length fits.
@@ -124,6 +131,9 @@ int runExtractCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
+    } catch (const RunInterrupted&) {
+        // Stopped while the log was read: the output was not touched.
+        return breakExitStatus();
     }
     return 1;
 }

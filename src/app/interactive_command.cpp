@@ -20,6 +20,7 @@
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "genefile/file_replacement.h"
 #include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
@@ -257,26 +258,73 @@ std::string commandTextOf(const Arguments& names) {
     return makeCommandText(shiftJis);
 }
 
-// Writes what the options ask for once the run is over; a file that cannot be written is said
-// and makes the status non-zero.
-int writeResults(const InteractiveOptions& options, const TextScreen& screen,
-                 const GraphicsPlane& plane, int status) {
+// Writes one of the results; a file that cannot be written is said and makes the status
+// non-zero.
+template <typename Write>
+void writeResult(Write write, int& status) {
     try {
-        if (options.screenshot) {
-            writeOutputPng(*options.screenshot, composeScreen(screen, plane, true));
-        }
-        if (options.textDump) {
-            if (*options.textDump == standardStream) {
-                writeOutputBytes(*options.textDump, textDump(screen));
-            } else {
-                writeTextDump(*options.textDump, screen);
-            }
-        }
+        write();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         if (status == 0) status = 1;
     }
+}
+
+// Writes what the options ask for once the run is over, each whatever becomes of the other.
+int writeResults(const InteractiveOptions& options, const TextScreen& screen,
+                 const GraphicsPlane& plane, int status) {
+    if (options.screenshot) {
+        writeResult([&] { writeOutputPng(*options.screenshot, composeScreen(screen, plane, true)); },
+                    status);
+    }
+    if (options.textDump) {
+        writeResult(
+            [&] {
+                if (*options.textDump == standardStream) {
+                    writeOutputBytes(*options.textDump, textDump(screen));
+                } else {
+                    writeTextDump(*options.textDump, screen);
+                }
+            },
+            status);
+    }
     return status;
+}
+
+// The screen shows a start-up failure's message; its reason, when it has one, goes beside it.
+void reportStartupReason(const ProgramOutcome& outcome) {
+    if (outcome.reason == EndReason::startupFailure && !outcome.startupFailureReason.empty()) {
+        std::fprintf(stderr, "codon-garden: %s\n", outcome.startupFailureReason.c_str());
+    }
+}
+
+void reportSkippedRequest(const std::string& problem) {
+    std::fprintf(stderr, "codon-garden: %s\n", problem.c_str());
+}
+
+// A run whose script asked for what its history never held ends with status 1, once it has
+// run and written all it was asked for.
+int statusAfterScript(int status, const ScriptedRequests& scripted) {
+    return status == 0 && !scripted.skipped().empty() ? 1 : status;
+}
+
+// An output written over the gene the run reads would lose the gene: the reason, or nothing.
+std::optional<std::string> outputOverGene(const InteractiveOptions& options,
+                                          const std::string& commandText) {
+    const std::filesystem::path gene =
+        findIgnoringCase(hostPath(deriveFileNames(commandText).fileName));
+    for (const auto& [option, output] : {std::pair{"--screenshot", options.screenshot},
+                                         std::pair{"--text-dump", options.textDump}}) {
+        if (!output || *output == standardStream) continue;
+        if (sameFile(*output, gene)) {
+            return std::string(option) + " " + *output + " would replace the gene file the run reads";
+        }
+    }
+    if (options.screenshot && options.textDump && *options.screenshot != standardStream &&
+        sameFile(*options.screenshot, *options.textDump)) {
+        return "--screenshot and --text-dump name the same file";
+    }
+    return std::nullopt;
 }
 
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -286,7 +334,7 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     // The run's lineage, which the script's branch and save-as lines reach.
     LineageHistory history;
     RunRequests requests(history);
-    ScriptedRequests scripted(script.takeRequests(), history, requests);
+    ScriptedRequests scripted(script.takeRequests(), history, requests, reportSkippedRequest);
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
@@ -301,7 +349,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
         throw;
     }
     recovery.finish(outcome);
-    return writeResults(options, screen, plane, exitStatusOf(outcome));
+    reportStartupReason(outcome);
+    return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
 }
 
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
@@ -312,7 +361,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     // The run's lineage, for the window's history and the script's branch and save-as lines.
     LineageHistory history;
     RunRequests requests(history);
-    ScriptedRequests scripted(script.takeRequests(), history, requests);
+    ScriptedRequests scripted(script.takeRequests(), history, requests, reportSkippedRequest);
     SdlOptions sdl;
     sdl.scale = options.scale;
     sdl.fullScreen = options.fullScreen;
@@ -353,7 +402,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     }
     // The program's thread has ended: the screen models and the outcome are this thread's again.
     recovery.finish(outcome);
-    return writeResults(options, screen, plane, exitStatusOf(outcome));
+    reportStartupReason(outcome);
+    return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
 #else
     (void)options;
     (void)script;
@@ -380,6 +430,11 @@ int runInteractiveCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden: %s\nRun 'codon-garden --help' for the options.\n",
                      error.what());
         return 2;
+    }
+
+    if (const std::optional<std::string> clash = outputOverGene(options, commandText)) {
+        std::fprintf(stderr, "codon-garden: %s; nothing was written\n", clash->c_str());
+        return 1;
     }
 
     // Run outside the source tree, the default gene is usually not where the program looks.

@@ -18,6 +18,9 @@ int runCommand(int argc, char** argv) {
             }
         }
         return codon::runInteractiveCommand(arguments);
+    } catch (const codon::RunInterrupted&) {
+        // Long work that a signal stopped, in a command that did not see to it itself.
+        return codon::breakExitStatus();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "codon-garden: %s\n", error.what());
         return 1;

@@ -6,6 +6,7 @@
 
 #include "app/command_arguments.h"
 #include "genefile/file_bytes.h"
+#include "genefile/file_replacement.h"
 #include "pictures/contact_sheet.h"
 #include "pictures/png_rows.h"
 #include "display/screen_image.h"
@@ -22,6 +23,13 @@ void flushStandardOutput() {
 }
 
 }  // namespace
+
+std::optional<std::string> outputReplacesInput(const std::string& output, const std::string& input,
+                                               const std::string& what) {
+    if (output == standardStream || !sameFile(output, input)) return std::nullopt;
+    return output + " is the " + what + " being read; writing there would replace it (nothing "
+           "was written)";
+}
 
 void writeOutputPng(const std::string& name, const RgbImage& image) {
     if (name != standardStream) {

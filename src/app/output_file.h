@@ -1,6 +1,7 @@
 // Where a command's picture or text goes: the named file, or standard output for "-".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ struct RgbImage;
 struct RgbaImage;
 class RecordLogReader;
 struct SheetPlan;
+
+// Where an output would take the place of an input the command reads (the gene, the log), the
+// message that refuses it before anything is written; nothing when they are apart. "-" is
+// standard output and clashes with nothing.
+std::optional<std::string> outputReplacesInput(const std::string& output, const std::string& input,
+                                               const std::string& what);
 
 // Writes a PNG to the file, or to standard output when name is "-". Throws std::runtime_error
 // naming where it failed.

@@ -11,6 +11,7 @@
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
+#include "machine/interrupt.h"
 #include "display/screen_image.h"
 
 namespace codon {
@@ -27,6 +28,11 @@ int runPlotCommand(const Arguments& arguments) {
     if (options.help || options.version) {
         std::fputs((options.help ? plotHelp() : versionText()).c_str(), stdout);
         return 0;
+    }
+    if (const std::optional<std::string> clash =
+            outputReplacesInput(options.output, options.log, "record log")) {
+        std::fprintf(stderr, "codon-garden plot: %s\n", clash->c_str());
+        return 1;
     }
     std::string failing = options.log;
     try {
@@ -53,6 +59,9 @@ int runPlotCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
+    } catch (const RunInterrupted&) {
+        // Stopped while the log was read: the output was not touched.
+        return breakExitStatus();
     }
     return 1;
 }

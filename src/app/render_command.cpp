@@ -14,6 +14,7 @@
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
+#include "machine/interrupt.h"
 #include "display/screen_image.h"
 
 namespace codon {
@@ -58,6 +59,11 @@ int runRenderCommand(const Arguments& arguments) {
         std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
         return 0;
     }
+    if (const std::optional<std::string> clash = outputReplacesInput(
+            options.output, options.input, options.sheet ? "record log" : "gene file")) {
+        std::fprintf(stderr, "codon-garden render: %s\n", clash->c_str());
+        return 1;
+    }
     try {
         if (options.sheet) return renderSheet(options);
         const GeneRecord record = loadBatchGene(options.input);
@@ -76,6 +82,9 @@ int runRenderCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
+    } catch (const RunInterrupted&) {
+        // Stopped while the log was read: the output was not touched.
+        return breakExitStatus();
     }
     return 1;
 }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "display/screen_image.h"
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 
 namespace codon {
 
@@ -34,10 +36,13 @@ void failUnless(int ok, png_image& info, const std::string& name) {
 
 void writePng(const std::filesystem::path& path, const RgbImage& image) {
     const std::string name = path.string();
-    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
-    failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgb.data(), image.width * 3,
-                                       nullptr),
-               info, name);
+    // Checked before the file is touched: an empty picture leaves any old one as it was.
+    pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
+    try {
+        writeFileWhole(path, [&](std::FILE* file) { writePng(file, name, image); });
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error(name + ": cannot write the picture (" + failure.what() + ")");
+    }
 }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
@@ -49,10 +54,12 @@ void writePng(std::FILE* stream, const std::string& name, const RgbImage& image)
 
 void writePng(const std::filesystem::path& path, const RgbaImage& image) {
     const std::string name = path.string();
-    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
-    failUnless(png_image_write_to_file(&info, name.c_str(), 0, image.rgba.data(), image.width * 4,
-                                       nullptr),
-               info, name);
+    pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
+    try {
+        writeFileWhole(path, [&](std::FILE* file) { writePng(file, name, image); });
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error(name + ": cannot write the picture (" + failure.what() + ")");
+    }
 }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbaImage& image) {

@@ -15,7 +15,7 @@ class GraphicsPlane;
 // character, as the window shows a box there: the dump keeps its 25 lines and its columns.
 std::string textDump(const TextScreen& screen);
 
-// Throws std::runtime_error naming the file.
+// Whole or not at all (writeFileWhole). Throws std::runtime_error naming the file.
 void writeTextDump(const std::filesystem::path& path, const TextScreen& screen);
 
 // The visible page under the text layer, blinking cells lit. Throws std::runtime_error.

@@ -1,9 +1,11 @@
 // Text dumps of the emulated screen, apart from the screenshots so that a build without PNG
 // output (the browser's) has them too.
-#include <fstream>
-#include <stdexcept>
 #include <string_view>
 
+#include <stdexcept>
+
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "machine/charset.h"
 #include "display/screen_dump.h"
 #include "machine/text_screen.h"
@@ -49,10 +51,12 @@ std::string textDump(const TextScreen& screen) {
 }
 
 void writeTextDump(const std::filesystem::path& path, const TextScreen& screen) {
-    std::ofstream out(path, std::ios::binary);
-    out << textDump(screen);
-    out.close();
-    if (!out) throw std::runtime_error("cannot write the text dump " + path.string());
+    try {
+        writeFileWhole(path, textDump(screen));
+    } catch (const FileFailure& failure) {
+        throw std::runtime_error("cannot write the text dump " + path.string() + ": " +
+                                 failure.what());
+    }
 }
 
 }  // namespace codon

@@ -15,6 +15,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/file_names.h"
 #include "lifevalue/life_value.h"
+#include "machine/charset.h"
 #include "mutation/mutation.h"
 
 namespace codon {
@@ -85,6 +86,7 @@ GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::
     record.geneName = names.geneName;
     const std::filesystem::path path = findIgnoringCase(folder / hostPath(names.fileName));
     warnOfLineFeedLines(path, readGeneFile(path, record));
+    requireRoomForATrial(record);
     return record;
 }
 
@@ -138,6 +140,10 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         try {
             outcome.record = loadStartupGene(commandText, options.folder);
         } catch (const FileFailure& failure) {
+            // The screen has room for the message alone; the host may show the reason too.
+            if (failure.what() != shiftJisToUtf8(failure.shiftJisMessage())) {
+                outcome.startupFailureReason = failure.what();
+            }
             host.screen.printText("", true);
             host.screen.printText(failure.shiftJisMessage(), true);
             host.failure.reportFailure(failure.shiftJisMessage());

@@ -34,13 +34,17 @@ struct ProgramOutcome {
     EndReason reason = EndReason::ended;
     // The gene record as the run left it.
     GeneRecord record;
+    // For a start-up failure whose reason has plain words beside the screen's message: the
+    // whole text in UTF-8 ("the birth generation AGE=...: 計算結果がオーバーフローしました(ERR=6)").
+    std::string startupFailureReason{};
 };
 
 // Thrown after the last trial a limit allows, once that trial is finished.
 struct TrialLimitReached : ProgramEnd {};
 
 // The gene named by the command text, read from the folder. A name that the upper-casing of the
-// rule does not find is looked for ignoring case. Throws FileFailure.
+// rule does not find is looked for ignoring case. A gene born at the counter's largest value is
+// refused (requireRoomForATrial). Throws FileFailure.
 GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder);
 
 // Start-up and the evolution. Whatever ends the run (Quit, the break key, a script out of keys,

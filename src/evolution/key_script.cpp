@@ -2,6 +2,7 @@
 #include "evolution/key_script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -112,6 +113,14 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
     if (indexText.empty() || error != std::errc() || stop != indexText.data() + indexText.size()) {
         fail(lineNumber, std::string(word) + " needs a history index (0 is the loaded gene)");
     }
+    // The history gains at most one individual per trial, by acceptance, so before trial T it
+    // holds at most individuals 0 to T - 1: a larger index can never be reached there.
+    if (request.historyIndex >= static_cast<std::uint64_t>(trial)) {
+        fail(lineNumber, std::string(word) + " " + std::string(indexText) +
+                             " cannot be reached by trial " + std::to_string(trial) +
+                             ": the history holds at most individuals 0 to " +
+                             std::to_string(trial - 1) + " then");
+    }
     rest = trimmed(rest.substr(indexEnd));
     if (request.kind == ScriptedRequest::Kind::branch) {
         if (!rest.empty()) fail(lineNumber, "BRANCH takes only a history index");
@@ -121,6 +130,16 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
         rest = rest.substr(1, rest.size() - 2);
     }
     if (rest.empty()) fail(lineNumber, "SAVE-AS needs a file name after the history index");
+    // A NUL would cut the name short where the system reads it, and no other control byte
+    // belongs in a file name typed into a script.
+    for (const char c : rest) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", byte);
+            fail(lineNumber, std::string("the SAVE-AS file name holds the control byte ") + code);
+        }
+    }
     request.fileName = std::string(rest);
     return request;
 }

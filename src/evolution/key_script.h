@@ -42,7 +42,10 @@ public:
     // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, a double-quoted
     // UTF-8 text typed character by character, or one of the window's keys F5 (also PAUSE),
     // F6, F7 and F8. Lines "TRIAL BRANCH INDEX" and "TRIAL SAVE-AS INDEX NAME" are requests
-    // rather than keys. Throws std::runtime_error naming the line.
+    // rather than keys. The whole script is checked here, so that a mistake stops the run
+    // before it starts: unknown words, malformed numbers, an index the history cannot hold by
+    // the line's trial (at most one individual per trial), a control byte in a SAVE-AS name.
+    // Throws std::runtime_error naming the line.
     static KeyScript parse(std::string_view text);
     static KeyScript load(const std::filesystem::path& path);
 

@@ -1,7 +1,20 @@
 // One trial of the evolution: copy, mutate, score, accept.
 #include "evolution/trial.h"
 
+#include <limits>
+#include <string>
+
+#include "genefile/file_failure.h"
+
 namespace codon {
+
+void requireRoomForATrial(const GeneRecord& record) {
+    if (record.birthGeneration < std::numeric_limits<std::int32_t>::max()) return;
+    throw FileFailure(FailureCode::overflow,
+                      "the birth generation AGE=" + std::to_string(record.birthGeneration) +
+                          " is the generation counter's largest value, so no trial after it can "
+                          "be numbered; give the gene a smaller AGE");
+}
 
 EvolutionState startEvolution(const GeneRecord& record, float referenceLifeValue) {
     EvolutionState state;

@@ -22,6 +22,10 @@ struct EvolutionState {
 // The counter starts at the loaded birth generation.
 EvolutionState startEvolution(const GeneRecord& record, float referenceLifeValue);
 
+// Refuses, at start, a gene born at the 32-bit counter's largest value: the first trial could
+// not be numbered. Throws FileFailure(overflow) with the reason in plain words.
+void requireRoomForATrial(const GeneRecord& record);
+
 struct TrialResult {
     MutationKind kind = MutationKind::Insertion;
     std::int32_t trialNumber = 0;  // the counter after this trial's mutation

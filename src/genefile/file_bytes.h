@@ -7,7 +7,8 @@
 
 namespace codon {
 
-// Creates or replaces the file with these bytes. Throws FileFailure.
+// Creates or replaces the file with these bytes, whole or not at all (writeFileWhole). Throws
+// FileFailure; the old file is then as it was.
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace codon

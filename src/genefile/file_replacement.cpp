@@ -1,5 +1,9 @@
 // Durable replacement of a file by rename, through links, with our own left-over temporary files
 // cleaned up.
+// fopencookie, for a stream that remembers why the disk refused a write.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
 #include "genefile/file_replacement.h"
 
 #include <fcntl.h>
@@ -9,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -129,23 +134,59 @@ void removeAbandonedTemporaries(const std::filesystem::path& folder) {
     }
 }
 
-void replaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// The stream handed to a writer: its bytes go to the temporary file, and the first error number
+// of a refused write is kept, so that a full disk is reported as one whatever the writer makes of
+// the failed write (libpng, for one, only says "Write Error").
+struct TemporaryStream {
+    int descriptor = -1;
+    int errorNumber = 0;
+};
+
+ssize_t writeToTemporary(void* cookie, const char* bytes, std::size_t size) {
+    auto* stream = static_cast<TemporaryStream*>(cookie);
+    if (stream->errorNumber != 0) return 0;
+    if (!writeAll(stream->descriptor, std::string_view(bytes, size))) {
+        stream->errorNumber = errno != 0 ? errno : EIO;
+        return 0;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The descriptor is the caller's to sync and close.
+int leaveTemporaryOpen(void*) { return 0; }
+
+struct StreamCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Refuses, before anything is written, a target that is not a regular file, one that may not be
+// written, and a log a run is recording into. Returns whether the target exists, with its status.
+bool checkTarget(const std::filesystem::path& target, struct stat& existing) {
+    if (::stat(target.c_str(), &existing) != 0) return false;
+    if (!S_ISREG(existing.st_mode)) {
+        throw FileFailure(FailureCode::badPath, notRegularFileReason(existing.st_mode));
+    }
+    if (::access(target.c_str(), W_OK) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    // A recording run holds its log locked; replacing the name would leave it writing into a
+    // file nobody can reach any more.
+    const FileDescriptor file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() >= 0 && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        throw FileFailure(FailureCode::badPath, fileInUseReason);
+    }
+    return true;
+}
+
+}  // namespace
+
+void writeFileWhole(const std::filesystem::path& path, const FileContentsWriter& writeContents) {
     if (path.filename().empty()) throw FileFailure(FailureCode::badPath);
     const std::filesystem::path target = followLinks(path);
     if (target.filename().empty()) throw FileFailure(FailureCode::badPath);
 
-    // Only a regular file is replaced: a folder, FIFO or device keeps its place, and an existing
-    // file that could not be opened for writing is not replaced behind its back.
     struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing) {
-        if (!S_ISREG(existing.st_mode)) {
-            throw FileFailure(FailureCode::badPath, notRegularFileReason(existing.st_mode));
-        }
-        if (::access(target.c_str(), W_OK) != 0) {
-            throw FileFailure(failureCodeFromErrno(errno, false));
-        }
-    }
+    const bool replacing = checkTarget(target, existing);
 
     const std::filesystem::path folder = folderOf(target);
     removeAbandonedTemporaries(folder);
@@ -153,7 +194,24 @@ void replaceFileDurably(const std::filesystem::path& path, std::string_view byte
     FileDescriptor file = createTemporary(folder, temporary);
     if (replacing) ::fchmod(file.get(), existing.st_mode & 07777);
 
-    if (!writeAll(file.get(), bytes)) abandonTemporary(file, temporary, errno);
+    TemporaryStream stream{file.get(), 0};
+    int errorNumber = 0;
+    try {
+        std::unique_ptr<std::FILE, StreamCloser> contents(
+            ::fopencookie(&stream, "w", {nullptr, writeToTemporary, nullptr, leaveTemporaryOpen}));
+        if (!contents) throw FileFailure(FailureCode::deviceError);
+        std::setvbuf(contents.get(), nullptr, _IOFBF, 1 << 16);
+        writeContents(contents.get());
+        if (std::fflush(contents.get()) != 0 || std::ferror(contents.get())) {
+            errorNumber = stream.errorNumber != 0 ? stream.errorNumber : EIO;
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        // The disk's refusal says more than the writer's account of it.
+        if (stream.errorNumber != 0) throw FileFailure(failureCodeFromErrno(stream.errorNumber, false));
+        throw;
+    }
+    if (errorNumber != 0) abandonTemporary(file, temporary, errorNumber);
     // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
     if (::fsync(file.get()) != 0 && errno != EINVAL) abandonTemporary(file, temporary, errno);
     syncFolder(folder);
@@ -161,6 +219,37 @@ void replaceFileDurably(const std::filesystem::path& path, std::string_view byte
     syncFolder(folder);
     // The descriptor, and with it the lock, is let go only now that the name is in place: a
     // cleaner never sees our temporary unlocked while it is still ours.
+}
+
+void writeFileWhole(const std::filesystem::path& path, std::string_view bytes) {
+    writeFileWhole(path, [bytes](std::FILE* file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    });
+}
+
+void replaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
+    writeFileWhole(path, bytes);
+}
+
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+    struct stat one {};
+    struct stat other {};
+    const bool firstExists = ::stat(first.c_str(), &one) == 0;
+    const bool secondExists = ::stat(second.c_str(), &other) == 0;
+    if (firstExists && secondExists) return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    if (firstExists != secondExists) return false;
+    std::error_code error;
+    try {
+        const auto place = [&error](const std::filesystem::path& path) {
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(path)),
+                                                     error);
+        };
+        const std::filesystem::path firstPlace = place(first);
+        const std::filesystem::path secondPlace = place(second);
+        return !error && firstPlace == secondPlace;
+    } catch (const FileFailure&) {
+        return false;  // a loop of links names no file
+    }
 }
 
 }  // namespace codon

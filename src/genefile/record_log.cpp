@@ -3,12 +3,14 @@
 #include "genefile/record_log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "genefile/gene_record.h"
 #include "genefile/regular_file.h"
 #include "machine/charset.h"
@@ -69,6 +71,8 @@ std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float
     return line;
 }
 
+RecordLogInUse::RecordLogInUse() : FileFailure(FailureCode::badPath, fileInUseReason) {}
+
 RecordLog::~RecordLog() { closeQuietly(); }
 
 void setRecordLogWriteCall(LogWriteCall call) { writeCall = call != nullptr ? call : systemWrite; }
@@ -92,6 +96,12 @@ void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_vie
     if (::fstat(file.get(), &status) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
     if (!S_ISREG(status.st_mode)) {
         throw FileFailure(FailureCode::badPath, notRegularFileReason(status.st_mode));
+    }
+    // Held until the log is closed, and taken before the file is emptied: a second run that
+    // would record into the same file is refused, and the first run's log stays its own. A
+    // file system without locks (some network ones) records unlocked.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        throw RecordLogInUse();
     }
     if (::ftruncate(file.get(), 0) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
     const int flags = ::fcntl(file.get(), F_GETFL);
@@ -118,6 +128,13 @@ void RecordLog::closeRecordLog() {
     }
     const int descriptor = descriptor_;
     descriptor_ = -1;
+    // A closed log is on the disk for good, as a replaced file is. File systems that cannot
+    // sync (EINVAL) still hold it once it is closed.
+    if (::fsync(descriptor) != 0 && errno != EINVAL) {
+        const int errorNumber = errno;
+        ::close(descriptor);
+        throw FileFailure(failureCodeFromErrno(errorNumber, false));
+    }
     if (::close(descriptor) != 0 && errno != EINTR) {
         throw FileFailure(failureCodeFromErrno(errno, false));
     }
@@ -168,6 +185,7 @@ int RecordLog::writeOut(std::size_t size) {
 void RecordLog::closeQuietly() {
     if (!isOpen()) return;
     if (writeOut(buffer_.size()) != 0) return;
+    ::fsync(descriptor_);
     ::close(descriptor_);
     descriptor_ = -1;
 }

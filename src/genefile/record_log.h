@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "genefile/file_failure.h"
+
 namespace codon {
 
 // The default name of the log, in the current folder.
@@ -15,6 +17,13 @@ inline constexpr const char* recordLogFileName = "KIROKU.DAT";
 
 std::string recordLogHeader(std::string_view geneName, std::string_view parentName);
 std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float lifeValue);
+
+// The failure of opening a log that another run is recording into (badPath, with the reason
+// fileInUseReason): the log is left to that run, and a run refused it may evolve on without one.
+class RecordLogInUse : public FileFailure {
+public:
+    RecordLogInUse();
+};
 
 // The call through which the log's bytes reach the file, as ::write; tests put one in its place
 // that fails part way, as a full disk does.
@@ -34,13 +43,16 @@ public:
     RecordLog& operator=(const RecordLog&) = delete;
 
     // Creates the file afresh and writes the headers. Only a regular file (or a new one) is
-    // taken: a FIFO, device or folder is refused before anything is written. Throws FileFailure.
+    // taken: a FIFO, device or folder is refused before anything is written. The file stays
+    // locked (flock) while it is open: one that another run is recording into is refused, with
+    // RecordLogInUse, and is left as it was. Throws FileFailure.
     void openRecordLog(const std::filesystem::path& path, std::string_view geneName,
                        std::string_view parentName);
     // Throws FileFailure; the log is then closed with the whole lines it holds. A closed log
     // takes no lines.
     void appendRecord(std::string_view dna, std::int32_t birthGeneration, float lifeValue);
-    // Writes out the buffer and closes. Throws FileFailure when the last write fails.
+    // Writes out the buffer, syncs the file and closes it. Throws FileFailure when the last
+    // write or the sync fails.
     void closeRecordLog();
     bool isOpen() const { return descriptor_ >= 0; }
 

@@ -12,6 +12,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/regular_file.h"
 #include "machine/charset.h"
+#include "machine/interrupt.h"
 
 namespace codon {
 
@@ -234,8 +235,10 @@ void RecordLogReader::readHeaders() {
 
 bool RecordLogReader::next(LoggedIndividual& individual) {
     if (endedCutOff_) return false;
-    // Empty lines between records are passed over.
+    // Empty lines between records are passed over. A signal ends a long reading here, between
+    // records, however many empty lines a log holds.
     for (;;) {
+        throwIfInterrupted();
         const std::size_t available = fill(2);
         if (available == 0) return false;
         if (window_[position_] == '\n') {

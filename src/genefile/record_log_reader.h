@@ -77,7 +77,8 @@ public:
 
     // The next complete record into individual (its DNA's storage reused); false at the end of
     // the log. An unfinished last record is skipped with one warning. Throws RecordLogError for
-    // a malformed record, FileFailure for a read error.
+    // a malformed record, FileFailure for a read error, and RunInterrupted once a signal has
+    // asked the program to end, so that a long log is never read past it.
     bool next(LoggedIndividual& individual);
 
     // Complete records read so far.

@@ -1,7 +1,6 @@
 // Passing a key script's requests on at their trials.
 #include "lineage/scripted_requests.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace codon {
@@ -12,10 +11,12 @@ void ScriptedRequests::trialStarting(std::int64_t trial) {
         requests_.pop_front();
         const std::size_t size = history_.size();
         if (request.historyIndex >= size) {
-            throw std::runtime_error("key script, trial " + std::to_string(request.trial) +
-                                     ": the history holds individuals 0 to " +
-                                     std::to_string(size - 1) + ", not " +
-                                     std::to_string(request.historyIndex));
+            skipped_.push_back("key script, trial " + std::to_string(request.trial) +
+                               ": the history holds individuals 0 to " +
+                               std::to_string(size - 1) + ", not " +
+                               std::to_string(request.historyIndex) + "; the line is skipped");
+            if (report_) report_(skipped_.back());
+            continue;
         }
         if (request.kind == ScriptedRequest::Kind::branch) {
             runRequests_.requestBranch(request.historyIndex);

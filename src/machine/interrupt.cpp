@@ -51,6 +51,10 @@ void requestInterrupt() {
     requestedBy.compare_exchange_strong(none, -1);
 }
 
+void throwIfInterrupted() {
+    if (interruptRequested()) throw RunInterrupted{};
+}
+
 int interruptSignal() {
     const int number = requestedBy.load();
     return number > 0 ? number : 0;

@@ -16,6 +16,13 @@ void requestInterrupt();
 // The signal that asked for the end, or 0 when none did (the window's own break key, or none).
 int interruptSignal();
 
+// Thrown by throwIfInterrupted from long work (reading a long record log, say) once the break
+// key has been asked for, so that a command unwinds at once; every file it writes is written
+// whole or not at all, so nothing half-made is left. Deliberately no std::exception, so that no
+// handler of failures takes it for one: commands catch it and end with breakExitStatus().
+struct RunInterrupted {};
+void throwIfInterrupted();
+
 // The exit status of a program ended by the break key (SIGINT's, 128 + 2).
 constexpr int interruptExitStatus = 130;
 // The exit status of a run ended by the break key: 128 + the number of the signal that ended

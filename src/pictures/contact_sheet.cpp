@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "pictures/creature_picture.h"
 #include "pictures/image_drawing.h"
 #include "machine/charset.h"
@@ -202,8 +205,24 @@ void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWri
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
                        const std::filesystem::path& output) {
     const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
-    PngRowWriter png(output, size.width, size.height);
-    writeContactSheet(reader, plan, png);
+    // A failure to read the log again is the log's, and goes on as it came; one of writing is
+    // the picture's, and names it.
+    std::exception_ptr readFailure;
+    try {
+        writeFileWhole(output, [&](std::FILE* file) {
+            PngRowWriter png(file, output.string(), size.width, size.height);
+            try {
+                writeContactSheet(reader, plan, png);
+            } catch (const FileFailure&) {
+                readFailure = std::current_exception();
+                throw;
+            }
+        });
+    } catch (const FileFailure& failure) {
+        if (readFailure) std::rethrow_exception(readFailure);
+        throw std::runtime_error(output.string() + ": cannot write the picture (" +
+                                 failure.what() + ")");
+    }
 }
 
 }  // namespace codon

@@ -62,8 +62,9 @@ struct SheetPlan {
 SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape, std::size_t requestedStep);
 
 // Reads the log again and writes the same sheet as contactSheet, one row of pictures at a time,
-// so that neither the log nor the sheet is ever held whole. Throws as the reader does, and
-// std::runtime_error for a file that cannot be written (the unfinished file is removed).
+// so that neither the log nor the sheet is ever held whole. The file is written whole or not at
+// all (writeFileWhole): throws as the reader does, FileFailure or std::runtime_error for a file
+// that cannot be written, and the old file is then as it was.
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png);
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
                        const std::filesystem::path& output);

@@ -67,7 +67,10 @@ double PlotLayout::columnOf(double generation) const {
 }
 
 double PlotLayout::rowOf(const PlotPanel& panel, double value) const {
-    return panel.top + panel.height - (value - panel.y.low) / (panel.y.high - panel.y.low) * panel.height;
+    // A log written by the program never leaves the panel's range; a crafted one (a life value
+    // of -10^9) is drawn at the panel's edge rather than as a line millions of pixels long.
+    const double shown = std::clamp(value, panel.y.low, panel.y.high);
+    return panel.top + panel.height - (shown - panel.y.low) / (panel.y.high - panel.y.low) * panel.height;
 }
 
 void LineageExtent::take(const LoggedIndividual& individual) {

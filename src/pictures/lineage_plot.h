@@ -36,6 +36,8 @@ struct PlotLayout {
     std::vector<PlotPanel> panels;
 
     double columnOf(double generation) const;
+    // The row of a value, which is first clipped to the panel's range: whatever a log holds,
+    // every line drawn stays within the panel.
     double rowOf(const PlotPanel& panel, double value) const;
 };
 

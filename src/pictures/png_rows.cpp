@@ -11,14 +11,12 @@ namespace codon {
 
 struct PngRowWriter::Png {
     std::FILE* file = nullptr;
-    bool ownsFile = false;
     png_structp writer = nullptr;
     png_infop info = nullptr;
     char message[256] = "";
 
     ~Png() {
         if (writer != nullptr) png_destroy_write_struct(&writer, info != nullptr ? &info : nullptr);
-        if (ownsFile && file != nullptr) std::fclose(file);
     }
 };
 
@@ -58,24 +56,6 @@ bool endPicture(png_structp writer, png_infop info) {
 
 }  // namespace
 
-PngRowWriter::PngRowWriter(const std::filesystem::path& path, int width, int height)
-    : png_(std::make_unique<Png>()), name_(path.string()), path_(path), width_(width),
-      height_(height) {
-    if (width <= 0 || height <= 0) fail("cannot write an empty picture");
-    png_->file = std::fopen(path.c_str(), "wb");
-    if (png_->file == nullptr) {
-        path_.clear();
-        fail(std::generic_category().message(errno));
-    }
-    png_->ownsFile = true;
-    try {
-        start();
-    } catch (...) {
-        abandon();
-        throw;
-    }
-}
-
 PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width, int height)
     : png_(std::make_unique<Png>()), name_(name), width_(width), height_(height) {
     if (width <= 0 || height <= 0) fail("cannot write an empty picture");
@@ -91,15 +71,7 @@ void PngRowWriter::start() {
     if (!startPicture(png_->writer, png_->info, png_->file, width_, height_)) fail(png_->message);
 }
 
-void PngRowWriter::abandon() {
-    png_.reset();
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove(path_, error);
-}
-
-PngRowWriter::~PngRowWriter() {
-    if (!finished_) abandon();
-}
+PngRowWriter::~PngRowWriter() = default;
 
 void PngRowWriter::fail(const std::string& reason) {
     throw std::runtime_error(name_ + ": cannot write the picture (" + reason + ")");
@@ -124,11 +96,6 @@ void PngRowWriter::finish() {
     if (!endPicture(png_->writer, png_->info)) fail(png_->message);
     if (std::fflush(png_->file) != 0 || std::ferror(png_->file)) {
         fail(std::generic_category().message(errno));
-    }
-    if (png_->ownsFile) {
-        std::FILE* file = png_->file;
-        png_->file = nullptr;
-        if (std::fclose(file) != 0) fail(std::generic_category().message(errno));
     }
     finished_ = true;
 }

@@ -13,11 +13,10 @@ namespace codon {
 
 class PngRowWriter {
 public:
-    // Creates the file for an RGB picture of this size. Throws std::runtime_error naming it.
-    PngRowWriter(const std::filesystem::path& path, int width, int height);
-    // Writes to a stream left open (standard output, say); name is for messages.
+    // Writes an RGB picture of this size to a stream left open: standard output, or the stream of
+    // writeFileWhole, which keeps an unfinished picture from ever taking a file's place. name is
+    // for messages.
     PngRowWriter(std::FILE* stream, const std::string& name, int width, int height);
-    // A picture left unfinished is removed, so that no half-written file is left behind.
     ~PngRowWriter();
     PngRowWriter(const PngRowWriter&) = delete;
     PngRowWriter& operator=(const PngRowWriter&) = delete;
@@ -33,12 +32,10 @@ public:
 private:
     struct Png;
     void start();
-    void abandon();
     [[noreturn]] void fail(const std::string& reason);
 
     std::unique_ptr<Png> png_;
     std::string name_;
-    std::filesystem::path path_;  // empty for a stream
     int width_;
     int height_;
     int rowsWritten_ = 0;

@@ -321,3 +321,59 @@ TEST(EvolveCommand, BreakKeyBeforeTheCountIsDoneGivesStatus130) {
 
 }  // namespace
 }  // namespace codon
+
+namespace codon {
+namespace {
+
+using batchtest::readBytes;
+using batchtest::ScratchFolder;
+
+// A second run recording into the log the first is writing is refused, as any failed write of
+// the log is, and evolves on; the first run's log stays exactly its own. Both the batch command
+// and the interactive program (its K key) are refused alike.
+TEST(EvolveCommand, ASecondRunRecordingIntoTheSameLogIsRefusedAndBothEvolutionsFinish) {
+    const struct {
+        const char* name;
+        std::vector<std::string> second;
+    } seconds[] = {
+        {"evolve", {"evolve", "LIVE.DNA", "-n", "300", "--random-state", "12345", "--record", "-q"}},
+        {"headless", {"--headless", "--keys", "keys.txt", "-n", "300", "LIVE", "--text-dump", "d.txt"}},
+    };
+    for (const auto& [name, arguments] : seconds) {
+        SCOPED_TRACE(name);
+        ScratchFolder folder;
+        const GeneRecord loaded = liveGene(0);
+        batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
+        batchtest::writeBytes(folder / "keys.txt", "1 K\n");
+        // From a folder of its own, so that the two runs' outputs stay apart.
+        std::filesystem::create_directory(folder / "first");
+        batchtest::ChildProgram first(folder / "first",
+                                      {"evolve", "../LIVE.DNA", "--record=../KIROKU.DAT", "-q"});
+        ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the first run never got going";
+
+        const auto second = batchtest::runProgram(folder.path(), arguments);
+        if (std::string(name) == "evolve") {
+            EXPECT_EQ(second.exitStatus, 1);
+            EXPECT_NE(second.err.find("KIROKU.DAT: in use: a run is recording into it: "
+                                      "パス名が不適切です(ERR=75)"),
+                      std::string::npos)
+                << second.err;
+            EXPECT_EQ(second.out.rfind("trials 300  accepted ", 0), 0u) << second.out;
+        } else {
+            // The interactive program shows the failure where it shows any failed log write.
+            EXPECT_EQ(second.exitStatus, 0) << second.err;
+            EXPECT_NE(readBytes(folder / "d.txt").find("パス名が不適切です(ERR=75)"), std::string::npos);
+        }
+
+        first.signal(SIGINT);
+        EXPECT_EQ(first.wait(), 130);
+        std::smatch match;
+        const std::string firstOut = first.out();
+        ASSERT_TRUE(std::regex_search(firstOut, match, std::regex("^trials ([0-9]+)  accepted")))
+            << "the first run's summary: " << firstOut;
+        EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), expectedAfter(loaded, std::stoll(match[1])).log);
+    }
+}
+
+}  // namespace
+}  // namespace codon

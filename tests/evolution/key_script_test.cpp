@@ -260,6 +260,8 @@ TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
         EXPECT_EQ(requests[k].fileName, expected[k].fileName) << k;
     }
     EXPECT_TRUE(script.takeRequests().empty()) << "taken once";
+    // The largest index a trial's history can hold is taken.
+    EXPECT_EQ(KeyScript::parse("3000 BRANCH 2999\n").takeRequests().front().historyIndex, 2999u);
     // The keys are untouched by the requests among them.
     EXPECT_EQ(keysOf(std::move(script)), (std::vector<std::string>{"K", "B"}));
 }
@@ -268,6 +270,10 @@ TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
     const std::vector<std::string> texts = {
         "1 BRANCH", "1 BRANCH x", "1 BRANCH -1", "1 BRANCH 2 3", "1 SAVE-AS 2", "1 SAVE-AS ANC",
         "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999",
+        // An index no history can hold by the line's trial (one individual per trial at most),
+        // and control bytes in a name to be written.
+        "3000 BRANCH 99999", "3000 BRANCH 3000", "10 SAVE-AS 10 A", std::string("10 SAVE-AS 0 A\0B", 16),
+        "10 SAVE-AS 0 A\tB", "10 SAVE-AS 0 \"A\x7f\"",
     };
     for (const std::string& text : texts) {
         try {

@@ -172,17 +172,19 @@ TEST(LineageRun, BranchingFromAnAncestorGivesWhatEvolveGivesFromItsSavedGene) {
         << evolve.out;
 }
 
-TEST(LineageRun, AScriptLineForAnIndividualNotYetInTheHistoryEndsTheRunWithAMessage) {
+// An index that could exist by its trial but does not (too few acceptances) is only known as the
+// run goes: the line is skipped and said, and the run goes on to its end.
+TEST(LineageRun, AScriptLineForAnIndividualNotYetInTheHistoryIsSkippedAndTheRunGoesOn) {
     Scratch folder;
     copySample("NUKL.DNA", folder.path());
-    LineageRun run("5 BRANCH 900\n");
-    try {
-        run.run(folder.path(), gene, 50);
-        ADD_FAILURE() << "the run went on";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("trial 5"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("900"), std::string::npos) << error.what();
-    }
+    LineageRun run("40 BRANCH 39\n");
+    run.run(folder.path(), gene, 50);
+    EXPECT_EQ(run.outcome.reason, EndReason::trialLimit);
+    ASSERT_EQ(run.scripted.skipped().size(), 1u);
+    const std::string& problem = run.scripted.skipped().front();
+    EXPECT_NE(problem.find("trial 40"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("not 39"), std::string::npos) << problem;
+    EXPECT_EQ(run.indices.current.size(), 50u) << "every trial ran";
 }
 
 }  // namespace
