@@ -1,8 +1,9 @@
-// Hands a key script's branch and save-as lines to the run's requests at their trials, so that
-// a headless run goes back along its lineage as a window's panel would.
+// Hands a key script's branch, save-as and breeding lines to the run's requests at their trials,
+// so that a headless run goes back along its lineage and breeds by eye as a window's panel would.
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
@@ -11,21 +12,37 @@
 
 namespace codon {
 
-class ScriptedRequests : public ProgressObserver {
+class ScriptedRequests : public ProgressObserver, public ChoiceWait {
 public:
+    // afterScript is what the run waits on for a choice once the script has none left (a
+    // window's clicks); without it a brood on show then ends the run, as a script out of keys
+    // does.
     ScriptedRequests(std::deque<ScriptedRequest> requests, const LineageHistory& history,
-                     RunRequests& runRequests)
-        : requests_(std::move(requests)), history_(history), runRequests_(runRequests) {}
+                     RunRequests& runRequests, ChoiceWait* afterScript = nullptr)
+        : requests_(std::move(requests)), history_(history), runRequests_(runRequests),
+          afterScript_(afterScript) {}
 
-    // Passes on every request due at this trial. Throws std::runtime_error for an index the
-    // history does not hold at that moment: the script is wrong, and a run that went on without
-    // the change would test nothing.
+    void setAfterScript(ChoiceWait* afterScript) { afterScript_ = afterScript; }
+
+    // Passes on every request due at this trial, up to and with a BREED line: the lines after
+    // it are choices among broods, taken one by one while the run waits for them. Throws
+    // std::runtime_error for a request the run cannot make at that moment (an index the history
+    // does not hold, a pick with no brood or past its end): the script is wrong, and a run that
+    // went on without the change would test nothing.
     void trialStarting(std::int64_t trial) override;
+    void broodChanged(const Brood* brood) override;
+    // While a brood is on show the script's next line is passed on whatever its trial.
+    void awaitChoice() override;
 
 private:
+    void release(const ScriptedRequest& request);
+
     std::deque<ScriptedRequest> requests_;
     const LineageHistory& history_;
     RunRequests& runRequests_;
+    ChoiceWait* afterScript_;
+    // The tiles of the brood on show; none while the run is not breeding.
+    std::optional<std::size_t> broodTiles_;
 };
 
 }  // namespace codon
