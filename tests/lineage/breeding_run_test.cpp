@@ -170,7 +170,9 @@ TEST(Breeding, APickBelowTheReferenceIsKeptUntilAMutantScoresNoLowerThanIt) {
     EXPECT_GE(log.individuals[logged + 1].lifeValue, picked.lifeValue);
     for (std::size_t trial = static_cast<std::size_t>(at + low); made[trial].generation < overtakenAt; ++trial) {
         EXPECT_FALSE(made[trial].accepted);
-        if (made[trial].mutantDna != picked.dna) EXPECT_LT(made[trial].lifeValue, picked.lifeValue);
+        if (made[trial].mutantDna != picked.dna) {
+            EXPECT_LT(made[trial].lifeValue, picked.lifeValue);
+        }
     }
     EXPECT_EQ(bred.run.frontEnd.bellCount(), static_cast<int>(log.individuals.size()));
 }
