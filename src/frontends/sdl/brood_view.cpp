@@ -14,7 +14,8 @@ namespace codon {
 
 namespace {
 
-const char* const kindNames[] = {"insertion", "substitution", "deletion", "duplication", "loss"};
+// Short, so that a tile's number, value and kind share one line under it.
+const char* const kindNames[] = {"ins.", "subst.", "del.", "dupl.", "loss"};
 
 }  // namespace
 
@@ -99,9 +100,14 @@ void BroodView::draw() {
                        "F3: let the life value choose again.");
     const int columns = static_cast<int>(std::lround(std::sqrt(static_cast<double>(brood.tiles.size()))));
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float room = ImGui::GetContentRegionAvail().x;
-    const float side = std::max(40.0f, (room - (columns - 1) * style.ItemSpacing.x) / columns -
-                                           2 * style.FramePadding.x);
+    // Tiles as large as the side area allows both ways, so the whole brood is in sight at once
+    // with its labels, the note and the buttons below it.
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float across = (room.x - (columns - 1) * style.ItemSpacing.x) / columns - 2 * style.FramePadding.x;
+    const float below = 2 * line + ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
+    const float down = (room.y - below) / columns - line - 2 * style.FramePadding.y - style.ItemSpacing.y;
+    const float side = std::max(24.0f, std::min(across, down));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (ImGui::BeginTable("brood", columns, ImGuiTableFlags_SizingStretchSame)) {
         for (std::size_t k = 0; k < brood.tiles.size(); ++k) {
@@ -125,17 +131,18 @@ void BroodView::draw() {
                 chosen_ = true;
                 choose_(BreedChange{BreedChange::Kind::pick, k});
             }
-            ImGui::Text("%zu  %.0f%s", k + 1, static_cast<double>(tile.lifeValue),
-                        brood.firstAcceptable == k ? "  *" : "");
-            ImGui::TextDisabled("%s", tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "unchanged");
+            ImGui::Text("%zu %.0f%s", k + 1, static_cast<double>(tile.lifeValue),
+                        brood.firstAcceptable == k ? "*" : "");
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "same");
             ImGui::PopID();
         }
         ImGui::EndTable();
     }
     if (brood.firstAcceptable) {
-        ImGui::TextDisabled("framed, *: the first the life value would accept (tile %zu)", *brood.firstAcceptable + 1);
+        ImGui::TextDisabled("framed, *: the life value's choice (%zu)", *brood.firstAcceptable + 1);
     } else {
-        ImGui::TextDisabled("the life value would accept none of these");
+        ImGui::TextDisabled("the life value accepts none of these");
     }
     if (ImGui::Button("Another brood (R)") && !chosen_) {
         chosen_ = true;
