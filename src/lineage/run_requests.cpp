@@ -5,10 +5,10 @@
 
 namespace codon {
 
-void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt}); }
+void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt, std::nullopt}); }
 
 void RunRequests::requestSaveAs(std::size_t historyIndex, std::string fileName) {
-    push(Request{historyIndex, std::move(fileName)});
+    push(Request{historyIndex, std::move(fileName), std::nullopt});
 }
 
 void RunRequests::requestBreeding() { push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::toggle, 0}}); }
@@ -25,6 +25,15 @@ void RunRequests::push(Request request) {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));
     anyWaiting_.store(true, std::memory_order_release);
+}
+
+bool RunRequests::breedingWaiting() const {
+    if (!anyWaiting_.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(mutex_);
+    for (const Request& request : waiting_) {
+        if (request.breed && request.breed->kind == BreedChange::Kind::toggle) return true;
+    }
+    return false;
 }
 
 std::optional<RunChange> RunRequests::takeRunChange() {

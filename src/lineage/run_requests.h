@@ -34,6 +34,9 @@ public:
     // Requests are resolved here, on the program's thread, so an index always names what the
     // history holds when the change is made. An index past the history's end is dropped.
     std::optional<RunChange> takeRunChange() override;
+    // Whether a request to start or end breeding waits, so that a paused run can go to the step
+    // between trials where breeding starts.
+    bool breedingWaiting() const;
 
 private:
     struct Request {
@@ -45,7 +48,7 @@ private:
     void push(Request request);
 
     LineageHistory& history_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<Request> waiting_;
     // Read once per trial without the lock.
     std::atomic<bool> anyWaiting_{false};
