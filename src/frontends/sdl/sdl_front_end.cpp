@@ -805,6 +805,9 @@ void SdlFrontEnd::trialStarting(std::int64_t trial) {
     if (s.options.script) {
         while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
     }
+    // An F3 from before this trial is taken at its step between trials anyway; only one pressed
+    // while the run waits lets it go there.
+    s.breedingAsked.store(false, std::memory_order_release);
     if (s.runsFreely.load(std::memory_order_acquire)) return;
     s.waitForTurn();
 }
