@@ -188,6 +188,9 @@ function onWorkerMessage(message) {
     case 'individual':
       showIndividual(message);
       break;
+    case 'brood':
+      showBrood(message);
+      break;
     case 'frame-unchanged':
       frameAsked = false;
       break;
@@ -339,6 +342,7 @@ function showTerms(insight) {
 const lineage = {size: 0, current: 0, picked: null, shown: null, asked: null};
 
 function resetLineage() {
+  if (typeof clearBrood === 'function') clearBrood();
   Object.assign(lineage, {size: 0, current: 0, picked: null, shown: null, asked: null});
   $('lineage-size').textContent = '';
   $('lineage-figures').replaceChildren();
@@ -401,6 +405,9 @@ function showIndividual(message) {
     ['length', individual.length],
   ];
   if (individual.index > 0) figures.push(['parent', `individual ${individual.parent}`]);
+  // What `evolve --random-state` takes to repeat the run after this individual.
+  figures.push(['generator state', individual.randomState]);
+  if (individual.picked) figures.push(['picked', 'by hand, from a brood']);
   $('lineage-figures').replaceChildren(...figures.flatMap(([label, value]) => {
     const term = document.createElement('dt');
     term.textContent = label;

@@ -18,6 +18,7 @@
 #include "batch/progress_line.h"
 #include "genefile/dna_file.h"
 #include "evolution/trial.h"
+#include "genefile/random_state_line.h"
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
 #include "genefile/record_log.h"
@@ -135,6 +136,24 @@ int runEvolveCommand(const Arguments& arguments) {
     if (const std::optional<std::string> clash = outputClash(options)) {
         std::fprintf(stderr, "codon-garden evolve: %s\n", clash->c_str());
         return 1;
+    }
+    if (options.randomStateFile) {
+        try {
+            options.randomState = readRandomStateLine(*options.randomStateFile);
+        } catch (const FileFailure& failure) {
+            reportFileFailure(*options.randomStateFile, failure);
+            return 1;
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "codon-garden evolve: %s: %s\n", options.randomStateFile->c_str(), error.what());
+            return 1;
+        }
+        if (!options.randomState) {
+            std::fprintf(stderr,
+                         "codon-garden evolve: %s holds no RND= line (Save as writes one); give "
+                         "--random-state a number or such a file\n",
+                         options.randomStateFile->c_str());
+            return 1;
+        }
     }
 
     GeneRecord record;

@@ -69,8 +69,9 @@ struct EvolveCommandLine {
                 .add_option("--random-state", given.randomState,
                             "start the generator from state S (0 to 16777215) instead of the "
                             "program's start state: with the state kept for an individual of a "
-                            "run's history, its trials run again as they did in the run")
-                ->type_name("S");
+                            "run's history, its trials run again as they did in the run; S may "
+                            "also be a gene file written by Save as, whose RND= line holds it")
+                ->type_name("S|FILE");
     }
 };
 
@@ -119,8 +120,14 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
         options.saveName = line.given.saveName;
     }
     if (line.randomStateOption->count() > 0) {
-        options.randomState =
-            static_cast<std::uint32_t>(parseCount(line.given.randomState, "--random-state", 0, 0xFFFFFF));
+        const std::string& given = line.given.randomState;
+        // Digits are a state; anything else names the file that holds one.
+        const bool number = !given.empty() && given.find_first_not_of("0123456789") == std::string::npos;
+        if (number) {
+            options.randomState = static_cast<std::uint32_t>(parseCount(given, "--random-state", 0, 0xFFFFFF));
+        } else {
+            options.randomStateFile = given;
+        }
     }
     options.quiet = line.quietOption->count() > 0;
     return options;

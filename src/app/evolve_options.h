@@ -14,6 +14,8 @@ struct EvolveOptions {
     std::optional<std::string> recordPath;  // set by --record
     std::optional<std::string> saveName;    // set by --save
     std::optional<std::uint32_t> randomState;  // set by --random-state: the generator's start
+    // set by --random-state FILE: a gene file whose RND= line holds the generator's start
+    std::optional<std::string> randomStateFile;
     bool quiet = false;
     bool help = false;     // -h/--help: nothing else is read
     bool version = false;  // -V/--version

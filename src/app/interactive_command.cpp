@@ -70,6 +70,9 @@ const char* const interactiveFooter =
     "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
     "                       lineage (pick an individual, branch from it or save it)\n"
     "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
+    "  F3                   breed by eye: the run stops and shows a brood, the mutants of the\n"
+    "                       next trials (--brood); click one or press 1-9 to make it the\n"
+    "                       reference, R for another brood, F3 again to let the life value choose\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. The current reference is kept in\n"
@@ -105,6 +108,7 @@ struct InteractiveOptions {
     bool recovery = true;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
+    int brood = defaultBroodSize;
     std::optional<std::string> screenshot;
     std::optional<std::string> textDump;
     Arguments names;
@@ -113,7 +117,7 @@ struct InteractiveOptions {
 struct InteractiveCommandLine {
     CLI::App command{"", "codon-garden"};
     std::vector<std::string> names;
-    std::string keys, trials, screenshot, textDump, scale;
+    std::string keys, trials, screenshot, textDump, scale, brood;
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
     CLI::Option* noRecovery = nullptr;
@@ -126,6 +130,7 @@ struct InteractiveCommandLine {
     CLI::Option* screenshotOption = nullptr;
     CLI::Option* textDumpOption = nullptr;
     CLI::Option* scaleOption = nullptr;
+    CLI::Option* broodOption = nullptr;
 
     InteractiveCommandLine() {
         describeCommand(command, interactiveUsage, interactiveDescription, interactiveFooter);
@@ -141,7 +146,10 @@ struct InteractiveCommandLine {
                                         "line; \"TRIAL BRANCH I\" makes individual I of the "
                                         "run's history (0 the loaded gene, then one per "
                                         "acceptance) the reference, \"TRIAL SAVE-AS I NAME\" "
-                                        "writes it to NAME.DNA")
+                                        "writes it to NAME.DNA (with the generator's state on "
+                                        "a line RND=); \"TRIAL BREED\" starts or ends breeding "
+                                        "by eye, \"TRIAL PICK J\" picks tile J of the brood, "
+                                        "\"TRIAL AGAIN\" shows the next brood")
                          ->type_name("FILE");
         trialsOption = command.add_option("-n,--trials", trials,
                                           "end after trial N (1 is the first trial after start-up), "
@@ -157,6 +165,10 @@ struct InteractiveCommandLine {
         scaleOption = command.add_option("--scale", scale,
                                          "window scale factor at most (default: the largest that "
                                          "fits)")
+                          ->type_name("N");
+        broodOption = command.add_option("--brood", brood,
+                                         "tiles of a brood when breeding by eye (F3): 4, 9 or 16 "
+                                         "(default 9)")
                           ->type_name("N");
         fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
         panel = command.add_flag("--panel")->description("open the insight panel (F1) from the start");
@@ -225,6 +237,10 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     if (line.keysOption->count() > 0) options.keys = line.keys;
     if (line.trialsOption->count() > 0) {
         options.trials = parseCount(line.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
+    }
+    if (line.broodOption->count() > 0) {
+        options.brood = static_cast<int>(parseCount(line.brood, "--brood", 1, 16));
+        if (!isBroodSize(options.brood)) throw UsageError("--brood must be 4, 9 or 16, not " + line.brood);
     }
     if (line.scaleOption->count() > 0) {
         options.scale = static_cast<int>(
@@ -340,7 +356,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     ObserverFanOut observers({&frontEnd, &history, &scripted});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers);
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
+    // A brood on show waits for the script's next line; with none left the run ends.
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
     ProgramOutcome outcome;
     try {
         outcome = runProgram(host, commandText, evolution);
@@ -386,7 +403,9 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers);
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
+    // A brood on show takes the script's lines first, then the window's clicks and keys.
+    scripted.setAfterScript(frontEnd.get());
+    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests, &scripted};
     ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
@@ -442,6 +461,7 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     evolution.trialLimit = options.trials;
+    evolution.broodSize = options.brood;
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;

@@ -104,6 +104,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
                                    ReferenceChange::loaded);
     ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
+    BreedingLoop breeding{stage, scratch, trial, options.trialLimit, options.broodSize};
     for (;;) {
         showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
         for (;;) {
@@ -112,7 +113,9 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
             if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
             ++trial;
             host.progress.trialStarting(trial);
-            if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges);
+            if (host.runChanges != nullptr) {
+                makeRunChanges(session, state, *host.runChanges, host.choices, &breeding);
+            }
             if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
             std::string& mutantDna = scratch[trial % 2];
             const TrialResult result = runTrial(record, state, stage, mutantDna);

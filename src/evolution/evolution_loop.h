@@ -25,6 +25,8 @@ struct EvolutionOptions {
     bool paintEveryMutant = false;
     // Scores the mutants while painting is put off; without one each is read from its start.
     MutantScorer* scorer = nullptr;
+    // The tiles of a brood when breeding by eye: 4, 9 or 16.
+    int broodSize = defaultBroodSize;
 };
 
 enum class EndReason { quit, trialLimit, ended, startupFailure };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "evolution/brood.h"
 #include "evolution/trial.h"
 #include "genefile/gene_record.h"
 #include "machine/graphics_plane.h"
@@ -16,9 +17,10 @@
 
 namespace codon {
 
-// Why the reference is what it is now: the loaded gene, an accepted mutant, or an earlier
-// individual made the reference again by a branch.
-enum class ReferenceChange { loaded, accepted, branched };
+// Why the reference is what it is now: the loaded gene, an accepted mutant, an earlier
+// individual made the reference again by a branch, or a mutant of a brood picked by hand (an
+// acceptance in every other way).
+enum class ReferenceChange { loaded, accepted, branched, picked };
 
 // Told where the program is, so that a front-end can show frames, a key script can release keys
 // by trial, and what a front-end keeps beside the run (recovery copy, history, panel) can follow
@@ -45,6 +47,10 @@ public:
         (void)randomState;
         (void)why;
     }
+    // Breeding: the brood now on show, each time a new one is made (on entering breeding, after
+    // a pick, after a brood passed over, after a branch); nullptr once breeding has ended. The
+    // brood lives until the next call.
+    virtual void broodChanged(const Brood* brood) { (void)brood; }
     // After a Save has given the gene a new name (and made the former name its parent's).
     virtual void geneRenamed(const GeneRecord& record) { (void)record; }
     // Recording has started or stopped (by a key, or because a write failed); logPath is the
@@ -62,8 +68,11 @@ struct Host {
     Bell& bell;
     FailureHook& failure;
     ProgressObserver& progress;
-    // Branches and saves asked for beside the run; none when nothing can ask.
+    // Branches, saves and breeding asked for beside the run; none when nothing can ask.
     RunChangeSource* runChanges = nullptr;
+    // What the loop waits on while a brood is on show; without one, breeding ends the program
+    // as soon as nothing waits in runChanges.
+    ChoiceWait* choices = nullptr;
 };
 
 }  // namespace codon

@@ -89,7 +89,27 @@ std::vector<std::string> parseKeys(std::string_view key, std::size_t lineNumber)
     fail(lineNumber, "unknown key '" + std::string(key) + "'");
 }
 
-// "BRANCH INDEX" or "SAVE-AS INDEX NAME"; nothing when the line gives a key instead.
+// "BREED", "PICK J" or "AGAIN"; nothing when the word is none of them.
+std::optional<ScriptedRequest> parseBreedingLine(std::string_view word, std::string_view rest,
+                                                 std::size_t lineNumber) {
+    rest = trimmed(rest);
+    ScriptedRequest request;
+    if (word == "BREED" || word == "AGAIN") {
+        if (!rest.empty()) fail(lineNumber, std::string(word) + " takes nothing after it");
+        request.kind = word == "BREED" ? ScriptedRequest::Kind::breed : ScriptedRequest::Kind::again;
+        return request;
+    }
+    if (word != "PICK") return std::nullopt;
+    request.kind = ScriptedRequest::Kind::pick;
+    const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), request.tile);
+    if (rest.empty() || error != std::errc() || stop != rest.data() + rest.size() || request.tile < 1) {
+        fail(lineNumber, "PICK needs a tile number (1 is the first tile of the brood)");
+    }
+    return request;
+}
+
+// "BRANCH INDEX" or "SAVE-AS INDEX NAME", or a breeding line; nothing when the line gives a key
+// instead.
 std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t trial,
                                             std::size_t lineNumber) {
     std::size_t wordEnd = 0;
@@ -97,6 +117,10 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
     const std::string_view word = rest.substr(0, wordEnd);
     ScriptedRequest request;
     request.trial = trial;
+    if (std::optional<ScriptedRequest> breeding = parseBreedingLine(word, rest.substr(wordEnd), lineNumber)) {
+        breeding->trial = trial;
+        return breeding;
+    }
     if (word == "BRANCH") {
         request.kind = ScriptedRequest::Kind::branch;
     } else if (word == "SAVE-AS") {

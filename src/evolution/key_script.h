@@ -27,13 +27,15 @@ struct ScriptedWindowKey {
 };
 
 // A change of the run that a script asks for beside its keys: branch from, or save, the
-// individual at an index of the run's history (0 is the loaded gene, then one per acceptance).
+// individual at an index of the run's history (0 is the loaded gene, then one per acceptance);
+// or breed by eye: start or end breeding, pick a tile of the brood on show, pass it over.
 struct ScriptedRequest {
-    enum class Kind { branch, saveAs };
+    enum class Kind { branch, saveAs, breed, pick, again };
     std::int64_t trial = 0;  // made before the key step of this trial
     Kind kind = Kind::branch;
     std::size_t historyIndex = 0;
     std::string fileName;  // saveAs only: UTF-8, as written in the script
+    std::size_t tile = 0;  // pick only: 1 is the first tile
 };
 
 class KeyScript {
@@ -42,10 +44,12 @@ public:
     // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, a double-quoted
     // UTF-8 text typed character by character, or one of the window's keys F5 (also PAUSE),
     // F6, F7 and F8. Lines "TRIAL BRANCH INDEX" and "TRIAL SAVE-AS INDEX NAME" are requests
-    // rather than keys. The whole script is checked here, so that a mistake stops the run
-    // before it starts: unknown words, malformed numbers, an index the history cannot hold by
-    // the line's trial (at most one individual per trial), a control byte in a SAVE-AS name.
-    // Throws std::runtime_error naming the line.
+    // rather than keys, and so are the breeding lines "TRIAL BREED" (start or end breeding),
+    // "TRIAL PICK J" (tile J, 1 the first) and "TRIAL AGAIN" (another brood); while a brood is
+    // on show the next of these is taken whatever its trial. The whole script is checked here,
+    // so that a mistake stops the run before it starts: unknown words, malformed numbers, an
+    // index the history cannot hold by the line's trial (at most one individual per trial), a
+    // control byte in a SAVE-AS name. Throws std::runtime_error naming the line.
     static KeyScript parse(std::string_view text);
     static KeyScript load(const std::filesystem::path& path);
 

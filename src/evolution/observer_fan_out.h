@@ -31,6 +31,9 @@ public:
             observer->referenceChanged(record, lifeValue, randomState, why);
         }
     }
+    void broodChanged(const Brood* brood) override {
+        for (ProgressObserver* observer : observers_) observer->broodChanged(brood);
+    }
     void geneRenamed(const GeneRecord& record) override {
         for (ProgressObserver* observer : observers_) observer->geneRenamed(record);
     }

@@ -10,9 +10,7 @@
 
 namespace codon {
 
-namespace {
-
-void branch(EvolutionSession& session, EvolutionState& state, const BranchChange& change) {
+void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChange& change) {
     // What was put off is painted from the record's DNA as it was, before the branch replaces it.
     session.painting.catchUp();
     GeneRecord& record = session.record;
@@ -31,23 +29,24 @@ void branch(EvolutionSession& session, EvolutionState& state, const BranchChange
                                    ReferenceChange::branched);
 }
 
-void saveAs(EvolutionSession& session, const SaveAsChange& change) {
+void saveIndividual(EvolutionSession& session, const SaveAsChange& change) {
     try {
         writeGeneFile(session.folder / change.path, change.birthGeneration,
-                      session.record.geneName, change.dna);
+                      session.record.geneName, change.dna, change.randomState);
     } catch (const FileFailure& failure) {
         showFailureInMenuArea(session, failure.shiftJisMessage());
     }
 }
 
-}  // namespace
-
-void makeRunChanges(EvolutionSession& session, EvolutionState& state, RunChangeSource& source) {
+void makeRunChanges(EvolutionSession& session, EvolutionState& state, RunChangeSource& source,
+                    ChoiceWait* choices, BreedingLoop* breeding) {
     while (std::optional<RunChange> change = source.takeRunChange()) {
         if (const auto* branchChange = std::get_if<BranchChange>(&*change)) {
-            branch(session, state, *branchChange);
-        } else {
-            saveAs(session, std::get<SaveAsChange>(*change));
+            branchTo(session, state, *branchChange);
+        } else if (const auto* saveAs = std::get_if<SaveAsChange>(&*change)) {
+            saveIndividual(session, *saveAs);
+        } else if (std::get<BreedChange>(*change).kind == BreedChange::Kind::toggle && breeding) {
+            breedByEye(session, state, source, choices, *breeding);
         }
     }
 }

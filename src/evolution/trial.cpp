@@ -24,7 +24,7 @@ EvolutionState startEvolution(const GeneRecord& record, float referenceLifeValue
 }
 
 TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
-                     std::string& mutantDna) {
+                     std::string& mutantDna, bool acceptAnyway) {
     TrialResult result;
     mutantDna.assign(record.dna);
     result.kind = stage.mutate(mutantDna, state.generationCounter, state.random);
@@ -37,7 +37,8 @@ TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stag
         result.dnaChanged ? stage.scoreMutant(mutantDna) : state.referenceLifeValue;
     stage.mutantScored(result.trialNumber, result.mutantLifeValue);
 
-    result.accepted = result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue;
+    result.accepted =
+        acceptAnyway || (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
     if (result.accepted) {
         record.dna.swap(mutantDna);
         record.birthGeneration = state.generationCounter;

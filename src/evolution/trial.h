@@ -70,8 +70,9 @@ public:
 };
 
 // Runs one trial on the record. mutantDna is the caller's scratch text, kept between trials to
-// spare an allocation.
+// spare an allocation. With acceptAnyway the mutant is accepted whatever its life value, as a
+// person's pick among a brood is.
 TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
-                     std::string& mutantDna);
+                     std::string& mutantDna, bool acceptAnyway = false);
 
 }  // namespace codon

@@ -206,7 +206,7 @@ void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes&
 }
 
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
-                          std::string_view dna) {
+                          std::string_view dna, std::optional<std::uint32_t> randomState) {
     std::string bytes = "AGE=" + numberPrintText(birthGeneration) + "\r\n";
     bytes.reserve(bytes.size() + parentName.size() + dna.size() + 12);
     bytes += "MOM=";
@@ -214,12 +214,16 @@ std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentN
     bytes += "\r\nDNA=";
     bytes += dna;
     bytes += "\r\n";
+    if (randomState) {
+        bytes += "RND=" + numberPrintText(static_cast<std::int32_t>(*randomState)) + "\r\n";
+    }
     return bytes;
 }
 
 void writeGeneFile(const std::filesystem::path& path, std::int32_t birthGeneration,
-                   std::string_view parentName, std::string_view dna) {
-    replaceFileDurably(path, geneFileBytes(birthGeneration, parentName, dna));
+                   std::string_view parentName, std::string_view dna,
+                   std::optional<std::uint32_t> randomState) {
+    replaceFileDurably(path, geneFileBytes(birthGeneration, parentName, dna, randomState));
 }
 
 }  // namespace codon

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,14 +61,17 @@ std::string lineFeedWarning(const std::string& fileName);
 // Prints it on standard error when the notes say so.
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);
 
-// The three lines AGE=, MOM=, DNA= with CR LF.
+// The three lines AGE=, MOM=, DNA= with CR LF; with a random state a fourth, RND= and the state
+// in the printed form of numbers, which the reading rule passes over as any other line.
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
-                          std::string_view dna);
+                          std::string_view dna,
+                          std::optional<std::uint32_t> randomState = std::nullopt);
 
-// Writes the three lines through replaceFileDurably: a failed write never damages an existing
+// Writes those lines through replaceFileDurably: a failed write never damages an existing
 // file, and a link is written through. Throws FileFailure.
 void writeGeneFile(const std::filesystem::path& path, std::int32_t birthGeneration,
-                   std::string_view parentName, std::string_view dna);
+                   std::string_view parentName, std::string_view dna,
+                   std::optional<std::uint32_t> randomState = std::nullopt);
 
 // The AGE value read as a number and brought to the nearest whole number, ties to even.
 // Throws FileFailure(overflow) outside the 32-bit range.

@@ -111,7 +111,8 @@ void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
                                       std::uint32_t randomState, ReferenceChange why) {
     std::lock_guard lock(mutex_);
     const HistoryEntry entry{record.birthGeneration, lifeValue, randomState,
-                             static_cast<std::uint32_t>(record.dna.size())};
+                             static_cast<std::uint32_t>(record.dna.size()),
+                             why == ReferenceChange::picked};
     if (why == ReferenceChange::loaded) {
         // A new run starts a new lineage.
         nodes_.clear();
@@ -128,7 +129,8 @@ void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
     }
     // An acceptance, or a branch to an individual the history did not give, which is kept
     // whole as a child of the reference it replaced.
-    appendLocked(record.dna, entry, nodes_.empty() || why != ReferenceChange::accepted);
+    const bool acceptance = why == ReferenceChange::accepted || why == ReferenceChange::picked;
+    appendLocked(record.dna, entry, nodes_.empty() || !acceptance);
 }
 
 void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe) {

@@ -21,6 +21,7 @@ struct HistoryEntry {
     float lifeValue;
     std::uint32_t randomState;  // the generator's state right after this individual's acceptance
     std::uint32_t dnaLength;
+    bool pickedByHand = false;  // a person picked it from a brood, whatever its life value
 };
 
 // Filled from the program's thread through the progress calls and read from any other (a

@@ -5,16 +5,35 @@
 
 namespace codon {
 
-void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt}); }
+void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt, std::nullopt}); }
 
 void RunRequests::requestSaveAs(std::size_t historyIndex, std::string fileName) {
-    push(Request{historyIndex, std::move(fileName)});
+    push(Request{historyIndex, std::move(fileName), std::nullopt});
+}
+
+void RunRequests::requestBreeding() { push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::toggle, 0}}); }
+
+void RunRequests::requestPick(std::size_t tile) {
+    push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::pick, tile}});
+}
+
+void RunRequests::requestAnotherBrood() {
+    push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::another, 0}});
 }
 
 void RunRequests::push(Request request) {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));
     anyWaiting_.store(true, std::memory_order_release);
+}
+
+bool RunRequests::breedingWaiting() const {
+    if (!anyWaiting_.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(mutex_);
+    for (const Request& request : waiting_) {
+        if (request.breed && request.breed->kind == BreedChange::Kind::toggle) return true;
+    }
+    return false;
 }
 
 std::optional<RunChange> RunRequests::takeRunChange() {
@@ -31,11 +50,13 @@ std::optional<RunChange> RunRequests::takeRunChange() {
             waiting_.pop_front();
             if (waiting_.empty()) anyWaiting_.store(false, std::memory_order_release);
         }
+        if (request.breed) return *request.breed;
         if (request.historyIndex >= history_.size()) continue;
         if (!request.fileName) return history_.branchTo(request.historyIndex);
         const HistoryEntry chosen = history_.entry(request.historyIndex);
+        // The generator's state goes with it, so that the file repeats the run after it.
         return SaveAsChange{saveAsFileName(*request.fileName), history_.dnaAt(request.historyIndex),
-                            chosen.birthGeneration};
+                            chosen.birthGeneration, chosen.randomState};
     }
 }
 

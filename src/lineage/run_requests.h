@@ -25,21 +25,30 @@ public:
     // gene's name. fileName is a path in the host's encoding, relative to the run's folder
     // unless absolute; ".DNA" is added when its last component has no ".".
     void requestSaveAs(std::size_t historyIndex, std::string fileName);
+    // Breeding by eye: start or end it, pick tile `tile` (0 the first) of the brood on show,
+    // or pass the brood over for the next.
+    void requestBreeding();
+    void requestPick(std::size_t tile);
+    void requestAnotherBrood();
 
     // Requests are resolved here, on the program's thread, so an index always names what the
     // history holds when the change is made. An index past the history's end is dropped.
     std::optional<RunChange> takeRunChange() override;
+    // Whether a request to start or end breeding waits, so that a paused run can go to the step
+    // between trials where breeding starts.
+    bool breedingWaiting() const;
 
 private:
     struct Request {
         std::size_t historyIndex = 0;
         std::optional<std::string> fileName;  // none for a branch
+        std::optional<BreedChange> breed;     // a breeding request, which names no individual
     };
 
     void push(Request request);
 
     LineageHistory& history_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<Request> waiting_;
     // Read once per trial without the lock.
     std::atomic<bool> anyWaiting_{false};

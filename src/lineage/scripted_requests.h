@@ -1,9 +1,10 @@
-// Hands a key script's branch and save-as lines to the run's requests at their trials, so that
-// a headless run goes back along its lineage as a window's panel would.
+// Hands a key script's branch, save-as and breeding lines to the run's requests at their trials,
+// so that a headless run goes back along its lineage and breeds by eye as a window's panel would.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,31 +15,48 @@
 
 namespace codon {
 
-class ScriptedRequests : public ProgressObserver {
+class ScriptedRequests : public ProgressObserver, public ChoiceWait {
 public:
     // Told of each request that had to be skipped, in words (on the program's thread).
     using SkipReport = std::function<void(const std::string&)>;
 
+    // afterScript is what the run waits on for a choice once the script has none left (a
+    // window's clicks); without it a brood on show then ends the run, as a script out of keys
+    // does.
     ScriptedRequests(std::deque<ScriptedRequest> requests, const LineageHistory& history,
-                     RunRequests& runRequests, SkipReport report = {})
+                     RunRequests& runRequests, SkipReport report = {},
+                     ChoiceWait* afterScript = nullptr)
         : requests_(std::move(requests)), history_(history), runRequests_(runRequests),
-          report_(std::move(report)) {}
+          report_(std::move(report)), afterScript_(afterScript) {}
 
-    // Passes on every request due at this trial. An index the history does not hold at that
-    // moment (which only the run can tell: it depends on how many mutants were accepted) is
-    // skipped and reported, and the run goes on, so that it still ends with every result it
-    // was asked for; the caller makes the run's status say the script was wrong.
+    void setAfterScript(ChoiceWait* afterScript) { afterScript_ = afterScript; }
+
+    // Passes on every request due at this trial, up to and with a BREED line: the lines after
+    // it are choices among broods, taken one by one while the run waits for them. A request the
+    // run cannot make at that moment (an index the history does not hold, which depends on how
+    // many mutants were accepted; a pick with no brood or past its end) is skipped and
+    // reported, and the run goes on, so that it still ends with every result it was asked
+    // for; the caller makes the run's status say the script was wrong.
     void trialStarting(std::int64_t trial) override;
+    void broodChanged(const Brood* brood) override;
+    // While a brood is on show the script's next line is passed on whatever its trial.
+    void awaitChoice() override;
 
     // What was skipped, one text per request.
     const std::vector<std::string>& skipped() const { return skipped_; }
 
 private:
+    void release(const ScriptedRequest& request);
+    void skip(const ScriptedRequest& request, const std::string& what);
+
     std::deque<ScriptedRequest> requests_;
     const LineageHistory& history_;
     RunRequests& runRequests_;
     SkipReport report_;
     std::vector<std::string> skipped_;
+    ChoiceWait* afterScript_;
+    // The tiles of the brood on show; none while the run is not breeding.
+    std::optional<std::size_t> broodTiles_;
 };
 
 }  // namespace codon

@@ -170,6 +170,17 @@ TEST(LineageRun, BranchingFromAnAncestorGivesWhatEvolveGivesFromItsSavedGene) {
     EXPECT_EQ(recordLines(readWhole(folder / "ANC.LOG")), afterBranch);
     EXPECT_EQ(evolve.out.rfind("trials 1000  accepted " + std::to_string(afterBranch.size()) + " ", 0), 0u)
         << evolve.out;
+
+    // Save as wrote the generator's state as a fourth line, which evolve takes from the file.
+    const std::string bytes = readWhole(folder / "ANC.DNA");
+    const std::string rndLine = "RND= " + std::to_string(entry.randomState) + " \r\n";
+    ASSERT_GE(bytes.size(), rndLine.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - rndLine.size()), rndLine);
+    const CommandRun fromFile = runCommand(folder.path(), "evolve ANC.DNA --quiet --trials " +
+                                                              std::to_string(following) +
+                                                              " --record=FILE.LOG --random-state ANC.DNA");
+    ASSERT_EQ(fromFile.status, 0) << fromFile.out;
+    EXPECT_EQ(readWhole(folder / "FILE.LOG"), readWhole(folder / "ANC.LOG"));
 }
 
 // An index that could exist by its trial but does not (too few acceptances) is only known as the

@@ -67,6 +67,15 @@ private:
     const LineageHistory& history_;
 };
 
+// Every brood shown, in order.
+class BroodCollector : public ProgressObserver {
+public:
+    void broodChanged(const Brood* brood) override {
+        if (brood) broods.push_back(*brood);
+    }
+    std::vector<Brood> broods;
+};
+
 struct LineageRun {
     explicit LineageRun(std::string_view script)
         : keys(KeyScript::parse(script)),
@@ -76,13 +85,19 @@ struct LineageRun {
 
     // Starts the program on the gene named by commandText in folder and runs trials trials.
     void run(const fs::path& folder, std::string_view commandText, std::int64_t trials) {
-        ObserverFanOut observers({&frontEnd, &history, &scripted, &collector, &indices});
-        Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests};
+        ObserverFanOut observers({&frontEnd, &history, &scripted, &collector, &indices, &broods});
+        // A brood on show waits for the script's next line, as the headless program's does.
+        Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
         EvolutionOptions options;
         options.trialLimit = trials;
         options.folder = folder;
+        options.paintEveryMutant = paintEveryMutant;
+        options.broodSize = broodSize;
         outcome = runProgram(host, commandText, options);
     }
+
+    bool paintEveryMutant = false;
+    int broodSize = defaultBroodSize;
 
     GraphicsPlane plane;
     TextScreen screen{&plane};
@@ -94,6 +109,7 @@ struct LineageRun {
     HeadlessFrontEnd frontEnd;
     TrialCollector collector;
     CurrentIndexCollector indices;
+    BroodCollector broods;
     ProgramOutcome outcome;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frontends/sdl/brood_view.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "mutation/mutation.h"
@@ -206,10 +207,14 @@ void InsightPanel::layOut(const SDL_Rect& area, const PanelStatus& status) {
     ImGui::Begin("Insight", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
-    drawFigures(snapshot, status);
-    drawTerms(snapshot);
-    drawRunPlot(snapshot);
-    drawLineage();
+    if (broodView_ && broodView_->onShow()) {
+        broodView_->draw();
+    } else {
+        drawFigures(snapshot, status);
+        drawTerms(snapshot);
+        drawRunPlot(snapshot);
+        drawLineage();
+    }
     ImGui::End();
     ImGui::Render();
 }
@@ -363,10 +368,10 @@ void InsightPanel::drawLineage() {
         while (clipper.Step()) {
             for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
                 const HistoryEntry entry = history_->entry(static_cast<std::size_t>(row));
-                char label[96];
-                std::snprintf(label, sizeof label, "%6d  gen %9d  life %5.0f  len %5u", row,
+                char label[128];
+                std::snprintf(label, sizeof label, "%6d  gen %9d  life %5.0f  len %5u  rnd %8u%s", row,
                               entry.birthGeneration, static_cast<double>(entry.lifeValue),
-                              entry.dnaLength);
+                              entry.dnaLength, entry.randomState, entry.pickedByHand ? "  picked" : "");
                 if (ImGui::Selectable(label, static_cast<std::size_t>(row) == wanted)) {
                     followLatest_ = false;
                     wanted = static_cast<std::size_t>(row);
@@ -390,6 +395,9 @@ void InsightPanel::drawLineage() {
     ImGui::Text("  symmetry term %d", selectedTerms_.symmetryTerm);
     ImGui::Text("length %u", entry.dnaLength);
     if (wanted > 0) ImGui::Text("parent: individual %zu", history_->parentOf(wanted));
+    // What `evolve --random-state` takes to repeat the run after this individual.
+    ImGui::Text("generator state %u", entry.randomState);
+    if (entry.pickedByHand) ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.0f, 1.0f), "picked by hand");
     ImGui::EndGroup();
 
     if (requests_) {

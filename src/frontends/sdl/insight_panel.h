@@ -15,6 +15,7 @@
 #include "lifevalue/life_value_terms.h"
 
 namespace codon {
+class BroodView;
 class LineageHistory;
 class RunRequests;
 }
@@ -52,6 +53,8 @@ public:
 
     // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
     bool overlayShown() const { return overlayShown_; }
+    // While this view has a brood on show, the panel shows it in place of the run's figures.
+    void setBroodView(BroodView* view) { broodView_ = view; }
     void toggleOverlay() { overlayShown_ = !overlayShown_; }
 
 private:
@@ -87,6 +90,7 @@ private:
 
     LineageHistory* history_;
     RunRequests* requests_;
+    BroodView* broodView_ = nullptr;
     // The individual picked in the lineage, its text and its picture.
     std::optional<std::size_t> selected_;
     bool followLatest_ = true;

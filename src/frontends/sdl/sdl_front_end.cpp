@@ -23,6 +23,7 @@
 #include "display/screen_image.h"
 #include "machine/interrupt.h"
 #include "evolution/platform_hooks.h"
+#include "frontends/sdl/brood_view.h"
 #include "frontends/sdl/sdl_beep.h"
 #include "frontends/sdl/sdl_display_check.h"
 #include "frontends/sdl/insight_panel.h"
@@ -36,6 +37,7 @@
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/sdl/sdl_window_title.h"
 #include "frontends/sdl/window_link.h"
+#include "lineage/run_requests.h"
 
 namespace codon {
 
@@ -145,6 +147,7 @@ struct SdlFrontEnd::Impl {
     ~Impl() {
         beep.reset();
         panel.reset();
+        brood.reset();
         if (overlayTexture) SDL_DestroyTexture(overlayTexture);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -174,6 +177,10 @@ struct SdlFrontEnd::Impl {
     // True while neither a pause nor a pace holds the trials back: the program then reads only
     // this, once per trial.
     std::atomic<bool> runsFreely{pace.runsFreely()};
+    // The brood on show while breeding by eye; none without requests to pass the picks on.
+    std::unique_ptr<BroodView> brood;
+    // Set by F3, so that a paused run goes to the step between trials where breeding starts.
+    std::atomic<bool> breedingAsked{false};
 
     // --- the window's thread only ---
     bool videoStarted = false;
@@ -184,6 +191,8 @@ struct SdlFrontEnd::Impl {
     int overlayTextureSide = 0;
     std::unique_ptr<InsightPanel> panel;
     bool panelShown = false;
+    // The side area was opened to show a brood, and closes again when breeding ends.
+    bool panelOpenedForBrood = false;
     int panelWidth = InsightPanel::baseWidth;  // in window coordinates
     double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
@@ -238,6 +247,10 @@ struct SdlFrontEnd::Impl {
             windowNeedsRedraw = true;
             return;
         }
+        if (brood && handleBreedingEvent(event)) {
+            windowNeedsRedraw = true;
+            return;
+        }
         if (panel && panelShown &&
             (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
              event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)) {
@@ -275,6 +288,53 @@ struct SdlFrontEnd::Impl {
             break;
         default:
             break;
+        }
+    }
+
+    // F3, and while a brood is on show its keys 1 to 9 and R with the text they type: breeding's,
+    // never the program's.
+    bool handleBreedingEvent(const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_F3) {
+                if (event.key.repeat == 0) choose(BreedChange{BreedChange::Kind::toggle, 0});
+                return true;
+            }
+            if (!brood->onShow()) return false;
+            const bool breedingKey = (key >= SDLK_1 && key <= SDLK_9) || key == SDLK_r;
+            if (breedingKey && event.key.repeat == 0) brood->handleKey(key);
+            return breedingKey;
+        }
+        return event.type == SDL_TEXTINPUT && brood->onShow() && BroodView::isBreedingText(event.text.text);
+    }
+
+    void choose(BreedChange change) {
+        switch (change.kind) {
+        case BreedChange::Kind::toggle:
+            options.requests->requestBreeding();
+            breedingAsked.store(true, std::memory_order_release);
+            break;
+        case BreedChange::Kind::pick:
+            options.requests->requestPick(change.tile);
+            break;
+        case BreedChange::Kind::another:
+            options.requests->requestAnotherBrood();
+            break;
+        }
+        link.noteControlChanged();
+    }
+
+    // The side area shows a brood as it comes, opened for it if it was closed.
+    void followBrood() {
+        if (!brood || !brood->refresh(renderer)) return;
+        windowNeedsRedraw = true;
+        if (!panel) return;
+        if (brood->onShow() && !panelShown) {
+            showPanel(true);
+            panelOpenedForBrood = true;
+        } else if (!brood->onShow() && panelOpenedForBrood) {
+            showPanel(false);
+            panelOpenedForBrood = false;
         }
     }
 
@@ -484,6 +544,7 @@ struct SdlFrontEnd::Impl {
             // Also how the pace's note leaves the title a few seconds after a change.
             updateTitle();
             takeArrivedSnapshot();
+            followBrood();
             if (pacer.isDue(nowMs())) refresh();
         }
     }
@@ -515,7 +576,7 @@ struct SdlFrontEnd::Impl {
                 turn = pace.turn(now);
                 if (turn.go) pace.trialStarted(now);
             }
-            if (turn.go || breakPending()) return;
+            if (turn.go || breakPending() || breedingAsked.exchange(false)) return;
             link.noteDrawn();
             if (!shown && turn.notBefore == Clock::time_point::max()) {
                 // Paused: the window shows the screen as the last trial left it.
@@ -624,6 +685,10 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
         s.panel = std::make_unique<InsightPanel>(s.window, s.renderer, *s.options.insight, s.options.history,
                                                  s.options.requests);
         if (s.options.panelShown) s.showPanel(true);
+    }
+    if (s.options.requests) {
+        s.brood = std::make_unique<BroodView>([&s](BreedChange change) { s.choose(change); });
+        if (s.panel) s.panel->setBroodView(s.brood.get());
     }
     s.readRefreshRate();
     s.newsEvent = SDL_RegisterEvents(1);
@@ -740,6 +805,9 @@ void SdlFrontEnd::trialStarting(std::int64_t trial) {
     if (s.options.script) {
         while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
     }
+    // An F3 from before this trial is taken at its step between trials anyway; only one pressed
+    // while the run waits lets it go there.
+    s.breedingAsked.store(false, std::memory_order_release);
     if (s.runsFreely.load(std::memory_order_acquire)) return;
     s.waitForTurn();
 }
@@ -749,6 +817,22 @@ void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, Refe
 }
 
 void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
+
+void SdlFrontEnd::broodChanged(const Brood* brood) {
+    if (impl_->brood) impl_->brood->setBrood(brood);
+    impl_->link.noteDrawn();
+}
+
+void SdlFrontEnd::awaitChoice() {
+    Impl& s = *impl_;
+    s.link.noteDrawn();
+    s.throwIfBreak();
+    // Without requests no click can ever come: the run ends as a script out of keys does.
+    if (!s.options.requests) throw ProgramEnd{0};
+    const std::uint64_t controlSeen = s.link.controlSerial();
+    s.link.publishIfDrawn(s.screen, s.plane);
+    s.link.waitUntil(sliceEnd(Clock::time_point::max()), s.screen, s.plane, false, controlSeen);
+}
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 

@@ -44,7 +44,8 @@ struct SdlOptions {
 // The window keeps some keys for itself, and they never reach the program: F5 and Pause pause
 // and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
 // Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
-// overlay that explains the creature on display. trialStarting is where the program waits for its turn. Held
+// overlay that explains the creature on display, F3 starts and ends breeding by eye (and, while
+// a brood is on show, 1 to 9 and R are breeding's). trialStarting is where the program waits for its turn. Held
 // keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
 // menu and the line editor) gives them as typing.
 class SdlFrontEnd : public WindowFrontEnd {
@@ -67,6 +68,10 @@ public:
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
+    // The brood on show goes to the window's side area (F3 starts and ends breeding; a click
+    // or 1-9 picks, R passes the brood over), and the program waits here for the choice.
+    void broodChanged(const Brood* brood) override;
+    void awaitChoice() override;
 
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.

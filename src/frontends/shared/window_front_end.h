@@ -6,10 +6,14 @@
 #include <functional>
 
 #include "evolution/host.h"
+#include "evolution/run_changes.h"
 
 namespace codon {
 
-class WindowFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+// Also what a brood on show waits on once the key script has no choice left: the window's
+// clicks and keys.
+class WindowFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver,
+                       public ChoiceWait {
 public:
     // Runs program on a new thread while this thread keeps the window alive; returns program's
     // result once it has finished, or throws what it threw. Called once.

@@ -101,6 +101,7 @@ std::string individualJson(std::size_t index, std::size_t parent, const HistoryE
     appendFloat(out, entry.lifeValue);
     out += ",\"length\":" + std::to_string(entry.dnaLength);
     out += ",\"randomState\":" + std::to_string(entry.randomState);
+    out += entry.pickedByHand ? ",\"picked\":true" : ",\"picked\":false";
     out += ",\"dna\":";
     // A DNA text is letters only; the escaping keeps the JSON sound whatever it holds.
     appendString(out, dna);

@@ -28,7 +28,8 @@ struct InsightExtras {
 std::string insightJson(const InsightSnapshot& snapshot, const InsightExtras& extras = {});
 
 // One individual of the lineage: {"index", "parent", "generation", "lifeValue", "length",
-// "randomState", "dna", "terms"}; the DNA as its ASCII letters.
+// "randomState", "picked", "dna", "terms"}; the DNA as its ASCII letters, picked true for one
+// picked by hand from a brood.
 std::string individualJson(std::size_t index, std::size_t parent, const HistoryEntry& entry,
                            const std::string& dna, const LifeValueTerms& terms);
 

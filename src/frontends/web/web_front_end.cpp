@@ -18,6 +18,7 @@
 #include "machine/text_screen.h"
 #include "frontends/web/insight_json.h"
 #include "frontends/web/typed_key.h"
+#include "frontends/web/web_brood.h"
 #include "frontends/web/web_bridge.h"
 
 namespace codon {
@@ -107,11 +108,43 @@ std::optional<LineageCommand> parseLineageCommand(const std::string& text) {
     return command;
 }
 
+// "breed", "again" or "pick K" (K 0 for the first tile): the page's breeding requests.
+bool serveBreeding(RunRequests& requests, const std::string& text) {
+    if (text == "breed") {
+        requests.requestBreeding();
+        return true;
+    }
+    if (text == "again") {
+        requests.requestAnotherBrood();
+        return true;
+    }
+    if (text.rfind("pick ", 0) != 0) return false;
+    std::size_t tile = 0;
+    const char* first = text.data() + 5;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, tile);
+    if (error == std::errc{} && end == last && first != last) requests.requestPick(tile);
+    return true;
+}
+
 }  // namespace
+
+void WebFrontEnd::broodChanged(const Brood* brood) {
+    noteDrawn();
+    web::postBrood(brood);
+}
+
+void WebFrontEnd::awaitChoice() {
+    noteDrawn();
+    service();
+    web::yieldToBrowser(longestWaitMs);
+    lastYieldMs_ = web::nowMs();
+}
 
 void WebFrontEnd::serveLineage() {
     for (std::string text = web::takeLineageCommand(); !text.empty(); text = web::takeLineageCommand()) {
         if (!history_ || !requests_) continue;
+        if (serveBreeding(*requests_, text)) continue;
         const std::optional<LineageCommand> command = parseLineageCommand(text);
         if (!command) continue;
         if (command->verb == "show") {
@@ -253,6 +286,8 @@ void WebFrontEnd::trialStarting(std::int64_t trial) {
         service();
         const double wait = pace_.waitMs(web::nowMs());
         if (wait == 0) break;
+        // Breed pressed while paused: the brood is made at the step between trials.
+        if (requests_ && requests_->breedingWaiting()) return;
         web::yieldToBrowser(wait < 0 ? longestWaitMs : static_cast<int>(std::min<double>(wait, longestWaitMs)));
         lastYieldMs_ = web::nowMs();
     }

@@ -21,7 +21,7 @@
 namespace codon {
 
 class WebFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver,
-                    public RunChangeSource {
+                    public RunChangeSource, public ChoiceWait {
 public:
     // script holds the keys given ahead (the page's keys= hook), on top of the real keyboard.
     WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script, std::filesystem::path folder);
@@ -42,6 +42,9 @@ public:
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
+    // Breeding by eye: the brood goes to the page's grid, and the run waits here for a tap.
+    void broodChanged(const Brood* brood) override;
+    void awaitChoice() override;
 
     // The insight the page's panel is shown, sent when the page asks for it.
     void setInsight(RunInsight* insight) { insight_ = insight; }

@@ -2,6 +2,7 @@
 // file already in the working folder), and optionally --trials N and --keys FILE as the
 // native program takes them.
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 int main(int argc, char** argv) {
     using namespace codon;
     std::optional<std::int64_t> trials;
+    int broodSize = defaultBroodSize;
     KeyScript script;
     std::vector<std::string> names;
     try {
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
                 if (error != std::errc{} || end != value.data() + value.size() || count < 0)
                     throw std::runtime_error("--trials needs a whole number, not '" + std::string(value) + "'");
                 trials = count;
+            } else if (argument == "--brood" && i + 1 < argc) {
+                broodSize = std::atoi(argv[++i]);
+                if (!isBroodSize(broodSize)) throw std::runtime_error("--brood must be 4, 9 or 16");
             } else if (argument == "--keys" && i + 1 < argc) {
                 script = KeyScript::load(argv[++i]);
             } else {
@@ -64,9 +69,12 @@ int main(int argc, char** argv) {
     frontEnd.setLineage(&history, &requests);
     ObserverFanOut observers({&frontEnd, &history, &scripted, &insight});
     // The front-end passes the requests on, and the files save-as writes to the page.
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &frontEnd};
+    // A brood on show takes the script's lines first, then the page's taps.
+    scripted.setAfterScript(&frontEnd);
+    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &frontEnd, &scripted};
     EvolutionOptions evolution;
     evolution.trialLimit = trials;
+    evolution.broodSize = broodSize;
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;

@@ -74,7 +74,7 @@ TEST(InsightJson, AnIndividualCarriesItsFiguresAndDna) {
     const HistoryEntry entry{-3, 2.5f, 4294967295u, 8};
     EXPECT_EQ(individualJson(4, 1, entry, "ACGTACGT", terms),
               "{\"index\":4,\"parent\":1,\"generation\":-3,\"lifeValue\":2.5,\"length\":8,"
-              "\"randomState\":4294967295,\"dna\":\"ACGTACGT\","
+              "\"randomState\":4294967295,\"picked\":false,\"dna\":\"ACGTACGT\","
               "\"terms\":{\"block\":2,\"symmetry\":0,\"border\":false}}");
 }
 

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Breeding by eye in the real window on a virtual X display. First a bred key script (BREED,
+# PICK, AGAIN, leaving breeding, a branch and a save-as while breeding, Quit) run headless and in
+# the window leaves the same record log, saved gene, final text and final picture. Then a person:
+# F3 on a paused run opens the side area with a brood, a click on the first tile and the key 3
+# pick, F3 leaves; the record log holds what the same choices made by a script give.
+# Usage: breeding_test.sh CODON-GARDEN SAMPLES-FOLDER
+set -euo pipefail
+
+binary=$(realpath "$1")
+samples=$(realpath "$2")
+
+source "$(dirname "$0")/window_preamble.sh"
+beginWindowTest "breeding test" breed headless/err window/err person/err person-headless/err
+openVirtualDisplay
+
+cat > "$work/keys.txt" <<'KEYS'
+1 K
+40 BREED
+40 PICK 2
+40 AGAIN
+40 PICK 9
+40 SAVE-AS 0 ANCESTOR
+40 PICK 1
+40 BREED
+300 BREED
+300 AGAIN
+300 BRANCH 3
+300 PICK 5
+300 BREED
+600 ESC
+600 RIGHT
+600 ENTER
+KEYS
+
+run() {  # folder, then options
+    local folder=$1
+    shift
+    mkdir -p "$work/$folder"
+    cp "$samples/NUKL.DNA" "$work/$folder/"
+    local status=0
+    (cd "$work/$folder" && SDL_AUDIODRIVER=dummy timeout 90 "$binary" --mute --keys ../keys.txt \
+        --screenshot final.png --text-dump final.txt "$@" NUKL.DNA >out 2>err) || status=$?
+    [ "$status" -eq 0 ] || fail "the $folder run ended with status $status"
+}
+run headless --headless
+run window --scale 1 --panel
+for file in KIROKU.DAT ANCESTOR.DNA final.txt final.png; do
+    [ -s "$work/headless/$file" ] || fail "the headless run left no $file"
+    cmp -s "$work/headless/$file" "$work/window/$file" || fail "$file differs between the runs"
+done
+# The picks are in the log at their trials: 41 (tile 2 of the brood from trial 40) and 59
+# (tile 9 of the brood after the nine passed over).
+for generation in 41 59 60; do
+    grep -q "^ $generation ," "$work/window/KIROKU.DAT" || fail "no record of the pick at generation $generation"
+done
+
+# --- a person breeding in the window
+mkdir -p "$work/person" "$work/person-headless"
+cp "$samples/NUKL.DNA" "$work/person/"
+cp "$samples/NUKL.DNA" "$work/person-headless/"
+# Recording from trial 1, paused before trial 2: the brood F3 shows is that of trials 2 to 10.
+printf '1 K\n2 F5\n' > "$work/person-keys.txt"
+(cd "$work/person" && SDL_AUDIODRIVER=dummy exec timeout 90 "$binary" --mute --scale 1 \
+    --keys ../person-keys.txt NUKL.DNA >out 2>err) &
+windowPid=$!
+windowId=""
+for _ in $(seq 100); do
+    windowId=$(xdotool search --class codon-garden 2>/dev/null | head -n 1 || true)
+    [ -n "$windowId" ] && break
+    sleep 0.1
+done
+[ -n "$windowId" ] || fail "no window appeared"
+sleep 1
+width() { xwininfo -id "$windowId" | awk '/Width:/ {print $2}'; }
+[ "$(width)" -eq 640 ] || fail "the window is $(width) pixels wide before breeding"
+xdotool key --window "$windowId" F3
+sleep 1
+broodWidth=$(width)
+[ "$broodWidth" -gt 640 ] || fail "F3 left the window $broodWidth pixels wide: no brood beside the screen"
+import -window "$windowId" "$work/brood.png"
+# The tiles are drawn: the side area holds the creatures' colours, not only the panel's greys.
+colours=$(convert "$work/brood.png" -crop "$((broodWidth - 640))x400+640+0" -unique-colors -format '%w' info:)
+[ "$colours" -gt 8 ] || fail "the side area shows $colours colours: no creatures"
+# The first tile lies at the top left of the brood, below three lines of text.
+xdotool mousemove --window "$windowId" 680 125 click 1
+sleep 1
+xdotool key --window "$windowId" 3
+sleep 1
+xdotool key --window "$windowId" F3
+sleep 1
+[ "$(width)" -eq 640 ] || fail "leaving breeding left the window $(width) pixels wide"
+xdotool key --window "$windowId" F5
+sleep 0.5
+xdotool key --window "$windowId" Escape Right Return
+status=0
+wait "$windowPid" || status=$?
+windowPid=""
+[ "$status" -eq 0 ] || fail "the person's run ended with status $status"
+
+printf '1 K\n2 BREED\n2 PICK 1\n2 PICK 3\n2 BREED\n' > "$work/person-headless-keys.txt"
+(cd "$work/person-headless" && timeout 60 "$binary" --headless --trials 5 --keys ../person-headless-keys.txt \
+    NUKL.DNA >out 2>err) || fail "the scripted run of the person's choices failed"
+upToTrial5() { awk -F, 'NR <= 2 || $1 + 0 <= 5' "$1" | od -c; }
+grep -q '^ 2 ,' "$work/person-headless/KIROKU.DAT" && grep -q '^ 5 ,' "$work/person-headless/KIROKU.DAT" ||
+    fail "the scripted picks are not at trials 2 and 5"
+[ "$(upToTrial5 "$work/person-headless/KIROKU.DAT")" = "$(upToTrial5 "$work/person/KIROKU.DAT")" ] ||
+    fail "the click and the key 3 did not pick tiles 1 and 3: $(cut -c1-30 "$work/person/KIROKU.DAT" | head -n 6)"
+echo "breeding test: passed"
