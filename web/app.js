@@ -194,6 +194,10 @@ function onWorkerMessage(message) {
     case 'bell':
       bell.ring();
       break;
+    case 'title':
+      // The program's title: the gene's name as it follows a save, and "saved NAME.DNA" for a while.
+      if (!hookMode || document.title !== 'done') document.title = message.title;
+      break;
     case 'failure':
       console.warn('Codon Garden:', message.message);
       statusLine.textContent = message.message;
@@ -485,8 +489,12 @@ addEventListener('resize', fitScreen);
 
 // ------------------------------------------------------------------ keys
 
-function sendKeys(list) {
-  if (worker && run && !run.ended && list.length) worker.postMessage({type: 'keys', keys: list});
+// Each key with whether the keyboard repeated it: the program lets a held key act once at the
+// top level and type again only in its dialogs, as the window does.
+function sendKeys(list, repeat = false) {
+  if (worker && run && !run.ended && list.length) {
+    worker.postMessage({type: 'keys', keys: list.map((key) => ({key, repeat}))});
+  }
 }
 
 keyInput.addEventListener('keydown', (event) => {
@@ -498,7 +506,7 @@ keyInput.addEventListener('keydown', (event) => {
     return;
   }
   // The window's own keys, as in the native window: they never reach the program.
-  if (windowKey(event.key)) {
+  if (windowKey(event.key, event.repeat)) {
     event.preventDefault();
     return;
   }
@@ -506,20 +514,26 @@ keyInput.addEventListener('keydown', (event) => {
   const control = keyBytes[event.key];
   if (control) {
     event.preventDefault();
-    sendKeys([control]);
+    sendKeys([control], event.repeat);
+    return;
   }
+  // The text a printable key types comes in the input event after this.
+  lastKeyRepeated = event.repeat;
 });
 
 // Typed text, including what the input method has composed, reaches the program character by
 // character once composition ends; the worker converts it to code page 932.
 let composing = false;
+let lastKeyRepeated = false;
 function flushTyped() {
   if (composing || !keyInput.value) return;
   const text = keyInput.value;
   keyInput.value = '';
-  sendKeys(Array.from(text));
+  // What an input method composes is typed once, never repeated.
+  sendKeys(Array.from(text), lastKeyRepeated);
+  lastKeyRepeated = false;
 }
-keyInput.addEventListener('compositionstart', () => { composing = true; });
+keyInput.addEventListener('compositionstart', () => { composing = true; lastKeyRepeated = false; });
 keyInput.addEventListener('compositionend', () => { composing = false; flushTyped(); });
 keyInput.addEventListener('input', (event) => { if (!event.isComposing) flushTyped(); });
 keyInput.addEventListener('focus', () => $('stage').classList.add('focused'));
@@ -616,11 +630,12 @@ $('pause').onclick = () => {
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
 
 // F5 and Pause pause or resume, F6 runs one trial (pausing a running evolution first), F7 and
-// F8 step the pace down and up. True when the key was one of them.
-function windowKey(key) {
+// F8 step the pace down and up. True when the key was one of them. As in the window, holding
+// the pause key toggles once; stepping and the pace keys repeat.
+function windowKey(key, repeat = false) {
   const paused = $('pause').dataset.paused === '1';
   if (key === 'Pause' || key === 'F5') {
-    $('pause').click();
+    if (!repeat) $('pause').click();
   } else if (key === 'F6') {
     if (paused) $('step').click(); else $('pause').click();
   } else if (key === 'F7' || key === 'F8') {

@@ -6,6 +6,8 @@
 importScripts('codon-garden.js');
 
 const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64, lineage: 128};
+// {key, repeat}: the key as UTF-8 text (a control key as its byte), and whether the keyboard
+// repeated it.
 const keys = [];
 // The panel's lineage requests, as the program reads them: "show I", "branch I", "save I NAME".
 const lineageCommands = [];
