@@ -42,8 +42,8 @@ EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
 EM_JS(void, jsPostInsight, (const char* json, int length), {
     codonHost.post({type: 'insight', insight: JSON.parse(UTF8ToString(json, length))});
 });
-EM_JS(void, jsPostFailure, (const char* text, int length), {
-    codonHost.post({type: 'failure', message: UTF8ToString(text, length)});
+EM_JS(void, jsPostFailure, (const char* text, int length, const char* english, int englishLength), {
+    codonHost.post({type: 'failure', message: UTF8ToString(text, length), english: UTF8ToString(english, englishLength)});
 });
 EM_JS(void, jsPostSavedFile, (const char* name, int nameLength, const char* bytes, int length), {
     codonHost.post({type: 'saved', fileName: UTF8ToString(name, nameLength), bytes: HEAPU8.slice(bytes, bytes + length)});
@@ -100,8 +100,9 @@ void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height) {
     jsPostIndividual(json.data(), static_cast<int>(json.size()), rgba, width, height);
 }
-void postFailure(std::string_view utf8Message) {
-    jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()));
+void postFailure(std::string_view utf8Message, std::string_view english) {
+    jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()), english.data(),
+                  static_cast<int>(english.size()));
 }
 void postSavedFile(std::string_view fileNameUtf8, std::string_view bytes) {
     jsPostSavedFile(fileNameUtf8.data(), static_cast<int>(fileNameUtf8.size()), bytes.data(),

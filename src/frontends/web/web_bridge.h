@@ -46,7 +46,8 @@ void postBell();
 void postInsight(std::string_view json);
 // One individual of the lineage, with its creature's picture.
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height);
-void postFailure(std::string_view utf8Message);
+// The screen's message, and its English words when it is one of the program's failures.
+void postFailure(std::string_view utf8Message, std::string_view english = {});
 // A file Save or save-as has written, for the page to keep.
 void postSavedFile(std::string_view fileNameUtf8, std::string_view bytes);
 // The recovery copy of the reference, with what the page's offer to resume it shows.

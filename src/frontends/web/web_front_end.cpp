@@ -18,6 +18,7 @@
 #include "evolution/platform_hooks.h"
 #include "machine/text_screen.h"
 #include "frontends/web/insight_json.h"
+#include "frontends/shared/failure_words.h"
 #include "frontends/shared/typed_keys.h"
 #include "frontends/web/web_bridge.h"
 
@@ -303,7 +304,7 @@ void WebFrontEnd::ringBell() {
 
 void WebFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     noteDrawn();
-    web::postFailure(shiftJisToUtf8(shiftJisMessage));
+    web::postFailure(shiftJisToUtf8(shiftJisMessage), failureInEnglish(shiftJisMessage));
 }
 
 void WebFrontEnd::trialStarting(std::int64_t trial) {
