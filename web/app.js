@@ -235,6 +235,8 @@ async function startRun(fileName, bytes, extra = {}) {
                         : `The program failed to start on ${thisRun.fileName}: ${event.message}`);
   };
   const pace = paceMessage(false);
+  // From the start message to the end, for measurements of the page's speed.
+  run.postedAt = performance.now();
   worker.postMessage({
     type: 'start', runId, fileName, bytes: run.bytes.slice(), muted: $('mute').checked,
     paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, keepRecovery: !hookMode, ...extra,
@@ -367,6 +369,7 @@ async function recordLogPiece(offset, length) {
 
 async function finishRun(message) {
   run.ended = true;
+  run.endedAt = performance.now();
   lastLog = message.recordLogFile ? {fileName: message.recordLogFile, size: message.recordLogBytes}
     : message.recordLog ? {bytes: message.recordLog, size: message.recordLog.length} : lastLog;
   if (message.recordLogFile || message.recordLog) showLogSize(message.recordLogBytes);
@@ -391,8 +394,31 @@ async function finishRun(message) {
   if (run.onEnded) run.onEnded();
 }
 
+// The worker sends three bytes a pixel; the canvas takes four, widened here into one image
+// kept from frame to frame.
+let frameImage = null;
 function drawFrame(frame) {
-  context.putImageData(new ImageData(new Uint8ClampedArray(frame.rgba.buffer), frame.width, frame.height), 0, 0);
+  if (!frameImage || frameImage.width !== frame.width || frameImage.height !== frame.height) {
+    frameImage = new ImageData(frame.width, frame.height);
+    frameImage.data.fill(255);
+  }
+  const rgb = frame.rgb;
+  const rgba = frameImage.data;
+  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+  }
+  context.putImageData(frameImage, 0, 0);
+}
+
+// Whether the screen can be seen: frames are composed only for a canvas that shows them, not
+// for a tab in the background nor a screen scrolled out of view.
+let screenInView = true;
+if (window.IntersectionObserver) {
+  new IntersectionObserver((entries) => {
+    screenInView = entries[entries.length - 1].isIntersecting;
+  }).observe(canvas);
 }
 
 // At most one frame a display refresh: the next is asked for only once this one is shown.
@@ -402,7 +428,7 @@ function animate(now) {
     if (pendingFrame.final) run.ended = true;
     pendingFrame = null;
   }
-  if (worker && run && !run.ended && !frameAsked) {
+  if (worker && run && !run.ended && !frameAsked && screenInView && document.visibilityState === 'visible') {
     frameAsked = true;
     worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500});
   }

@@ -157,9 +157,9 @@ self.codonHost = {
   takeLineageCommand() {
     return lineageCommands.length ? lineageCommands.shift() : null;
   },
-  postFrame(rgba, width, height, trial, final) {
-    self.postMessage({type: 'frame', rgba, width, height, trial, final, recordLogBytes: recordLog.opened ? recordLogBytes() : null},
-                     [rgba.buffer]);
+  postFrame(rgb, width, height, trial, final) {
+    self.postMessage({type: 'frame', rgb, width, height, trial, final, recordLogBytes: recordLog.opened ? recordLogBytes() : null},
+                     [rgb.buffer]);
   },
   // The program's write call for its record log: the bytes are a view of its memory, valid only
   // during the call. Returns the bytes taken, or a negative errno.

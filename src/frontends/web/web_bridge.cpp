@@ -34,8 +34,8 @@ EM_JS(void, jsPostIndividual, (const char* json, int length, const std::uint8_t*
     codonHost.post({type: 'individual', individual: JSON.parse(UTF8ToString(json, length)),
                     bytes: HEAPU8.slice(rgba, rgba + width * height * 4), width, height});
 });
-EM_JS(void, jsPostFrame, (const std::uint8_t* rgba, int width, int height, double trial, int final), {
-    codonHost.postFrame(HEAPU8.slice(rgba, rgba + width * height * 4), width, height, trial, final !== 0);
+EM_JS(void, jsPostFrame, (const std::uint8_t* rgb, int width, int height, double trial, int final), {
+    codonHost.postFrame(HEAPU8.slice(rgb, rgb + width * height * 3), width, height, trial, final !== 0);
 });
 EM_JS(void, jsPostFrameUnchanged, (), { codonHost.post({type: 'frame-unchanged'}); });
 EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
@@ -91,8 +91,8 @@ std::string takeLineageCommand() {
     return text;
 }
 
-void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final) {
-    jsPostFrame(rgba, width, height, static_cast<double>(trial), final ? 1 : 0);
+void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t trial, bool final) {
+    jsPostFrame(rgb, width, height, static_cast<double>(trial), final ? 1 : 0);
 }
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }

@@ -39,7 +39,8 @@ double nowMs();
 // when none waits.
 std::string takeLineageCommand();
 
-void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final);
+// The screen as RGB, three bytes a pixel, rows top to bottom.
+void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t trial, bool final);
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();

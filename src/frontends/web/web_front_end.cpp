@@ -229,16 +229,10 @@ void WebFrontEnd::sendSavedFile(const std::string& fileName) {
 }
 
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
+    // Sent as the composition gives it, three bytes a pixel: the page widens it to the canvas's
+    // four, on its own thread rather than the run's.
     const RgbImage image = composeScreen(screen_, plane_, blinkLit);
-    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-    rgba_.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        rgba_[i * 4] = image.rgb[i * 3];
-        rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
-        rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
-        rgba_[i * 4 + 3] = 255;
-    }
-    web::postFrame(rgba_.data(), image.width, image.height, currentTrial_, final);
+    web::postFrame(image.rgb.data(), image.width, image.height, currentTrial_, final);
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;
     frameBlinks_ = false;

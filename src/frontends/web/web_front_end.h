@@ -116,7 +116,6 @@ private:
     bool drawnSinceFrame_ = true;
     bool frameBlinks_ = false;
     bool frameBlinkLit_ = true;
-    std::vector<std::uint8_t> rgba_;
     RunInsight* insight_ = nullptr;
     // The terms of the reference and mutant last sent, worked out again only when they change.
     std::optional<LifeValueTerms> referenceTerms_;
