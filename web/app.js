@@ -1,6 +1,6 @@
 // The page: starts the program's worker on a gene, shows its frames on the canvas, passes keys,
-// pace and mute to it, sounds its bell, and keeps saved genes, the recovery copy and the record
-// log in the browser's storage.
+// pace and mute to it, sounds its bell, and keeps saved genes, a recovery copy per run and the
+// record log in the browser's storage.
 'use strict';
 
 const screenWidth = 640;
@@ -28,10 +28,13 @@ const storage = (() => {
   function open() {
     if (!opened) {
       opened = new Promise((resolve, reject) => {
-        const request = indexedDB.open('codon-garden', 1);
-        request.onupgradeneeded = () => {
-          request.result.createObjectStore('saved', {keyPath: 'fileName'});
-          request.result.createObjectStore('recovery', {keyPath: 'slot'});
+        const request = indexedDB.open('codon-garden', 2);
+        request.onupgradeneeded = (event) => {
+          const db = request.result;
+          if (event.oldVersion < 1) db.createObjectStore('saved', {keyPath: 'fileName'});
+          // Version 1 kept one recovery slot for every run; each run has a copy of its own now.
+          if (db.objectStoreNames.contains('recovery')) db.deleteObjectStore('recovery');
+          db.createObjectStore('recovery', {keyPath: 'runId'});
         };
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => reject(request.error);
@@ -52,15 +55,17 @@ const storage = (() => {
     putSaved: (fileName, bytes) => run('saved', 'readwrite', (s) => s.put({fileName, bytes, time: Date.now()})),
     allSaved: () => run('saved', 'readonly', (s) => s.getAll()),
     deleteSaved: (fileName) => run('saved', 'readwrite', (s) => s.delete(fileName)),
-    putRecovery: (fileName, bytes) =>
-      run('recovery', 'readwrite', (s) => s.put({slot: 'current', fileName, bytes, time: Date.now()})),
-    getRecovery: () => run('recovery', 'readonly', (s) => s.get('current')),
+    putRecovery: (copy) => run('recovery', 'readwrite', (s) => s.put(copy)),
+    allRecovery: () => run('recovery', 'readonly', (s) => s.getAll()),
+    deleteRecovery: (runId) => run('recovery', 'readwrite', (s) => s.delete(runId)),
   };
 })();
 
+// The bytes, or a Blob or File (a File from the file storage is read from the disk as the
+// download goes, never whole into memory).
 function download(fileName, bytes) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  link.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], {type: 'application/octet-stream'}));
   link.download = fileName;
   document.body.append(link);
   link.click();
@@ -124,11 +129,65 @@ const bell = (() => {
 
 // ------------------------------------------------------------------ the run
 
+// Each run's own name: its start time and a random part, so that no two runs, in this tab or
+// another, share a recovery copy or a record log.
+function newRunId() {
+  const random = crypto.getRandomValues(new Uint32Array(2));
+  return `${Date.now().toString(36)}-${random[0].toString(36)}${random[1].toString(36)}`;
+}
+
+// A run holds a lock of its name while its tab lives, so that another tab tidying the storage
+// leaves its files alone.
+const runLockPrefix = 'codon-garden-run-';
+function holdRunLock(runId) {
+  if (!navigator.locks) return;
+  navigator.locks.request(runLockPrefix + runId, () => new Promise(() => {})).catch(() => {});
+}
+async function heldRunIds() {
+  if (!navigator.locks) return null;
+  const state = await navigator.locks.query();
+  return new Set([...state.held, ...state.pending].map((lock) => lock.name)
+    .filter((name) => name.startsWith(runLockPrefix)).map((name) => name.slice(runLockPrefix.length)));
+}
+
+// Record logs of runs whose tabs are gone, left in the file storage.
+async function removeOldRecordLogs() {
+  try {
+    const held = await heldRunIds();
+    if (!held || !navigator.storage?.getDirectory) return;
+    const directory = await navigator.storage.getDirectory();
+    for await (const name of directory.keys()) {
+      const match = /^kiroku-(.+?)(-copy)?\.dat$/.exec(name);
+      if (match && !held.has(match[1]) && !(run && run.runId === match[1])) {
+        await directory.removeEntry(name).catch(() => {});
+      }
+    }
+  } catch (error) {
+    console.warn('old record logs not removed:', error);
+  }
+}
+
+async function recordLogFile(fileName) {
+  const directory = await navigator.storage.getDirectory();
+  return (await directory.getFileHandle(fileName)).getFile();
+}
+
+function sizeText(bytes) {
+  if (bytes < 1024) return `${bytes} bytes`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  if (bytes < 1024 * 1024 * 1024) return `${(bytes / 1024 / 1024).toFixed(1)} MB`;
+  return `${(bytes / 1024 / 1024 / 1024).toFixed(2)} GB`;
+}
+
+function showLogSize(bytes) {
+  $('log-size').textContent = bytes === null || bytes === undefined ? '' : `(${sizeText(bytes)})`;
+}
+
 let worker = null;
-let run = null;         // {fileName, bytes, ended, recordLog, recording}
+let run = null;         // {runId, startTime, fileName, bytes, ended, recording, started}
 let pendingFrame = null;
 let frameAsked = false;
-let lastLog = null;     // the record log of the last run that ended
+let lastLog = null;     // the record log of the last run that ended: {file} or {bytes}
 let trialsSeen = {trial: 0, time: performance.now(), rate: 0};
 
 function paceMessage(step) {
@@ -153,7 +212,11 @@ function stopRun() {
 
 async function startRun(fileName, bytes, extra = {}) {
   await stopRun();
-  run = {fileName, bytes: new Uint8Array(bytes), ended: false, recording: false};
+  const runId = newRunId();
+  holdRunLock(runId);
+  run = {runId, startTime: Date.now(), fileName, bytes: new Uint8Array(bytes), ended: false, recording: false, started: false};
+  showLogSize(null);
+  $('failure').hidden = true;
   // The gene's name as the program gives it: the file name before its first ".", its ASCII
   // letters upper-cased.
   document.title = 'Codon Garden \u2014 ' + fileName.replace(/\..*$/, '').replace(/[a-z]+/g, (l) => l.toUpperCase());
@@ -163,14 +226,20 @@ async function startRun(fileName, bytes, extra = {}) {
   trialsSeen = {trial: 0, time: performance.now(), rate: 0};
   worker = new Worker('worker.js');
   worker.onmessage = (event) => onWorkerMessage(event.data);
+  const thisRun = run;
   worker.onerror = (event) => {
-    console.error('the program failed to start:', event.message);
-    statusLine.textContent = 'The program failed to start.';
+    // Only a worker that never got going failed to start; a later error stopped a run.
+    const started = thisRun.started;
+    console.error(started ? 'the program stopped:' : 'the program failed to start:', event.message);
+    showFailure(started ? `The program stopped while evolving ${thisRun.fileName}: ${event.message}`
+                        : `The program failed to start on ${thisRun.fileName}: ${event.message}`);
   };
   const pace = paceMessage(false);
+  // From the start message to the end, for measurements of the page's speed.
+  run.postedAt = performance.now();
   worker.postMessage({
-    type: 'start', fileName, bytes: run.bytes.slice(), muted: $('mute').checked,
-    paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, ...extra,
+    type: 'start', runId, fileName, bytes: run.bytes.slice(), muted: $('mute').checked,
+    paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, keepRecovery: !hookMode, ...extra,
   });
   keyInput.focus({preventScroll: true});
 }
@@ -180,6 +249,8 @@ function onWorkerMessage(message) {
     case 'frame':
       pendingFrame = message;
       frameAsked = false;
+      run.started = true;
+      if (message.recordLogBytes !== null) showLogSize(message.recordLogBytes);
       if (message.trial !== trialsSeen.trial) noteTrial(message.trial);
       break;
     case 'insight':
@@ -197,13 +268,25 @@ function onWorkerMessage(message) {
     case 'bell':
       bell.ring();
       break;
-    case 'failure':
+    case 'title':
+      // The program's title: the gene's name as it follows a save, and "saved NAME.DNA" for a while.
+      if (!hookMode || document.title !== 'done') document.title = message.title;
+      break;
+    case 'failure': {
       console.warn('Codon Garden:', message.message);
-      statusLine.textContent = message.message;
-      if (run) run.failure = message.message;
+      // The program's own message is Japanese, as on its screen; the page says it in English too.
+      const english = message.english
+        ? `${run.started ? '' : 'Cannot start: '}${run.fileName}: ${message.english} (${message.message.trim()})`
+        : message.message;
+      showFailure(english);
+      if (run) run.failure = english;
+      break;
+    }
+    case 'warning':
+      showFailure(message.message);
       break;
     case 'recovery':
-      keepRecovery(message.fileName, message.bytes);
+      keepRecovery(message);
       break;
     case 'saved':
       storage.putSaved(message.fileName, message.bytes).then(showSaved, (error) => console.warn(error));
@@ -211,18 +294,32 @@ function onWorkerMessage(message) {
         download(message.fileName, message.bytes);
         statusLine.textContent = `Saved ${message.fileName} in this browser.`;
       }
+      // The worker names its run's recovery copy after the gene as Save renames it.
       break;
     case 'recording':
       run.recording = message.recording;
       break;
     case 'record-log':
-      if (message.bytes) download('KIROKU.DAT', message.bytes);
-      else statusLine.textContent = 'This run has not recorded.';
+      if (message.fileName) {
+        recordLogFile(message.fileName).then((file) => download('KIROKU.DAT', file),
+                                             (error) => showFailure(`The record log could not be read: ${error}`));
+      } else if (message.bytes) {
+        download('KIROKU.DAT', message.bytes);
+      } else {
+        statusLine.textContent = 'This run has not recorded.';
+      }
       break;
     case 'finished':
       finishRun(message);
       break;
   }
+}
+
+// Failures and warnings in words, on the page itself, until the next run starts.
+function showFailure(text) {
+  const line = $('failure');
+  line.textContent = line.hidden || !line.textContent ? text : `${line.textContent}\n${text}`;
+  line.hidden = false;
 }
 
 function noteTrial(trial) {
@@ -235,26 +332,50 @@ function noteTrial(trial) {
   statusLine.textContent = `trial ${trial}` + (trialsSeen.rate ? ` \u00b7 ${Math.round(trialsSeen.rate)} trials/s` : '');
 }
 
-// The reference is kept at most once a second; the last one is kept when the page goes.
-let recoveryPending = null;
-let recoveryTimer = null;
-function keepRecovery(fileName, bytes) {
-  recoveryPending = {fileName, bytes};
-  if (!recoveryTimer) recoveryTimer = setTimeout(flushRecovery, 1000);
+// Each run's copy under its own id: the program posts it at most every ten seconds after an
+// acceptance and at the end, so each arrival is written at once. Another run or tab never
+// replaces it; the oldest copies beyond a few per gene are let go.
+const recoveryCopiesPerGene = 20;
+function keepRecovery(message) {
+  if (hookMode || !run) return;
+  const copy = {
+    runId: run.runId, startTime: run.startTime, time: Date.now(), fileName: message.fileName,
+    bytes: message.bytes, lifeValue: message.lifeValue, trial: message.trial,
+  };
+  storage.putRecovery(copy).then(pruneRecovery).catch((error) => console.warn('recovery copy not kept:', error));
 }
-function flushRecovery() {
-  recoveryTimer = null;
-  if (!recoveryPending) return;
-  const {fileName, bytes} = recoveryPending;
-  recoveryPending = null;
-  storage.putRecovery(fileName, bytes).catch((error) => console.warn('recovery copy not kept:', error));
+async function pruneRecovery() {
+  const copies = await storage.allRecovery();
+  const held = (await heldRunIds()) || new Set();
+  const byGene = new Map();
+  for (const copy of copies.sort((a, b) => b.time - a.time)) {
+    const list = byGene.get(copy.fileName) || [];
+    list.push(copy);
+    byGene.set(copy.fileName, list);
+  }
+  for (const list of byGene.values()) {
+    for (const copy of list.slice(recoveryCopiesPerGene)) {
+      // A run still going (in this tab or another) keeps its copy whatever its age.
+      if (!held.has(copy.runId)) await storage.deleteRecovery(copy.runId);
+    }
+  }
 }
-addEventListener('pagehide', flushRecovery);
 
-function finishRun(message) {
+// The test hook's record log, and a piece of it as Latin-1 text (one character a byte).
+let hookLog = null;
+async function recordLogPiece(offset, length) {
+  const bytes = new Uint8Array(await hookLog.slice(offset, offset + length).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return text;
+}
+
+async function finishRun(message) {
   run.ended = true;
-  flushRecovery();
-  lastLog = message.recordLog;
+  run.endedAt = performance.now();
+  lastLog = message.recordLogFile ? {fileName: message.recordLogFile, size: message.recordLogBytes}
+    : message.recordLog ? {bytes: message.recordLog, size: message.recordLog.length} : lastLog;
+  if (message.recordLogFile || message.recordLog) showLogSize(message.recordLogBytes);
   if (pendingFrame) drawFrame(pendingFrame);
   const ending = message.status === 0 ? 'The run has ended.' : `The run has ended (status ${message.status}).`;
   // A failure that ended the run stays in view beside it; a run ended for the next says nothing.
@@ -266,16 +387,41 @@ function finishRun(message) {
     dump.textContent = message.textDump;
     const log = document.createElement('pre');
     log.id = 'record-log';
-    // Latin-1: one character a byte, so that the test reads the bytes back exactly.
-    log.textContent = message.recordLog ? Array.from(message.recordLog, (b) => String.fromCharCode(b)).join('') : '';
+    log.dataset.size = String(message.recordLogBytes || 0);
     output.replaceChildren(dump, log);
+    // The log is handed over in pieces (recordLogPiece), so that a log of any size can be compared.
+    hookLog = message.recordLogFile ? await recordLogFile(message.recordLogFile)
+      : new Blob(message.recordLog ? [message.recordLog] : []);
     document.title = 'done';
   }
   if (run.onEnded) run.onEnded();
 }
 
+// The worker sends three bytes a pixel; the canvas takes four, widened here into one image
+// kept from frame to frame.
+let frameImage = null;
 function drawFrame(frame) {
-  context.putImageData(new ImageData(new Uint8ClampedArray(frame.rgba.buffer), frame.width, frame.height), 0, 0);
+  if (!frameImage || frameImage.width !== frame.width || frameImage.height !== frame.height) {
+    frameImage = new ImageData(frame.width, frame.height);
+    frameImage.data.fill(255);
+  }
+  const rgb = frame.rgb;
+  const rgba = frameImage.data;
+  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+  }
+  context.putImageData(frameImage, 0, 0);
+}
+
+// Whether the screen can be seen: frames are composed only for a canvas that shows them, not
+// for a tab in the background nor a screen scrolled out of view.
+let screenInView = true;
+if (window.IntersectionObserver) {
+  new IntersectionObserver((entries) => {
+    screenInView = entries[entries.length - 1].isIntersecting;
+  }).observe(canvas);
 }
 
 // At most one frame a display refresh: the next is asked for only once this one is shown.
@@ -285,7 +431,7 @@ function animate(now) {
     if (pendingFrame.final) run.ended = true;
     pendingFrame = null;
   }
-  if (worker && run && !run.ended && !frameAsked) {
+  if (worker && run && !run.ended && !frameAsked && screenInView && document.visibilityState === 'visible') {
     frameAsked = true;
     worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500});
   }
@@ -474,26 +620,38 @@ function plotSeries(series) {
 // ------------------------------------------------------------------ the screen's size
 
 // The largest whole scale in device pixels that fits, so that every emulated pixel is a
-// square of whole device pixels.
+// square of whole device pixels. Where even twice the screen does not fit (a phone: 640 device
+// pixels would be a third of its width), the screen takes the page's width instead, at a whole
+// number of device pixels, each emulated pixel one or two of them, drawn without blurring.
 function fitScreen() {
   const ratio = window.devicePixelRatio || 1;
-  let scale = 1;
+  let width = screenWidth;
   if (!hookMode) {
-    const room = document.documentElement.clientWidth - 32;
+    const style = getComputedStyle(document.querySelector('main'));
+    const room = document.documentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     const height = window.innerHeight - canvas.getBoundingClientRect().top - window.scrollY - 12;
-    scale = Math.max(1, Math.floor(Math.min(room * ratio / screenWidth, height * ratio / screenHeight)));
+    // The most device pixels across that fit the page's width and the window's height.
+    const fit = Math.max(1, Math.floor(Math.min(room, height * screenWidth / screenHeight) * ratio));
+    const scale = Math.floor(fit / screenWidth);
+    if (scale >= 2) width = screenWidth * scale;
+    else if (scale === 1 && ratio < 2) width = screenWidth;
+    else width = fit;
   } else {
-    scale = Math.max(1, Math.round(ratio));
+    width = screenWidth * Math.max(1, Math.round(ratio));
   }
-  canvas.style.width = `${screenWidth * scale / ratio}px`;
-  canvas.style.height = `${screenHeight * scale / ratio}px`;
+  canvas.style.width = `${width / ratio}px`;
+  canvas.style.height = `${width * screenHeight / screenWidth / ratio}px`;
 }
 addEventListener('resize', fitScreen);
 
 // ------------------------------------------------------------------ keys
 
-function sendKeys(list) {
-  if (worker && run && !run.ended && list.length) worker.postMessage({type: 'keys', keys: list});
+// Each key with whether the keyboard repeated it: the program lets a held key act once at the
+// top level and type again only in its dialogs, as the window does.
+function sendKeys(list, repeat = false) {
+  if (worker && run && !run.ended && list.length) {
+    worker.postMessage({type: 'keys', keys: list.map((key) => ({key, repeat}))});
+  }
 }
 
 keyInput.addEventListener('keydown', (event) => {
@@ -505,7 +663,7 @@ keyInput.addEventListener('keydown', (event) => {
     return;
   }
   // The window's own keys, as in the native window: they never reach the program.
-  if (windowKey(event.key)) {
+  if (windowKey(event.key, event.repeat)) {
     event.preventDefault();
     return;
   }
@@ -513,20 +671,26 @@ keyInput.addEventListener('keydown', (event) => {
   const control = keyBytes[event.key];
   if (control) {
     event.preventDefault();
-    sendKeys([control]);
+    sendKeys([control], event.repeat);
+    return;
   }
+  // The text a printable key types comes in the input event after this.
+  lastKeyRepeated = event.repeat;
 });
 
 // Typed text, including what the input method has composed, reaches the program character by
 // character once composition ends; the worker converts it to code page 932.
 let composing = false;
+let lastKeyRepeated = false;
 function flushTyped() {
   if (composing || !keyInput.value) return;
   const text = keyInput.value;
   keyInput.value = '';
-  sendKeys(Array.from(text));
+  // What an input method composes is typed once, never repeated.
+  sendKeys(Array.from(text), lastKeyRepeated);
+  lastKeyRepeated = false;
 }
-keyInput.addEventListener('compositionstart', () => { composing = true; });
+keyInput.addEventListener('compositionstart', () => { composing = true; lastKeyRepeated = false; });
 keyInput.addEventListener('compositionend', () => { composing = false; flushTyped(); });
 keyInput.addEventListener('input', (event) => { if (!event.isComposing) flushTyped(); });
 keyInput.addEventListener('focus', () => $('stage').classList.add('focused'));
@@ -537,6 +701,28 @@ canvas.addEventListener('mousedown', (event) => {
   keyInput.focus({preventScroll: true});
 });
 canvas.addEventListener('focus', () => keyInput.focus({preventScroll: true}));
+
+// Once the screen has been clicked, keys go to the program: a button or box clicked since
+// (Mute, Pause, Step) hands the keys back to the screen, so that Space after clicking Mute hides
+// the mutants rather than pressing Mute again. Clicking into a field to type in it ends that.
+let screenHasKeys = false;
+canvas.addEventListener('mousedown', () => { screenHasKeys = true; });
+keyInput.addEventListener('focus', () => { screenHasKeys = true; });
+function isTextField(element) {
+  return element instanceof HTMLTextAreaElement && element !== keyInput ||
+    element instanceof HTMLInputElement && !['checkbox', 'button', 'range', 'radio'].includes(element.type);
+}
+document.addEventListener('focusin', (event) => {
+  if (isTextField(event.target)) screenHasKeys = false;
+});
+function keysBackToScreen(event) {
+  const control = event.target.closest?.('button, input[type=checkbox], input[type=range], select, summary');
+  if (!control || !screenHasKeys) return;
+  // The control has acted on this click or change by now (the document hears it last).
+  keyInput.focus({preventScroll: true});
+}
+document.addEventListener('click', keysBackToScreen);
+document.addEventListener('change', keysBackToScreen);
 
 // ------------------------------------------------------------------ files
 
@@ -594,10 +780,20 @@ addEventListener('drop', (event) => {
 
 $('sample').onchange = () => startGeneByName($('sample').value);
 $('restart').onclick = () => { if (run) startRun(run.fileName, run.bytes); };
-$('download-log').onclick = () => {
-  if (worker && run && !run.ended) worker.postMessage({type: 'record-log'});
-  else if (lastLog) download('KIROKU.DAT', lastLog);
-  else statusLine.textContent = 'No run has recorded yet.';
+$('download-log').onclick = async () => {
+  if (worker && run && !run.ended) {
+    worker.postMessage({type: 'record-log'});
+  } else if (lastLog && lastLog.fileName) {
+    try {
+      download('KIROKU.DAT', await recordLogFile(lastLog.fileName));
+    } catch (error) {
+      showFailure(`The record log could not be read: ${error}`);
+    }
+  } else if (lastLog) {
+    download('KIROKU.DAT', lastLog.bytes);
+  } else {
+    statusLine.textContent = 'No run has recorded yet.';
+  }
 };
 
 // ------------------------------------------------------------------ pace and sound controls
@@ -623,11 +819,12 @@ $('pause').onclick = () => {
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
 
 // F5 and Pause pause or resume, F6 runs one trial (pausing a running evolution first), F7 and
-// F8 step the pace down and up. True when the key was one of them.
-function windowKey(key) {
+// F8 step the pace down and up. True when the key was one of them. As in the window, holding
+// the pause key toggles once; stepping and the pace keys repeat.
+function windowKey(key, repeat = false) {
   const paused = $('pause').dataset.paused === '1';
   if (key === 'Pause' || key === 'F5') {
-    $('pause').click();
+    if (!repeat) $('pause').click();
   } else if (key === 'F6') {
     if (paused) $('step').click(); else $('pause').click();
   } else if (key === 'F7' || key === 'F8') {
@@ -641,7 +838,9 @@ function windowKey(key) {
   }
   return true;
 }
-$('mute').checked = hookMode ? params.get('mute') !== '0' : localStorage.getItem('codon-garden.mute') === '1';
+// Muted until the visitor turns the sound on: the bell rings at every acceptance, and sound
+// also holds the run to the bell's pace.
+$('mute').checked = hookMode ? params.get('mute') !== '0' : localStorage.getItem('codon-garden.mute') !== '0';
 $('mute').onchange = () => {
   if (!hookMode) localStorage.setItem('codon-garden.mute', $('mute').checked ? '1' : '0');
   if (worker) worker.postMessage({type: 'mute', muted: $('mute').checked});
@@ -652,18 +851,31 @@ for (const control of document.querySelectorAll('button, select, input')) {
 
 // ------------------------------------------------------------------ start-up
 
+// The newest few recovery copies of earlier runs, each with its gene, time and life value. Read
+// before this page's own run starts, so that the run that starts by itself is never among them.
+const recoveryOffered = 5;
 async function offerRecovery() {
-  let copy = null;
+  let copies = [];
   try {
-    copy = await storage.getRecovery();
+    copies = await storage.allRecovery();
   } catch (error) {
-    console.warn('recovery copy unavailable:', error);
+    console.warn('recovery copies unavailable:', error);
   }
-  if (!copy) return;
-  const button = $('resume-recovery');
-  button.textContent = `Resume ${copy.fileName} from the recovery copy (${new Date(copy.time).toLocaleString()})`;
-  button.onclick = () => startRun(copy.fileName, copy.bytes);
-  $('recovery').hidden = false;
+  copies.sort((a, b) => b.time - a.time);
+  const list = $('recovery-list');
+  list.replaceChildren();
+  for (const copy of copies.slice(0, recoveryOffered)) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.runId = copy.runId;
+    const trials = copy.trial ? `, ${copy.trial.toLocaleString('en')} trials` : '';
+    button.textContent = `Resume ${copy.fileName} (life ${copy.lifeValue}${trials}, ${new Date(copy.time).toLocaleString()})`;
+    button.onclick = () => startRun(copy.fileName, copy.bytes);
+    item.append(button);
+    list.append(item);
+  }
+  $('recovery').hidden = copies.length === 0;
 }
 
 async function main() {
@@ -691,7 +903,8 @@ async function main() {
     if (params.has('keys')) extra.keyScript = new TextDecoder().decode(await fetchBytes(new URL(params.get('keys'), location.href)));
   } else {
     showSaved();
-    offerRecovery();
+    await offerRecovery();
+    removeOldRecordLogs();
   }
   await startGeneByName(gene, extra);
 }

@@ -6,6 +6,8 @@
 importScripts('codon-garden.js');
 
 const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64, lineage: 128};
+// {key, repeat}: the key as UTF-8 text (a control key as its byte), and whether the keyboard
+// repeated it.
 const keys = [];
 // The panel's lineage requests, as the program reads them: "show I", "branch I", "save I NAME".
 const lineageCommands = [];
@@ -45,6 +47,81 @@ function readFile(name) {
   }
 }
 
+// The record log, written where the program writes it: into a file of the Origin Private File
+// System through a synchronous handle, in chunks, so that a log of any length takes no more of
+// the worker's memory than one chunk. Without that storage it stays in the program's own files.
+const logChunkBytes = 1 << 20;
+const recordLog = {
+  directory: null,
+  fileName: null,   // this run's log in the storage
+  handle: null,
+  stream: null,     // the program's open log, whose bytes the handle holds
+  size: 0,          // bytes in the storage
+  chunk: new Uint8Array(logChunkBytes),
+  pending: 0,       // bytes in the chunk, not yet in the storage
+  opened: false,
+};
+// errno values as the program's C library numbers them.
+const errnoIo = 29;
+
+async function openRecordLog(runId) {
+  try {
+    recordLog.directory = await navigator.storage.getDirectory();
+    recordLog.fileName = `kiroku-${runId}.dat`;
+    const file = await recordLog.directory.getFileHandle(recordLog.fileName, {create: true});
+    recordLog.handle = await file.createSyncAccessHandle();
+    recordLog.handle.truncate(0);
+  } catch (error) {
+    console.warn('the record log stays in memory: no file storage for it:', error);
+    recordLog.handle = null;
+  }
+}
+
+function flushRecordLog() {
+  if (!recordLog.handle || recordLog.pending === 0) return;
+  const written = recordLog.handle.write(recordLog.chunk.subarray(0, recordLog.pending), {at: recordLog.size});
+  recordLog.size += written;
+  recordLog.pending = 0;
+}
+
+function recordLogBytes() {
+  return recordLog.handle ? recordLog.size + recordLog.pending : (readFile('KIROKU.DAT')?.length ?? 0);
+}
+
+// A copy of the log so far, made in chunks, for a download while the run goes on; its file name.
+function copyRecordLog() {
+  flushRecordLog();
+  recordLog.handle.flush();
+  const copyName = recordLog.fileName.replace(/\.dat$/, '-copy.dat');
+  return recordLog.directory.getFileHandle(copyName, {create: true})
+    .then((file) => file.createSyncAccessHandle())
+    .then((copy) => {
+      copy.truncate(0);
+      // The run may have written more meanwhile; the copy ends at a whole record either way,
+      // since every write is a whole record.
+      flushRecordLog();
+      const piece = new Uint8Array(4 << 20);
+      for (let at = 0; at < recordLog.size;) {
+        const read = recordLog.handle.read(piece.subarray(0, Math.min(piece.length, recordLog.size - at)), {at});
+        if (read <= 0) break;
+        copy.write(piece.subarray(0, read), {at});
+        at += read;
+      }
+      const size = copy.getSize();
+      copy.flush();
+      copy.close();
+      return {fileName: copyName, size};
+    });
+}
+
+function closeRecordLog() {
+  if (!recordLog.handle) return;
+  flushRecordLog();
+  recordLog.handle.flush();
+  recordLog.handle.close();
+  recordLog.handle = null;
+}
+
 function transferOf(message) {
   return message.bytes ? [message.bytes.buffer] : [];
 }
@@ -80,27 +157,69 @@ self.codonHost = {
   takeLineageCommand() {
     return lineageCommands.length ? lineageCommands.shift() : null;
   },
-  postFrame(rgba, width, height, trial, final) {
-    self.postMessage({type: 'frame', rgba, width, height, trial, final}, [rgba.buffer]);
+  postFrame(rgb, width, height, trial, final) {
+    self.postMessage({type: 'frame', rgb, width, height, trial, final, recordLogBytes: recordLog.opened ? recordLogBytes() : null},
+                     [rgb.buffer]);
+  },
+  // The program's write call for its record log: the bytes are a view of its memory, valid only
+  // during the call. Returns the bytes taken, or a negative errno.
+  writeRecordLog(descriptor, bytes) {
+    const stream = module.FS.getStream(descriptor);
+    recordLog.opened = true;
+    if (!recordLog.handle) return module.FS.write(stream, bytes, 0, bytes.length);
+    try {
+      // A log opened again (K after K) starts over, as the program's open empties the file.
+      if (stream !== recordLog.stream) {
+        recordLog.stream = stream;
+        recordLog.pending = 0;
+        recordLog.size = 0;
+        recordLog.handle.truncate(0);
+      }
+      if (recordLog.pending + bytes.length > recordLog.chunk.length) flushRecordLog();
+      if (bytes.length > recordLog.chunk.length) {
+        recordLog.size += recordLog.handle.write(bytes, {at: recordLog.size});
+      } else {
+        recordLog.chunk.set(bytes, recordLog.pending);
+        recordLog.pending += bytes.length;
+      }
+      return bytes.length;
+    } catch (error) {
+      console.warn('the record log could not be written:', error);
+      return -errnoIo;
+    }
   },
   post(message) {
     self.postMessage(message, transferOf(message));
   },
   finished(status, textDump) {
-    finishedMessage = {type: 'finished', status, textDump, recordLog: readFile('KIROKU.DAT')};
+    const inStorage = !!recordLog.handle;
+    closeRecordLog();
+    // The log is in the storage under its file name, or (without that storage) its bytes come along.
+    finishedMessage = {
+      type: 'finished', status, textDump,
+      recordLogFile: inStorage && recordLog.opened ? recordLog.fileName : null,
+      recordLog: inStorage ? null : readFile('KIROKU.DAT'),
+      recordLogBytes: recordLog.opened ? recordLog.size : 0,
+    };
     self.postMessage(finishedMessage);
   },
 };
 
-function start(message) {
+async function start(message) {
+  await openRecordLog(message.runId);
   const args = [];
+  if (message.keepRecovery === false) args.push('--no-recovery');
   if (message.trials !== undefined && message.trials !== null) args.push('--trials', String(message.trials));
   if (message.keyScript !== undefined && message.keyScript !== null) args.push('--keys', '/keys.txt');
   args.push(message.fileName);
   const options = {
     arguments: args,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The program's warnings (a gene file whose lines end in LF alone) are shown on the page.
+    printErr: (text) => {
+      console.warn(text);
+      self.postMessage({type: 'warning', message: text.replace(/^codon-garden: (warning: )?/, '')});
+    },
     onAbort: (what) => self.postMessage({type: 'failure', message: 'the program stopped: ' + what}),
     preRun: [() => {
       const FS = options.FS;
@@ -147,11 +266,15 @@ self.onmessage = (event) => {
     case 'break':
       breakPending = true;
       break;
-    case 'record-log': {
-      const bytes = finishedMessage ? finishedMessage.recordLog : readFile('KIROKU.DAT');
-      self.postMessage({type: 'record-log', bytes: bytes ? bytes.slice() : null, id: message.id});
+    case 'record-log':
+      if (recordLog.handle && recordLog.opened) {
+        copyRecordLog().then((copy) => self.postMessage({type: 'record-log', ...copy}),
+                             (error) => self.postMessage({type: 'failure', message: `the record log could not be copied: ${error}`}));
+      } else {
+        const bytes = recordLog.opened ? readFile('KIROKU.DAT') : null;
+        self.postMessage({type: 'record-log', bytes: bytes ? bytes.slice() : null});
+      }
       break;
-    }
   }
   wakeProgram();
 };

@@ -5,6 +5,7 @@
 
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
+#include "frontends/shared/recovery_policy.h"
 #include "recovery/recovery_folder.h"
 
 namespace codon {
@@ -12,7 +13,7 @@ namespace codon {
 RecoveryKeeping::RecoveryKeeping(bool wanted) {
     if (!wanted) return;
     if (std::optional<std::filesystem::path> folder = recoveryFolderFromEnvironment()) {
-        copy_ = std::make_unique<RecoveryCopy>(*folder);
+        copy_ = std::make_unique<RecoveryCopy>(*folder, recoveryCopyInterval);
     } else {
         std::fputs("codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
                    "a folder\n",

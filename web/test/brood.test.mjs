@@ -5,7 +5,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
-import {launchBrowser, openPage, runNative, startServer} from './harness.mjs';
+import {launchBrowser, openPage, recordLogOf, runNative, startServer} from './harness.mjs';
 
 let browser;
 let site;
@@ -55,7 +55,7 @@ test('a tap on a tile of the brood picks it, as PICK does in a key script', asyn
   await page.waitForFunction(() => document.getElementById('brood').hidden, {timeout: 30000});
   await page.evaluate(() => worker.postMessage({type: 'break'}));
   await page.waitForFunction(() => document.title === 'done', {timeout: 60000});
-  const recordLog = Buffer.from(await page.$eval('#record-log', (element) => element.textContent), 'latin1');
+  const recordLog = await recordLogOf(page);
 
   const native = runNative(path.join(site.casesRoot, 'brood-native'), 'NUKL.DNA',
     `1 K\n${first} BREED\n${first} PICK 3\n${first} BREED\n`, first + 2);

@@ -2,7 +2,7 @@
 // headless Debian Chromium, runs of the native headless program, and PNG reading.
 import {spawnSync} from 'node:child_process';
 import {createServer} from 'node:http';
-import {mkdtempSync, mkdirSync, readFileSync, statSync, copyFileSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, mkdirSync, readFileSync, readdirSync, statSync, copyFileSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {inflateSync} from 'node:zlib';
@@ -175,10 +175,44 @@ export async function canvasRgb(page) {
   return {width: rgba.width, height: rgba.height, rgb};
 }
 
+// The record log a scripted run left, handed over in pieces, so that a log of any size comes
+// across (one text of hundreds of megabytes would not).
+export async function recordLogOf(page, pieceBytes = 16 << 20) {
+  const size = Number(await page.$eval('#record-log', (element) => element.dataset.size));
+  const pieces = [];
+  for (let offset = 0; offset < size; offset += pieceBytes) {
+    const text = await page.evaluate((at, length) => recordLogPiece(at, length), offset, pieceBytes);
+    pieces.push(Buffer.from(text, 'latin1'));
+  }
+  return Buffer.concat(pieces);
+}
+
+// The memory of the browser's renderer processes (the pages and their workers), in bytes: each
+// process's proportional share (Pss), so that libraries they share are counted once.
+export function rendererMemoryBytes(browser) {
+  const browserPid = browser.process().pid;
+  let total = 0;
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'latin1');
+      if (!command.includes('--type=renderer')) continue;
+      const status = readFileSync(`/proc/${entry}/status`, 'latin1');
+      const parent = Number(/^PPid:\s*(\d+)/m.exec(status)[1]);
+      const grandparent = Number(/^PPid:\s*(\d+)/m.exec(readFileSync(`/proc/${parent}/status`, 'latin1'))[1]);
+      if (parent !== browserPid && grandparent !== browserPid) continue;
+      total += Number(/^Pss:\s*(\d+) kB/m.exec(readFileSync(`/proc/${entry}/smaps_rollup`, 'latin1'))[1]) * 1024;
+    } catch (error) {
+      // The process ended while being read.
+    }
+  }
+  return total;
+}
+
 // The genes the page keeps in its storage, by file name, as bytes.
 export async function storedGenes(page) {
   const entries = await page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open('codon-garden', 1);
+    const request = indexedDB.open('codon-garden');
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const all = request.result.transaction('saved', 'readonly').objectStore('saved').getAll();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {
-  canvasRgb, catchDownloads, downloaded, firstDifference, launchBrowser, openPage, root, runNative,
+  canvasRgb, catchDownloads, downloaded, firstDifference, launchBrowser, openPage, recordLogOf, root, runNative,
   startServer, storedGenes,
 } from './harness.mjs';
 
@@ -56,7 +56,7 @@ describe('a scripted run matches the native headless program', () => {
         `${site.origin}/?gene=${row.address}&keys=/cases/${index}/keys.txt&trials=${row.trials}`);
       await waitForDone(page);
       const textDump = await page.$eval('#text-dump', (element) => element.textContent);
-      const recordLog = Buffer.from(await page.$eval('#record-log', (element) => element.textContent), 'latin1');
+      const recordLog = await recordLogOf(page);
       assert.equal(textDump, native.textDump);
       assert.ok(native.recordLog.length > 0, 'the script records');
       assert.ok(recordLog.equals(native.recordLog), `record logs differ: ${recordLog.length} vs ${native.recordLog.length} bytes`);
@@ -131,7 +131,6 @@ describe('the page as a visitor uses it', () => {
 describe('the insight panel', () => {
   test('shows the run\'s tallies and plots its course while it is open', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
-    await page.click('#mute');
     await page.click('#insight summary');
     await page.waitForFunction(() => document.querySelectorAll('#insight-kinds tbody tr').length === 5 &&
                                      /TOTEM: \d+ trials/.test(document.getElementById('insight-summary').textContent),
@@ -160,7 +159,6 @@ describe('the lineage in the insight panel', () => {
     const loadedAge = Number(/^AGE=\s*(-?\d+)/m.exec(geneFile)[1]);
     const downloads = await catchDownloads(browser);
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
-    await page.click('#mute');
     await page.click('#insight summary');
     const referenceGeneration = () => page.$eval('#insight-summary', (element) =>
       Number(/reference of generation (-?\d+)/.exec(element.textContent)?.[1]));

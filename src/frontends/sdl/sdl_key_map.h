@@ -1,13 +1,11 @@
 // How the window's keyboard becomes the program's key codes: keys that SDL reports as presses,
-// the break key, and typed text turned into Shift-JIS keys.
+// the break key and the window's own commands (typed text is frontends/shared/typed_keys.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace codon {
 
@@ -28,9 +26,5 @@ std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 mo
 // Whether holding the key repeats the command: stepping and changing the pace do, the toggles
 // act once per press.
 bool commandRepeats(WindowCommand command);
-
-// Each character of the typed UTF-8 text as one key in Shift-JIS; characters that code page 932
-// cannot hold, control characters and broken UTF-8 are dropped.
-std::vector<std::string> keysForTypedText(std::string_view utf8);
 
 }  // namespace codon

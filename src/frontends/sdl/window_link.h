@@ -14,7 +14,7 @@
 #include <string>
 
 #include "machine/graphics_plane.h"
-#include "frontends/sdl/sdl_held_keys.h"
+#include "frontends/shared/held_keys.h"
 #include "machine/text_screen.h"
 
 namespace codon {

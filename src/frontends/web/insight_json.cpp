@@ -1,113 +1,91 @@
-// The insight snapshot written as JSON for the page.
+// The insight snapshot written as JSON for the page, by nlohmann-json, so that the text is
+// always sound JSON: a number that is not finite is written as null.
 #include "frontends/web/insight_json.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
-#include "mutation/mutation.h"
+#include <nlohmann/json.hpp>
+
 #include "machine/charset.h"
+#include "mutation/mutation.h"
 
 namespace codon {
 namespace {
 
-void appendString(std::string& out, const std::string& utf8) {
-    out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
+// Insertion order, so that the fields come as the header lists them.
+using Json = nlohmann::ordered_json;
 
-// Shortest text that reads back as the same single-precision value.
-void appendFloat(std::string& out, float value) {
+// The single-precision value as the double its nine significant digits give, so that the page
+// reads back exactly the float the program has (0.1f is 0.100000001, not 0.1 nor
+// 0.10000000149011612). NaN and the infinities become null.
+Json floatValue(float value) {
+    if (!std::isfinite(value)) return nullptr;
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    out += text;
+    const double shortest = std::strtod(text, nullptr);
+    // Whole values stay integers in the text ("2804", not "2804.0").
+    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 9.0e15) return static_cast<std::int64_t>(shortest);
+    return shortest;
 }
 
-void appendTerms(std::string& out, const LifeValueTerms& terms) {
-    out += ",\"terms\":{\"block\":" + std::to_string(terms.blockTerm);
-    out += ",\"symmetry\":" + std::to_string(terms.symmetryTerm);
-    out += ",\"border\":";
-    out += terms.reachesBorder ? "true}" : "false}";
+Json termsValue(const LifeValueTerms& terms) {
+    return Json{{"block", terms.blockTerm}, {"symmetry", terms.symmetryTerm}, {"border", terms.reachesBorder}};
 }
 
-void appendIndividual(std::string& out, std::int32_t generation, float lifeValue, std::size_t length,
-                      const std::optional<LifeValueTerms>& terms) {
-    out += "{\"generation\":" + std::to_string(generation);
-    out += ",\"lifeValue\":";
-    appendFloat(out, lifeValue);
-    out += ",\"length\":" + std::to_string(length);
-    if (terms) appendTerms(out, *terms);
-    out += '}';
+Json individualValue(std::int32_t generation, float lifeValue, std::size_t length,
+                     const std::optional<LifeValueTerms>& terms) {
+    Json individual{{"generation", generation}, {"lifeValue", floatValue(lifeValue)}, {"length", length}};
+    if (terms) individual["terms"] = termsValue(*terms);
+    return individual;
 }
+
+// Invalid UTF-8 (from a name code page 932 could not hold) is replaced, never thrown over.
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace
 
 std::string insightJson(const InsightSnapshot& snapshot, const InsightExtras& extras) {
-    std::string out = "{\"gene\":";
-    appendString(out, shiftJisToUtf8(snapshot.geneName));
-    out += ",\"recording\":";
-    out += snapshot.recording ? "true" : "false";
-    out += ",\"trials\":" + std::to_string(snapshot.trials);
-    out += ",\"acceptances\":" + std::to_string(snapshot.acceptances);
-    out += ",\"kinds\":[";
+    Json out;
+    out["gene"] = shiftJisToUtf8(snapshot.geneName);
+    out["recording"] = snapshot.recording;
+    out["trials"] = snapshot.trials;
+    out["acceptances"] = snapshot.acceptances;
+    Json kinds = Json::array();
     for (std::size_t i = 0; i < snapshot.kinds.size(); ++i) {
-        if (i > 0) out += ',';
-        out += "{\"label\":";
-        appendString(out, shiftJisToUtf8(mutationLabel(static_cast<MutationKind>(i + 1))));
-        out += ",\"tried\":" + std::to_string(snapshot.kinds[i].tried);
-        out += ",\"accepted\":" + std::to_string(snapshot.kinds[i].accepted) + "}";
+        kinds.push_back(Json{{"label", shiftJisToUtf8(mutationLabel(static_cast<MutationKind>(i + 1)))},
+                             {"tried", snapshot.kinds[i].tried},
+                             {"accepted", snapshot.kinds[i].accepted}});
     }
-    out += "],\"reference\":";
-    appendIndividual(out, snapshot.referenceGeneration, snapshot.referenceLifeValue, snapshot.referenceDna.size(),
-                     extras.referenceTerms);
-    out += ",\"mutant\":";
-    if (snapshot.mutantKnown) {
-        appendIndividual(out, snapshot.mutantGeneration, snapshot.mutantLifeValue, snapshot.mutantDna.size(),
-                         extras.mutantTerms);
-    } else {
-        out += "null";
+    out["kinds"] = std::move(kinds);
+    out["reference"] = individualValue(snapshot.referenceGeneration, snapshot.referenceLifeValue,
+                                       snapshot.referenceDna.size(), extras.referenceTerms);
+    out["mutant"] = snapshot.mutantKnown ? individualValue(snapshot.mutantGeneration, snapshot.mutantLifeValue,
+                                                           snapshot.mutantDna.size(), extras.mutantTerms)
+                                         : Json(nullptr);
+    out["lineage"] = Json{{"size", extras.lineageSize}, {"current", extras.lineageCurrent}};
+    Json series = Json::array();
+    for (const SeriesPoint& point : snapshot.series) {
+        series.push_back(Json::array({point.generation, floatValue(point.lifeValue), point.dnaLength}));
     }
-    out += ",\"lineage\":{\"size\":" + std::to_string(extras.lineageSize);
-    out += ",\"current\":" + std::to_string(extras.lineageCurrent) + "}";
-    out += ",\"series\":[";
-    for (std::size_t i = 0; i < snapshot.series.size(); ++i) {
-        const SeriesPoint& point = snapshot.series[i];
-        if (i > 0) out += ',';
-        out += '[' + std::to_string(point.generation) + ',';
-        appendFloat(out, point.lifeValue);
-        out += ',' + std::to_string(point.dnaLength) + ']';
-    }
-    out += "]}";
-    return out;
+    out["series"] = std::move(series);
+    return dump(out);
 }
 
 std::string individualJson(std::size_t index, std::size_t parent, const HistoryEntry& entry,
                            const std::string& dna, const LifeValueTerms& terms) {
-    std::string out = "{\"index\":" + std::to_string(index);
-    out += ",\"parent\":" + std::to_string(parent);
-    out += ",\"generation\":" + std::to_string(entry.birthGeneration);
-    out += ",\"lifeValue\":";
-    appendFloat(out, entry.lifeValue);
-    out += ",\"length\":" + std::to_string(entry.dnaLength);
-    out += ",\"randomState\":" + std::to_string(entry.randomState);
-    out += entry.pickedByHand ? ",\"picked\":true" : ",\"picked\":false";
-    out += ",\"dna\":";
-    // A DNA text is letters only; the escaping keeps the JSON sound whatever it holds.
-    appendString(out, dna);
-    appendTerms(out, terms);
-    out += '}';
-    return out;
+    Json out{{"index", index},
+             {"parent", parent},
+             {"generation", entry.birthGeneration},
+             {"lifeValue", floatValue(entry.lifeValue)},
+             {"length", entry.dnaLength},
+             {"randomState", entry.randomState},
+             {"picked", entry.pickedByHand},
+             // A DNA text is letters only; the library escapes whatever it holds.
+             {"dna", dna}};
+    out["terms"] = termsValue(terms);
+    return dump(out);
 }
 
 }  // namespace codon

@@ -2,9 +2,12 @@
 // worker's JavaScript, which talks to the page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "frontends/shared/held_keys.h"
 
 namespace codon::web {
 
@@ -21,30 +24,39 @@ constexpr int lineage = 128;   // the panel has lineage requests waiting (takeLi
 }  // namespace request
 
 // Gives the worker's event loop a turn: it returns after about ms milliseconds, or sooner when
-// a message from the page arrives.
+// a message from the page arrives. The page's messages (keys, requests) land only in these
+// turns, so what the calls below return changes only across one.
 void yieldToBrowser(int ms);
 // The requests as bits; a step and a frame request are taken by reading them.
 int takeRequests();
 // 0 for unlimited.
 int trialsPerSecond();
-// The next key the page has passed on as a UTF-8 text (a control key as its one byte); empty
-// when none waits.
-std::string takeTypedKey();
+// The next key the page has passed on as a UTF-8 text (a control key as its one byte), and
+// whether the keyboard repeated it; empty bytes when none waits.
+TypedKey takeTypedKey();
 double nowMs();
 // The next lineage request of the panel ("show I", "branch I", "save I NAME", UTF-8); empty
 // when none waits.
 std::string takeLineageCommand();
 
-void postFrame(const std::uint8_t* rgba, int width, int height, std::int64_t trial, bool final);
+// The screen as RGB, three bytes a pixel, rows top to bottom.
+void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t trial, bool final);
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();
 void postInsight(std::string_view json);
 // One individual of the lineage, with its creature's picture.
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height);
-void postFailure(std::string_view utf8Message);
-// A gene file to keep: the recovery copy of the reference, or a file Save has written.
-void postGeneFile(bool saved, std::string_view fileNameUtf8, std::string_view bytes);
+// The screen's message, and its English words when it is one of the program's failures.
+void postFailure(std::string_view utf8Message, std::string_view english = {});
+// A file Save or save-as has written, for the page to keep.
+void postSavedFile(std::string_view fileNameUtf8, std::string_view bytes);
+// The recovery copy of the reference, with what the page's offer to resume it shows.
+void postRecoveryCopy(std::string_view fileNameUtf8, std::string_view bytes, float lifeValue,
+                      std::int64_t trial);
+void postTitle(std::string_view utf8Title);
+// Record log writes go to the page's storage through the worker, not into memory.
+long writeRecordLog(int descriptor, const void* bytes, std::size_t size);
 void postRecording(bool recording);
 void postFinished(int exitStatus, std::string_view textDumpUtf8);
 

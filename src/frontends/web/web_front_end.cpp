@@ -2,6 +2,7 @@
 #include "frontends/web/web_front_end.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <charconv>
 #include <iterator>
@@ -17,7 +18,8 @@
 #include "evolution/platform_hooks.h"
 #include "machine/text_screen.h"
 #include "frontends/web/insight_json.h"
-#include "frontends/web/typed_key.h"
+#include "frontends/shared/failure_words.h"
+#include "frontends/shared/typed_keys.h"
 #include "frontends/web/web_brood.h"
 #include "frontends/web/web_bridge.h"
 
@@ -27,28 +29,66 @@ namespace {
 // Keys and pace changes reach the worker only while it gives the browser a turn: often enough
 // that typing feels immediate, seldom enough that the turns cost the run little.
 constexpr double yieldEveryMs = 8;
+// The clock is read about this often while the run goes freely: reading it at every call costs
+// a trial of a short gene a good part of its time.
+constexpr double clockReadEveryMs = 1;
+constexpr int mostCallsBetweenClockReads = 4096;
 // The longest single sleep while waiting, so that the page's requests are served promptly.
 constexpr int longestWaitMs = 16;
 constexpr double bellLengthMs = 100;
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script,
-                         std::filesystem::path folder)
-    : screen_(screen), plane_(plane), script_(std::move(script)), folder_(std::move(folder)) {
-    lastYieldMs_ = web::nowMs();
+                         std::filesystem::path folder, bool keepRecovery)
+    : screen_(screen), plane_(plane), script_(std::move(script)), folder_(std::move(folder)),
+      keepRecovery_(keepRecovery) {
+    readClock();
+    lastYieldMs_ = nowMs_;
+    // The page's start message has set the controls' state before the program started.
+    takeRequests();
 }
 
-void WebFrontEnd::service() {
-    const double now = web::nowMs();
-    if (now - lastYieldMs_ >= yieldEveryMs) {
-        web::yieldToBrowser(0);
-        lastYieldMs_ = web::nowMs();
+WebFrontEnd::Clock::time_point WebFrontEnd::clockNow() const {
+    return Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(nowMs_));
+}
+
+void WebFrontEnd::readClock() {
+    nowMs_ = web::nowMs();
+    // As many calls between reads as keep them about clockReadEveryMs apart.
+    const double since = nowMs_ - lastClockReadMs_;
+    if (since < clockReadEveryMs / 2 && callsBetweenClockReads_ < mostCallsBetweenClockReads) {
+        callsBetweenClockReads_ *= 2;
+    } else if (since > clockReadEveryMs * 2 && callsBetweenClockReads_ > 1) {
+        callsBetweenClockReads_ /= 2;
     }
+    lastClockReadMs_ = nowMs_;
+    callsUntilClockRead_ = callsBetweenClockReads_;
+}
+
+void WebFrontEnd::service(bool readClockNow) {
+    if (!readClockNow && --callsUntilClockRead_ > 0) return;
+    readClock();
+    if (nowMs_ - lastYieldMs_ >= yieldEveryMs) yieldFor(0);
+    serveTimers();
+}
+
+void WebFrontEnd::yieldFor(int ms) {
+    web::yieldToBrowser(ms);
+    readClock();
+    lastYieldMs_ = nowMs_;
+    takeRequests();
+}
+
+void WebFrontEnd::takeRequests() {
     const int requests = web::takeRequests();
     muted_ = (requests & web::request::mute) != 0;
-    pace_.setPaused((requests & web::request::paused) != 0);
-    if (requests & web::request::step) pace_.requestStep();
-    pace_.setRate(web::trialsPerSecond());
+    const Clock::time_point now = clockNow();
+    pace_.setPaused((requests & web::request::paused) != 0, now);
+    if (requests & web::request::step) pace_.apply(PaceCommand::step, now);
+    pace_.setTrialsPerSecond(web::trialsPerSecond(), now);
+    for (TypedKey typed = web::takeTypedKey(); !typed.bytes.empty(); typed = web::takeTypedKey()) {
+        if (std::optional<std::string> key = keyForTypedText(typed.bytes)) keys_.push_back(TypedKey{std::move(*key), typed.repeat});
+    }
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
     if ((requests & web::request::insight) && insight_) sendInsight();
     if (requests & web::request::lineage) serveLineage();
@@ -60,6 +100,28 @@ void WebFrontEnd::service() {
             web::postFrameUnchanged();
         }
     }
+}
+
+void WebFrontEnd::serveTimers() {
+    const Clock::time_point now = clockNow();
+    if (keepRecovery_ && recoverySchedule_.due(now)) sendRecoveryCopy();
+    if (now >= notice_.endsAt()) sendTitle();
+}
+
+void WebFrontEnd::sendRecoveryCopy() {
+    // The reference as Save would write it, under its own name.
+    web::postRecoveryCopy(shiftJisToUtf8(recoveryRecord_.geneName + ".DNA"),
+                          geneFileBytes(recoveryRecord_.birthGeneration, recoveryRecord_.parentName,
+                                        recoveryRecord_.dna),
+                          recoveryLifeValue_, currentTrial_);
+    recoverySchedule_.kept(clockNow());
+}
+
+void WebFrontEnd::sendTitle() {
+    const std::string title = windowTitle(titleName_, notice_.current(clockNow()), false);
+    if (title == titleSent_) return;
+    web::postTitle(title);
+    titleSent_ = title;
 }
 
 void WebFrontEnd::sendInsight() {
@@ -136,9 +198,9 @@ void WebFrontEnd::broodChanged(const Brood* brood) {
 
 void WebFrontEnd::awaitChoice() {
     noteDrawn();
-    service();
-    web::yieldToBrowser(longestWaitMs);
-    lastYieldMs_ = web::nowMs();
+    service(true);
+    // The page's tap arrives as a lineage command, served from the browser's turn.
+    yieldFor(longestWaitMs);
 }
 
 void WebFrontEnd::serveLineage() {
@@ -196,20 +258,14 @@ void WebFrontEnd::sendSavedFile(const std::string& fileName) {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file) return;
-    web::postGeneFile(true, fileName, bytes);
+    web::postSavedFile(fileName, bytes);
 }
 
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
+    // Sent as the composition gives it, three bytes a pixel: the page widens it to the canvas's
+    // four, on its own thread rather than the run's.
     const RgbImage image = composeScreen(screen_, plane_, blinkLit);
-    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-    rgba_.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        rgba_[i * 4] = image.rgb[i * 3];
-        rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
-        rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
-        rgba_[i * 4 + 3] = 255;
-    }
-    web::postFrame(rgba_.data(), image.width, image.height, currentTrial_, final);
+    web::postFrame(image.rgb.data(), image.width, image.height, currentTrial_, final);
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;
     frameBlinks_ = false;
@@ -223,95 +279,111 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
     }
 }
 
-void WebFrontEnd::gatherKeys() {
-    for (std::string typed = web::takeTypedKey(); !typed.empty(); typed = web::takeTypedKey()) {
-        if (std::optional<std::string> key = keyForTypedText(typed)) keys_.push_back(std::move(*key));
-    }
-    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(std::move(*key));
+void WebFrontEnd::gatherScriptKeys() {
+    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(TypedKey{std::move(*key), false});
 }
 
-std::optional<std::string> WebFrontEnd::takeKey() {
-    if (keys_.empty()) return std::nullopt;
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+std::optional<std::string> WebFrontEnd::takeKey(KeyContext context) {
+    while (!keys_.empty()) {
+        TypedKey key = std::move(keys_.front());
+        keys_.pop_front();
+        if (keyCounts(key, context)) return std::move(key.bytes);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> WebFrontEnd::pollKey() {
     noteDrawn();
     service();
-    gatherKeys();
-    return takeKey();
+    gatherScriptKeys();
+    return takeKey(KeyContext::topLevel);
 }
 
 std::string WebFrontEnd::waitKey() {
     noteDrawn();
+    service(true);
     for (;;) {
-        service();
-        gatherKeys();
-        if (std::optional<std::string> key = takeKey()) return *key;
+        gatherScriptKeys();
+        if (std::optional<std::string> key = takeKey(KeyContext::dialog)) return *key;
         if (std::optional<std::string> key = script_.takeNextKey()) return *key;
-        web::yieldToBrowser(longestWaitMs);
-        lastYieldMs_ = web::nowMs();
+        yieldFor(longestWaitMs);
+        serveTimers();
     }
 }
 
 void WebFrontEnd::ringBell() {
     noteDrawn();
-    web::postBell();
     service();
     if (muted_) return;
+    web::postBell();
     // The page plays each beep at once; the program keeps the window's rhythm of one beep
     // after another.
+    readClock();
     for (;;) {
-        const double left = bellEndsMs_ - web::nowMs();
+        const double left = bellEndsMs_ - nowMs_;
         if (left <= 0) break;
-        web::yieldToBrowser(static_cast<int>(std::min<double>(left, longestWaitMs)) + 1);
-        lastYieldMs_ = web::nowMs();
-        service();
+        yieldFor(static_cast<int>(std::min<double>(left, longestWaitMs)) + 1);
+        serveTimers();
         if (muted_) break;
     }
-    bellEndsMs_ = web::nowMs() + bellLengthMs;
+    bellEndsMs_ = nowMs_ + bellLengthMs;
 }
 
 void WebFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     noteDrawn();
-    web::postFailure(shiftJisToUtf8(shiftJisMessage));
+    web::postFailure(shiftJisToUtf8(shiftJisMessage), failureInEnglish(shiftJisMessage));
 }
 
 void WebFrontEnd::trialStarting(std::int64_t trial) {
     currentTrial_ = trial;
     noteDrawn();
+    // A run going freely needs no clock to start its trial.
+    service(!pace_.runsFreely());
     for (;;) {
-        service();
-        const double wait = pace_.waitMs(web::nowMs());
-        if (wait == 0) break;
+        const PaceControl::Turn turn = pace_.turn(clockNow());
+        if (turn.go) break;
         // Breed pressed while paused: the brood is made at the step between trials.
         if (requests_ && requests_->breedingWaiting()) return;
-        web::yieldToBrowser(wait < 0 ? longestWaitMs : static_cast<int>(std::min<double>(wait, longestWaitMs)));
-        lastYieldMs_ = web::nowMs();
+        const double waitMs = turn.notBefore == Clock::time_point::max()
+                                  ? longestWaitMs
+                                  : std::chrono::duration<double, std::milli>(turn.notBefore - clockNow()).count();
+        yieldFor(static_cast<int>(std::clamp<double>(waitMs, 0, longestWaitMs)));
+        serveTimers();
     }
-    pace_.trialStarted(web::nowMs());
+    pace_.trialStarted(clockNow());
 }
 
 void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                                    ReferenceChange why) {
-    (void)lifeValue;
     (void)randomState;
-    (void)why;
-    // The recovery copy: the reference as Save would write it, under its own name.
-    web::postGeneFile(false, shiftJisToUtf8(record.geneName + ".DNA"),
-                      geneFileBytes(record.birthGeneration, record.parentName, record.dna));
+    if (why == ReferenceChange::loaded || titleName_.empty()) {
+        titleName_ = shiftJisToUtf8(record.geneName);
+    }
+    if (!keepRecovery_) return;
+    recoveryRecord_ = record;
+    recoveryLifeValue_ = lifeValue;
+    recoverySchedule_.referenceChanged();
+    // Kept at once when none was kept for the interval, otherwise when it is up.
+    if (recoverySchedule_.due(clockNow())) sendRecoveryCopy();
 }
 
 void WebFrontEnd::geneRenamed(const GeneRecord& record) {
     const std::string fileName = record.geneName + ".DNA";
+    // The title follows the gene's new name, and says for a while that it was saved.
+    titleName_ = shiftJisToUtf8(record.geneName);
+    readClock();
+    notice_.show(savedNotice(shiftJisToUtf8(fileName)), clockNow());
+    sendTitle();
+    if (keepRecovery_) {
+        recoveryRecord_.geneName = record.geneName;
+        recoveryRecord_.parentName = record.parentName;
+    }
     const std::filesystem::path path = folder_ / hostPath(fileName);
     std::ifstream file(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     // Save has just written the file; if it cannot be read back the page has nothing to keep.
     if (!file) return;
-    web::postGeneFile(true, shiftJisToUtf8(fileName), bytes);
+    web::postSavedFile(shiftJisToUtf8(fileName), bytes);
 }
 
 void WebFrontEnd::recordingChanged(bool recording, const std::filesystem::path& logPath) {
@@ -320,6 +392,8 @@ void WebFrontEnd::recordingChanged(bool recording, const std::filesystem::path& 
 }
 
 void WebFrontEnd::finish(int exitStatus) {
+    // The last reference is kept whatever the interval says, as the window keeps it at the end.
+    if (keepRecovery_ && recoverySchedule_.unkept()) sendRecoveryCopy();
     sendFrame(true, true);
     web::postFinished(exitStatus, textDump(screen_));
 }

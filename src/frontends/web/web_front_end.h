@@ -16,7 +16,10 @@
 #include "evolution/host.h"
 #include "evolution/key_script.h"
 #include "evolution/run_changes.h"
-#include "frontends/web/pace_gate.h"
+#include "frontends/shared/held_keys.h"
+#include "frontends/shared/pace_control.h"
+#include "frontends/shared/recovery_policy.h"
+#include "frontends/shared/window_title.h"
 
 namespace codon {
 
@@ -24,16 +27,18 @@ class WebFrontEnd : public KeySource, public Bell, public FailureHook, public Pr
                     public RunChangeSource, public ChoiceWait {
 public:
     // script holds the keys given ahead (the page's keys= hook), on top of the real keyboard.
-    WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script, std::filesystem::path folder);
+    // Without keepRecovery no recovery copy is posted (the page's scripted runs keep none).
+    WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script, std::filesystem::path folder,
+                bool keepRecovery = true);
 
-    // Keys typed on the page come before the script's keys due now. The page's break request
-    // throws ProgramEnd{130}.
+    // Keys typed on the page come before the script's keys due now; a key the keyboard repeats
+    // is dropped here, as the window drops it. The page's break request throws ProgramEnd{130}.
     std::optional<std::string> pollKey() override;
     // Gives the browser turns until a key comes; the script's next key is taken whatever its
-    // trial.
+    // trial. Repeats type again, except Enter's and Esc's.
     std::string waitKey() override;
-    // Tells the page to sound it; unless muted, waits for the previous beep to end, as the
-    // window does.
+    // Unless muted, tells the page to sound it and waits for the previous beep to end, as the
+    // window does; muted, it costs nothing.
     void ringBell() override;
     void reportFailure(std::string_view shiftJisMessage) override;
     // Holds the trial back while paused or ahead of the chosen pace.
@@ -62,10 +67,22 @@ public:
     void finish(int exitStatus);
 
 private:
-    // Gives the browser a turn when one is due, then reads and serves the page's requests.
-    void service();
-    void gatherKeys();
-    std::optional<std::string> takeKey();
+    using Clock = PaceControl::Clock;
+
+    // Gives the browser a turn when one is due. The clock is read only every so many calls,
+    // as many as keep the turns about yieldEveryMs apart, unless readClock asks for it now.
+    void service(bool readClock = false);
+    // A turn of the browser's event loop of about ms, then the page's requests and keys.
+    void yieldFor(int ms);
+    void readClock();
+    void takeRequests();
+    void gatherScriptKeys();
+    std::optional<std::string> takeKey(KeyContext context);
+    // What falls due with time: the recovery copy, the end of the title's notice.
+    void serveTimers();
+    void sendRecoveryCopy();
+    void sendTitle();
+    Clock::time_point clockNow() const;
     void sendFrame(bool blinkLit, bool final);
     void sendInsight();
     // Answers the page's lineage requests: an individual to show, a branch, a save-as.
@@ -79,17 +96,29 @@ private:
     GraphicsPlane& plane_;
     KeyScript script_;
     std::filesystem::path folder_;
-    std::deque<std::string> keys_;
-    PaceGate pace_;
+    std::deque<TypedKey> keys_;
+    PaceControl pace_;
     std::int64_t currentTrial_ = 0;
+    double nowMs_ = 0;  // as last read
     double lastYieldMs_ = 0;
+    double lastClockReadMs_ = 0;
+    int callsBetweenClockReads_ = 1;
+    int callsUntilClockRead_ = 0;
     double bellEndsMs_ = 0;
     bool muted_ = false;
+    // The recovery copy: the reference as last told, kept as the shared policy says.
+    bool keepRecovery_;
+    RecoverySchedule recoverySchedule_;
+    GeneRecord recoveryRecord_;
+    float recoveryLifeValue_ = 0;
+    // The title: the gene's name, and a notice after a save.
+    std::string titleName_;
+    TitleNotice notice_;
+    std::string titleSent_;
     // What the last frame sent showed, so that a paused or waiting program sends no copies of it.
     bool drawnSinceFrame_ = true;
     bool frameBlinks_ = false;
     bool frameBlinkLit_ = true;
-    std::vector<std::uint8_t> rgba_;
     RunInsight* insight_ = nullptr;
     // The terms of the reference and mutant last sent, worked out again only when they change.
     std::optional<LifeValueTerms> referenceTerms_;

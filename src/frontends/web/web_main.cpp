@@ -1,6 +1,6 @@
 // The program in the browser: started by the page's worker with the gene's file name (the
 // file already in the working folder), and optionally --trials N and --keys FILE as the
-// native program takes them.
+// native program takes them, and --no-recovery for a run that keeps no recovery copy.
 #include <charconv>
 #include <cstdlib>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "batch/resuming_mutant_scorer.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "genefile/record_log.h"
 #include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::optional<std::int64_t> trials;
     int broodSize = defaultBroodSize;
     KeyScript script;
+    bool keepRecovery = true;
     std::vector<std::string> names;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
             } else if (argument == "--brood" && i + 1 < argc) {
                 broodSize = std::atoi(argv[++i]);
                 if (!isBroodSize(broodSize)) throw std::runtime_error("--brood must be 4, 9 or 16");
+            } else if (argument == "--no-recovery") {
+                keepRecovery = false;
             } else if (argument == "--keys" && i + 1 < argc) {
                 script = KeyScript::load(argv[++i]);
             } else {
@@ -63,7 +67,9 @@ int main(int argc, char** argv) {
     LineageHistory history;
     RunRequests requests(history);
     ScriptedRequests scripted(script.takeRequests(), history, requests);
-    WebFrontEnd frontEnd(screen, plane, std::move(script), ".");
+    WebFrontEnd frontEnd(screen, plane, std::move(script), ".", keepRecovery);
+    // The record log goes to the page's storage in chunks rather than into the worker's memory.
+    setRecordLogWriteCall(web::writeRecordLog);
     RunInsight insight;
     frontEnd.setInsight(&insight);
     frontEnd.setLineage(&history, &requests);

@@ -1,4 +1,4 @@
-// The window's keys as the program sees them: presses, the break key, and typed text.
+// The window's keys as the program sees them: presses, the break key and the window's commands.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +6,6 @@
 
 #include "machine/charset.h"
 #include "machine/keyboard.h"
-#include "frontends/sdl/sdl_held_keys.h"
 #include "frontends/sdl/sdl_key_map.h"
 
 namespace codon {
@@ -84,59 +83,6 @@ TEST(SdlKeyPress, TheWindowKeepsItsOwnKeys) {
     EXPECT_TRUE(commandRepeats(WindowCommand::faster));
     EXPECT_FALSE(commandRepeats(WindowCommand::togglePause));
     EXPECT_FALSE(commandRepeats(WindowCommand::toggleFullScreen));
-}
-
-TEST(HeldKeys, RepeatsActNeverAtTheKeyStepAndAsTypingInDialogs) {
-    struct HeldCase {
-        TypedKey key;
-        bool atTopLevel, inDialog;
-    };
-    const std::string enter(1, keycode::enter), escape(1, keycode::escape), backspace(1, keycode::backspace);
-    const std::vector<HeldCase> cases = {
-        // First presses always count.
-        {{"K", false}, true, true},
-        {{escape, false}, true, true},
-        {{enter, false}, true, true},
-        // A held command acts once.
-        {{"K", true}, false, true},
-        {{"k", true}, false, true},
-        {{" ", true}, false, true},
-        {{"A", true}, false, true},
-        {{"\x88\xE2", true}, false, true},  // 遺, held in the name entry
-        {{backspace, true}, false, true},
-        {{std::string(1, keycode::right), true}, false, true},
-        // Held Esc or Enter never opens and shuts a dialog, nor answers it.
-        {{escape, true}, false, false},
-        {{enter, true}, false, false},
-    };
-    for (const HeldCase& c : cases) {
-        const std::string what = (c.key.repeat ? "repeat of " : "press of ") + std::to_string(int(c.key.bytes[0]));
-        EXPECT_EQ(keyCounts(c.key, KeyContext::topLevel), c.atTopLevel) << what;
-        EXPECT_EQ(keyCounts(c.key, KeyContext::dialog), c.inDialog) << what;
-    }
-}
-
-TEST(SdlTypedText, EachCharacterBecomesOneShiftJisKey) {
-    struct TextCase {
-        const char* what;
-        std::string utf8;
-        std::vector<std::string> keys;
-    };
-    const std::vector<TextCase> cases = {
-        {"a letter", "k", {"k"}},
-        {"a space", " ", {" "}},
-        {"several letters at once", "AB.", {"A", "B", "."}},
-        {"kanji from an input method", "遺伝子", {sjis("遺"), sjis("伝"), sjis("子")}},
-        {"half-width katakana", "ｶﾞ", {sjis("ｶ"), sjis("ﾞ")}},
-        {"a character outside code page 932 is refused", "a\xF0\x9F\x98\x80" "b", {"a", "b"}},
-        {"a Latin letter code page 932 lacks", "\xC3\xA9", {}},
-        {"control characters are not text", "\r\t\x7F" "x", {"x"}},
-        {"broken UTF-8 is skipped", "\xE3\x81" "z\xFF", {"z"}},
-        {"nothing", "", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(keysForTypedText(c.utf8), c.keys) << c.what;
-    }
 }
 
 }  // namespace

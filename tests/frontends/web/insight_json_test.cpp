@@ -2,6 +2,10 @@
 // byte a gene's name can hold.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
 #include "frontends/web/insight_json.h"
 
 namespace codon {
@@ -76,6 +80,33 @@ TEST(InsightJson, AnIndividualCarriesItsFiguresAndDna) {
               "{\"index\":4,\"parent\":1,\"generation\":-3,\"lifeValue\":2.5,\"length\":8,"
               "\"randomState\":4294967295,\"picked\":false,\"dna\":\"ACGTACGT\","
               "\"terms\":{\"block\":2,\"symmetry\":0,\"border\":false}}");
+}
+
+TEST(InsightJson, NumbersThatAreNotFiniteAreWrittenAsNullAndTheTextStaysJson) {
+    InsightSnapshot snapshot;
+    snapshot.referenceDna = "AC";
+    snapshot.referenceLifeValue = std::numeric_limits<float>::quiet_NaN();
+    snapshot.mutantKnown = true;
+    snapshot.mutantLifeValue = std::numeric_limits<float>::infinity();
+    snapshot.series = {{1, -std::numeric_limits<float>::infinity(), 2}, {2, 7.0f, 2}};
+    const std::string json = insightJson(snapshot);
+    EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+    EXPECT_EQ(json.find("inf"), std::string::npos) << json;
+    const nlohmann::json read = nlohmann::json::parse(json);  // throws on a text that is not JSON
+    EXPECT_TRUE(read["reference"]["lifeValue"].is_null());
+    EXPECT_TRUE(read["mutant"]["lifeValue"].is_null());
+    EXPECT_TRUE(read["series"][0][1].is_null());
+    EXPECT_EQ(read["series"][1][1], 7);
+
+    const HistoryEntry entry{0, std::numeric_limits<float>::quiet_NaN(), 1, 2};
+    EXPECT_TRUE(nlohmann::json::parse(individualJson(0, 0, entry, "AC", LifeValueTerms{}))["lifeValue"].is_null());
+}
+
+TEST(InsightJson, ANameThatIsNotValidUtf8IsReplacedNotThrownOver) {
+    InsightSnapshot snapshot;
+    // A lone lead byte: the conversion gives U+FFFD, and the JSON stays sound either way.
+    snapshot.geneName = "\x81";
+    EXPECT_EQ(nlohmann::json::parse(insightJson(snapshot))["gene"], "\xEF\xBF\xBD");
 }
 
 }  // namespace

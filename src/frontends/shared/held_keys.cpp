@@ -1,5 +1,5 @@
 // The rule for the keyboard's repeats.
-#include "frontends/sdl/sdl_held_keys.h"
+#include "frontends/shared/held_keys.h"
 
 #include "machine/keyboard.h"
 

@@ -1,5 +1,5 @@
 // Pace steps, their labels, and the rules of pausing, stepping and pacing the trials.
-#include "frontends/sdl/sdl_pace.h"
+#include "frontends/shared/pace_control.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +58,19 @@ void PaceControl::apply(PaceCommand command, Clock::time_point now) {
         if (pace_ != unlimitedPace) nextDue_ = lastStart_ + interval();
         return;
     }
+}
+
+void PaceControl::setPaused(bool paused, Clock::time_point now) {
+    if (paused != paused_) apply(PaceCommand::togglePause, now);
+}
+
+void PaceControl::setTrialsPerSecond(int trialsPerSecond, Clock::time_point now) {
+    trialsPerSecond = std::max(trialsPerSecond, unlimitedPace);
+    if (trialsPerSecond == pace_) return;
+    ++revision_;
+    pace_ = trialsPerSecond;
+    labelUntil_ = now + labelShownFor;
+    if (pace_ != unlimitedPace) nextDue_ = lastStart_ + interval();
 }
 
 PaceControl::Turn PaceControl::turn(Clock::time_point now) const {

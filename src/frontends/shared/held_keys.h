@@ -1,11 +1,12 @@
-// Keys held down: which of the keyboard's repeats the program gets, by where it asks for a key.
+// Keys held down: which of the keyboard's repeats the program gets, by where it asks for a key;
+// the window and the page follow the same rule.
 #pragma once
 
 #include <string>
 
 namespace codon {
 
-// A key from the window on its way to the program.
+// A key from the window or the page on its way to the program.
 struct TypedKey {
     std::string bytes;    // one byte, or a double-byte character's two bytes
     bool repeat = false;  // sent again by the keyboard's auto-repeat while the key is held

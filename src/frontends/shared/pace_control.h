@@ -1,4 +1,5 @@
-// The window's pace: pausing between trials, single steps, and a top speed in trials per second.
+// A front-end's pace, the window's and the page's alike: pausing between trials, single steps,
+// and a top speed in trials per second.
 #pragma once
 
 #include <chrono>
@@ -33,6 +34,10 @@ public:
     // Pausing drops any steps granted; a step asked for while running pauses instead, so that
     // the next press of it runs one trial.
     void apply(PaceCommand command, Clock::time_point now);
+    // For a front-end whose controls hold their own state (the page's Pause button and speed
+    // list): the state told, reached as the commands reach it, and nothing done when it holds.
+    void setPaused(bool paused, Clock::time_point now);
+    void setTrialsPerSecond(int trialsPerSecond, Clock::time_point now);
 
     struct Turn {
         bool go = false;

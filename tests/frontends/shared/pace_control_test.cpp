@@ -1,13 +1,13 @@
-// The window's pace: the steps of F7 and F8, their labels, pausing and stepping, the beat of a
-// paced run, and the title that tells of them.
+// The front-ends' pace: the steps of F7 and F8, their labels, pausing and stepping, the beat of
+// a paced run, and the title that tells of them and of a save.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/sdl_pace.h"
-#include "frontends/sdl/sdl_window_title.h"
+#include "frontends/shared/pace_control.h"
+#include "frontends/shared/window_title.h"
 
 namespace codon {
 namespace {
@@ -174,6 +174,21 @@ TEST(WindowTitle, NameThenPaceThenPause) {
         {"", "", true, "Codon Garden" + dash + "paused"},
     };
     for (const TitleCase& c : cases) EXPECT_EQ(windowTitle(c.name, c.note, c.paused), c.title) << c.title;
+}
+
+TEST(TitleNotice, ShowsTheNewestNoticeForThreeSeconds) {
+    const Clock::time_point t0{};
+    TitleNotice notice;
+    EXPECT_EQ(notice.current(t0), "");
+    EXPECT_EQ(notice.endsAt(), Clock::time_point::max());
+    notice.show(savedNotice("KID.DNA"), t0);
+    EXPECT_EQ(notice.current(t0 + 2999ms), "saved KID.DNA");
+    EXPECT_EQ(notice.endsAt(), t0 + 3s);
+    EXPECT_EQ(notice.current(t0 + 3s), "");
+    notice.show(savedNotice("\xE8\x8A\xBD.DNA"), t0 + 1s);  // 芽
+    notice.show(savedNotice("B.DNA"), t0 + 2s);
+    EXPECT_EQ(notice.current(t0 + 4500ms), "saved B.DNA");
+    EXPECT_EQ(windowTitle("B", notice.current(t0 + 4s), false), "Codon Garden \xE2\x80\x94 B \xE2\x80\x94 saved B.DNA");
 }
 
 }  // namespace
