@@ -16,6 +16,7 @@
 #include "app/command_arguments.h"
 #include "app/commands.h"
 #include "app/output_file.h"
+#include "app/recovery_choice.h"
 #include "batch/resuming_mutant_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
@@ -31,6 +32,7 @@
 #include "display/screen_dump.h"
 #include "evolution/key_script.h"
 #include "evolution/observer_fan_out.h"
+#include "frontends/shared/notices.h"
 #include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
 #include "frontends/sdl/sdl_front_end.h"
@@ -69,12 +71,15 @@ const char* const interactiveFooter =
     "  F1                   show or hide the insight panel: terms, tallies, the run's plot, the\n"
     "                       lineage (pick an individual, branch from it or save it)\n"
     "  F2                   explain the creature on display: samples, blocks, mirror groups\n"
+    "  F9                   mute or unmute the bell\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
-    "signal's number. The current reference is kept in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
-    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
-    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
+    "signal's number. Each run keeps its current reference in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDD-HHMMSS.DNA (the run's start;\n"
+    "~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at most every 10\n"
+    "seconds after an acceptance and whenever the run ends; the 20 newest of each gene are kept.\n"
+    "--resume NAME goes on from the one written last, --list-recovery lists them. A gene file\n"
+    "that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/ (the 50 newest).\n"
     "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
@@ -102,6 +107,8 @@ struct InteractiveOptions {
     std::optional<int> scale;
     int pace = 0;
     bool recovery = true;
+    bool resume = false;
+    bool listRecovery = false;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     std::optional<std::string> screenshot;
@@ -116,6 +123,8 @@ struct InteractiveCommandLine {
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
     CLI::Option* noRecovery = nullptr;
+    CLI::Option* resume = nullptr;
+    CLI::Option* listRecovery = nullptr;
     CLI::Option* fullScreen = nullptr;
     CLI::Option* panel = nullptr;
     CLI::Option* paceOption = nullptr;
@@ -166,6 +175,12 @@ struct InteractiveCommandLine {
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
+        resume = command.add_flag("--resume")->description(
+            "start from the recovery copy of the gene written last instead of its file (AGE and "
+            "MOM as the copy holds them)");
+        listRecovery = command.add_flag("--list-recovery")->description(
+            "list the recovery copies (of the gene given, or of every gene): gene, time, life "
+            "value, length and file; then exit");
     }
 };
 
@@ -215,6 +230,8 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.headless = line.headless->count() > 0;
     options.mute = line.mute->count() > 0;
     options.recovery = line.noRecovery->count() == 0;
+    options.resume = line.resume->count() > 0;
+    options.listRecovery = line.listRecovery->count() > 0;
     options.fullScreen = line.fullScreen->count() > 0;
     options.panel = line.panel->count() > 0;
     if (line.paceOption->count() > 0) {
@@ -336,7 +353,9 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     RecoveryKeeping recovery(options.recovery);
-    recovery.follow(observers);
+    recovery.follow(observers, [&frontEnd](const std::string& notice) {
+        frontEnd->showNotice(notice, laterCopyNoticeLength);
+    });
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
     ProgramOutcome outcome;
     // The program runs on a thread of its own while this one keeps the window shown, so the
@@ -382,10 +401,20 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 2;
     }
 
-    // Run outside the source tree, the default gene is usually not where the program looks.
-    const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent();
+    if (options.listRecovery) {
+        if (options.names.empty()) return printRecoveryCopies(std::nullopt);
+        return printRecoveryCopies(deriveFileNames(commandText).geneName);
+    }
 
     EvolutionOptions evolution;
+    if (options.resume) {
+        evolution.geneFile = copyToResume(deriveFileNames(commandText).geneName);
+        if (!evolution.geneFile) return 1;
+    }
+
+    // Run outside the source tree, the default gene is usually not where the program looks.
+    const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent() && !options.resume;
+
     evolution.trialLimit = options.trials;
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;

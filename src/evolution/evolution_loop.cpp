@@ -79,11 +79,13 @@ bool paintEveryMutantRequested() {
 
 }  // namespace
 
-GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder) {
+GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
+                           const std::optional<std::filesystem::path>& geneFile) {
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
-    const std::filesystem::path path = findIgnoringCase(folder / hostPath(names.fileName));
+    const std::filesystem::path path =
+        geneFile ? *geneFile : findIgnoringCase(folder / hostPath(names.fileName));
     warnOfLineFeedLines(path, readGeneFile(path, record));
     return record;
 }
@@ -136,7 +138,7 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         host.plane.selectPages(0, 0);
 
         try {
-            outcome.record = loadStartupGene(commandText, options.folder);
+            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile);
         } catch (const FileFailure& failure) {
             host.screen.printText("", true);
             host.screen.printText(failure.shiftJisMessage(), true);

@@ -35,6 +35,7 @@
 #include "frontends/sdl/sdl_timing.h"
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/sdl/sdl_window_title.h"
+#include "frontends/sdl/title_notice.h"
 #include "frontends/sdl/window_link.h"
 
 namespace codon {
@@ -174,6 +175,8 @@ struct SdlFrontEnd::Impl {
     // True while neither a pause nor a pace holds the trials back: the program then reads only
     // this, once per trial.
     std::atomic<bool> runsFreely{pace.runsFreely()};
+    // What the title tells for a few seconds beside the gene's name.
+    TitleNotice notice;
 
     // --- the window's thread only ---
     bool videoStarted = false;
@@ -376,6 +379,9 @@ struct SdlFrontEnd::Impl {
             const std::lock_guard lock(paceMutex);
             paused = pace.paused();
             if (pace.labelShown(Clock::now())) paceNote = paceLabel(pace.trialsPerSecond());
+        }
+        if (std::string news = notice.current(Clock::now()); !news.empty()) {
+            paceNote = paceNote.empty() ? news : paceNote + " \xE2\x80\x94 " + news;
         }
         std::string title = windowTitle(titleName, paceNote, paused);
         if (title == shownTitle) return;
@@ -751,5 +757,9 @@ void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, Refe
 void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
+
+void SdlFrontEnd::showNotice(std::string utf8, std::chrono::milliseconds length) {
+    impl_->notice.show(std::move(utf8), length);
+}
 
 }  // namespace codon

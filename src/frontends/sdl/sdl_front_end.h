@@ -1,6 +1,7 @@
 // The SDL2 window front-end: shows the emulated screen, takes the keyboard, sounds the bell.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ public:
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
     void holdClosingScreen();
+
+    // Any thread: the title shows the notice beside the gene's name for the length given.
+    void showNotice(std::string utf8, std::chrono::milliseconds length);
 
 private:
     struct Impl;
