@@ -14,6 +14,7 @@
 #include "app/evolve_options.h"
 #include "batch/progress_line.h"
 #include "genefile/dna_file.h"
+#include "genefile/replaced_files.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log.h"
 #include "machine/interrupt.h"
@@ -148,7 +149,8 @@ int runEvolveCommand(const Arguments& arguments) {
         const std::string fileName = savedGeneFileName(*options.saveName);
         try {
             const GeneRecord& final = evolution.record();
-            writeGeneFile(fileName, final.birthGeneration, final.geneName, final.dna);
+            writeGeneFileKeepingReplaced(fileName, final.birthGeneration, final.geneName, final.dna,
+                                         replacedFolderFromEnvironment());
         } catch (const FileFailure& failure) {
             reportFileFailure(fileName, failure);
             status = 1;

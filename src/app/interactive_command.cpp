@@ -21,6 +21,7 @@
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
+#include "genefile/replaced_files.h"
 #include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
@@ -416,6 +417,7 @@ int runInteractiveCommand(const Arguments& arguments) {
     const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent() && !options.resume;
 
     evolution.trialLimit = options.trials;
+    evolution.replacedFolder = replacedFolderFromEnvironment();
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;

@@ -97,6 +97,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     std::string scratch[2];
     const bool deferPainting = !options.paintEveryMutant && !paintEveryMutantRequested();
     EvolutionSession session(host, record, options.folder, deferPainting);
+    session.replacedFolder = options.replacedFolder;
     expressGene(0, 0, record.dna, host.screen, host.plane);
     const float loadedLifeValue = evaluateLifeValue(0, session.showMutants, host.plane);
     EvolutionState state = startEvolution(record, loadedLifeValue);

@@ -22,6 +22,9 @@ struct EvolutionOptions {
     // The gene is read from this file instead of the one the command text names, and keeps the
     // name the command text gives it: a run taken up from a copy kept elsewhere.
     std::optional<std::filesystem::path> geneFile;
+    // A gene file that a save replaces is kept here first (the state folder's replaced/); none
+    // keeps nothing.
+    std::optional<std::filesystem::path> replacedFolder;
     // Paints and echoes every mutant at once instead of only when someone looks, which gives
     // the same screens more slowly: for comparing the two. The environment variable
     // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.

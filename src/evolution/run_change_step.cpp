@@ -7,6 +7,7 @@
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "genefile/replaced_files.h"
 
 namespace codon {
 
@@ -33,8 +34,10 @@ void branch(EvolutionSession& session, EvolutionState& state, const BranchChange
 
 void saveAs(EvolutionSession& session, const SaveAsChange& change) {
     try {
-        writeGeneFile(session.folder / change.path, change.birthGeneration,
-                      session.record.geneName, change.dna);
+        const std::filesystem::path path = session.folder / change.path;
+        const std::optional<std::filesystem::path> kept = writeGeneFileKeepingReplaced(
+            path, change.birthGeneration, session.record.geneName, change.dna, session.replacedFolder);
+        session.host.progress.geneSaved(path, kept);
     } catch (const FileFailure& failure) {
         showFailureInMenuArea(session, failure.shiftJisMessage());
     }

@@ -36,6 +36,7 @@
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/sdl/sdl_window_title.h"
 #include "frontends/sdl/title_notice.h"
+#include "frontends/shared/notices.h"
 #include "frontends/sdl/window_link.h"
 
 namespace codon {
@@ -755,6 +756,12 @@ void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, Refe
 }
 
 void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
+
+void SdlFrontEnd::geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+    const std::string kept = keptOld ? keptOld->string() : std::string();
+    impl_->notice.show(savedNotice(file.filename().string(), keptOld ? std::optional<std::string_view>(kept) : std::nullopt),
+                       shortNoticeLength);
+}
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 

@@ -67,6 +67,8 @@ public:
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
+    // The title confirms the save (and where a replaced file is kept) for a few seconds.
+    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override;
 
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
