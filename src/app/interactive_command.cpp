@@ -15,6 +15,7 @@
 #include "app/bundled_samples.h"
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/nearest_name.h"
 #include "app/output_file.h"
 #include "app/recovery_choice.h"
 #include "batch/resuming_mutant_scorer.h"
@@ -219,9 +220,12 @@ void refuseMistypedCommand(const std::vector<std::string>& names, std::size_t qu
     if (std::filesystem::exists(findIgnoringCase(hostPath(files.fileName)), error)) return;
     std::string known;
     for (const std::string& name : commands) known += (known.empty() ? "" : ", ") + name;
-    throw UsageError("unknown command " + first + " (the commands are " + known +
-                     "), and there is no gene file " + shiftJisToUtf8(files.fileName) +
-                     "; for a gene of that name, write -- " + first);
+    const std::string geneHint = "there is no gene file " + shiftJisToUtf8(files.fileName) +
+                                 "; for a gene of that name, write -- " + first;
+    if (const std::string suggestion = didYouMean(first, commands); !suggestion.empty()) {
+        throw UsageError("unknown command " + first + suggestion + " (" + geneHint + ")");
+    }
+    throw UsageError("unknown command " + first + " (the commands are " + known + "), and " + geneHint);
 }
 
 InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& arguments) {
@@ -339,6 +343,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     const FileNames names = deriveFileNames(commandText);
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
+    if (const auto samples = bundledSamplesFolder()) sdl.samplesFolderUtf8 = samples->string();
     sdl.script = options.keys ? &script : nullptr;
     RunInsight insight;
     sdl.insight = &insight;

@@ -50,6 +50,7 @@ using std::chrono::milliseconds;
 constexpr int longestSleepMs = 50;
 constexpr milliseconds closingHold{3000};
 constexpr milliseconds failureHold{2000};
+constexpr milliseconds startupFailureHold{30000};
 // A device that stops taking sound must not hold the program for good.
 constexpr milliseconds bellQueueGrace{1000};
 constexpr milliseconds bellLength{beepLengthMs};
@@ -737,8 +738,16 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     // Until the gene has loaded, the gene's file is the only one a failure can be about.
     if (!impl_->referenceLoaded && !impl_->options.geneFileUtf8.empty()) line += impl_->options.geneFileUtf8 + ": ";
     std::cerr << line << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
-    // The caller has put the message on the text screen; give the user a moment to read it.
-    impl_->hold(failureHold);
+    if (impl_->referenceLoaded) {
+        // The caller has put the message on the text screen; give the user a moment to read it.
+        impl_->hold(failureHold);
+        return;
+    }
+    // The gene could not be read: the title says why in words a desktop user reads, beside the
+    // screen's own message, until a key or the window's close (or half a minute) ends it.
+    impl_->link.setTitle(startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage,
+                                              impl_->options.samplesFolderUtf8));
+    impl_->hold(startupFailureHold);
 }
 
 void SdlFrontEnd::trialStarting(std::int64_t trial) {

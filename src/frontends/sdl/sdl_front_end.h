@@ -25,6 +25,7 @@ struct SdlOptions {
     int pace = 0;
     std::string geneNameUtf8;  // shown in the title, which follows the name after a Save
     std::string geneFileUtf8;  // named on standard error with a failure before the gene is loaded
+    std::string samplesFolderUtf8;  // named in the title when the gene's file is not found
     KeyScript* script = nullptr;  // keys given ahead, on top of the real keyboard
     // What the insight panel (F1) shows and where its branches and saves go; without insight
     // the window has no panel, without history and requests the panel has no lineage.

@@ -35,11 +35,53 @@ std::string muteNotice(bool muted) { return muted ? "muted" : "sound on"; }
 
 std::string bellPacesNotice() { return "the bell paces the run: F9 mutes"; }
 
-std::string startupFailureTitle(std::string_view fileNameUtf8, std::string_view reason,
-                                std::string_view samplesFolder) {
-    std::string title = "Codon Garden \xE2\x80\x94 " + std::string(fileNameUtf8) + ": " + std::string(reason);
-    if (!samplesFolder.empty()) title += "; the samples are in " + std::string(samplesFolder);
-    return title;
+namespace {
+
+int errorNumberIn(std::string_view message) {
+    const auto at = message.rfind("ERR=");
+    if (at == std::string_view::npos) return -1;
+    int number = 0;
+    bool digits = false;
+    for (std::size_t i = at + 4; i < message.size() && message[i] >= '0' && message[i] <= '9'; ++i) {
+        number = number * 10 + (message[i] - '0');
+        digits = true;
+    }
+    return digits ? number : -1;
+}
+
+}  // namespace
+
+std::string englishFailureReason(std::string_view shiftJisMessage) {
+    // The numbers of the failure table the program's messages carry.
+    switch (errorNumberIn(shiftJisMessage)) {
+    case 6:
+        return "its AGE= value is out of range";
+    case 15:
+        return "a line is too long";
+    case 53:
+        return "no such file";
+    case 57:
+        return "the device failed";
+    case 61:
+        return "the disk is full";
+    case 62:
+        return "the file is empty";
+    case 75:
+        return "it cannot be opened (access refused, or not a regular file)";
+    case 76:
+        return "no such folder";
+    default:
+        return "it cannot be read";
+    }
+}
+
+std::string startupFailureNotice(std::string_view fileNameUtf8, std::string_view shiftJisMessage,
+                                 std::string_view samplesFolder) {
+    std::string notice = std::string(fileNameUtf8) + ": " + englishFailureReason(shiftJisMessage);
+    if (errorNumberIn(shiftJisMessage) == 53 && !samplesFolder.empty()) {
+        notice += "; the samples are in " + std::string(samplesFolder);
+    }
+    return notice;
 }
 
 }  // namespace codon

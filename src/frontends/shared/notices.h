@@ -29,10 +29,14 @@ std::string muteNotice(bool muted);
 // Said when the run is asked to go faster than the bell lets it.
 std::string bellPacesNotice();
 
-// "Codon Garden — NUKL.DNA: no such file; the samples are in FOLDER": the window's title after a
-// start-up failure. samplesFolder may be empty.
-std::string startupFailureTitle(std::string_view fileNameUtf8, std::string_view reason,
-                                std::string_view samplesFolder);
+// "NUKL.DNA: no such file; the samples are in FOLDER": what the window's title says after the
+// program's name when the gene cannot be read. The reason comes from the Shift-JIS message's
+// error number; the samples are named only for a file not found, and only when known.
+std::string startupFailureNotice(std::string_view fileNameUtf8, std::string_view shiftJisMessage,
+                                 std::string_view samplesFolder);
+
+// The failure of a message such as "ファイルが見つかりません(ERR=53)" in English words.
+std::string englishFailureReason(std::string_view shiftJisMessage);
 
 // 20000 -> "20,000".
 std::string withThousands(std::int64_t number);
