@@ -364,6 +364,13 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     });
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests};
     ProgramOutcome outcome;
+    // Once the program's thread has ended the screen models and the outcome are this thread's
+    // again; a display lost under the window ends through the same steps.
+    const auto finishRun = [&] {
+        recovery.finish(outcome);
+        return writeResults(options, screen, plane, exitStatusOf(outcome));
+    };
+    frontEnd->setEndingAfterDisplayLoss(finishRun);
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
     try {
@@ -376,9 +383,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         recovery.finishAbruptly();
         throw;
     }
-    // The program's thread has ended: the screen models and the outcome are this thread's again.
-    recovery.finish(outcome);
-    return writeResults(options, screen, plane, exitStatusOf(outcome));
+    return finishRun();
 #else
     (void)options;
     (void)script;

@@ -51,6 +51,8 @@ void requestInterrupt() {
     requestedBy.compare_exchange_strong(none, -1);
 }
 
+void requestHangUp() { onInterruptSignal(SIGHUP); }
+
 int interruptSignal() {
     const int number = requestedBy.load();
     return number > 0 ? number : 0;

@@ -4,16 +4,19 @@
 #include "frontends/sdl/sdl_front_end.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "expression/expression.h"
@@ -36,6 +39,7 @@
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/sdl/sdl_window_title.h"
 #include "frontends/sdl/title_notice.h"
+#include "frontends/sdl/x11_connection_loss.h"
 #include "frontends/shared/notices.h"
 #include "frontends/sdl/window_link.h"
 
@@ -152,6 +156,13 @@ struct SdlFrontEnd::Impl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        // A window destroyed under us refuses its own destruction too: the refusals are taken
+        // while our handler is in place, and the video is left for the process's end, since SDL
+        // puts Xlib's own handler back when it quits, which would end the process on one more.
+        if (windowLost || windowDestroyed.load()) {
+            settleX11Errors();
+            return;
+        }
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -179,6 +190,10 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> runsFreely{pace.runsFreely()};
     // What the title tells for a few seconds beside the gene's name.
     TitleNotice notice;
+    // Set by Xlib's error handler when the window has been destroyed under the program.
+    std::atomic<bool> windowDestroyed{false};
+    std::atomic<bool> programRunning{false};
+    std::function<int()> endingAfterDisplayLoss;
 
     // --- the window's thread only ---
     bool videoStarted = false;
@@ -249,6 +264,9 @@ struct SdlFrontEnd::Impl {
             windowNeedsRedraw = true;
         }
         switch (event.type) {
+        case SDL_SYSWMEVENT:
+            if (isX11WindowDestroyed(event.syswm.msg)) windowDestroyed.store(true);
+            break;
         case SDL_QUIT:
             link.requestBreak();
             break;
@@ -394,6 +412,11 @@ struct SdlFrontEnd::Impl {
     void waitForEvents(int timeoutMs) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::max(1, timeoutMs))) handleEvent(event);
+        drainEvents();
+    }
+
+    void drainEvents() {
+        SDL_Event event;
         while (SDL_PollEvent(&event)) handleEvent(event);
     }
 
@@ -484,15 +507,56 @@ struct SdlFrontEnd::Impl {
         return static_cast<int>(sleep + 0.999);
     }
 
+    // The window destroyed by another client: the run ends as after a close, with a hang-up's
+    // status, and nothing more is drawn into a window that is not there.
+    bool windowLost = false;
+    void loseWindow() {
+        if (windowLost || windowDestroyed.load()) return;
+        windowLost = true;
+        std::fputs("codon-garden: the window was destroyed from outside\n", stderr);
+        requestHangUp();
+        link.requestBreak();
+    }
+
+    // The connection to the display is broken, inside an Xlib call of this thread that can never
+    // return: the program's thread ends as after a close, then the run's own ending keeps what it
+    // keeps, and the process ends here with that ending's status.
+    [[noreturn]] void endAfterLostConnection() {
+        std::fputs("codon-garden: the connection to the display was lost\n", stderr);
+        requestHangUp();
+        link.requestBreak();
+        int status = breakExitStatus();
+        if (programRunning.load()) {
+            const Clock::time_point giveUpAt = Clock::now() + std::chrono::seconds(30);
+            while (!link.programFinished() && Clock::now() < giveUpAt) {
+                std::this_thread::sleep_for(milliseconds(5));
+            }
+            if (link.programFinished() && endingAfterDisplayLoss) status = endingAfterDisplayLoss();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+
     void windowLoop() {
         while (!link.programFinished()) {
+            if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
             if (auto name = link.takeTitle()) titleName = std::move(*name);
             // Also how the pace's note leaves the title a few seconds after a change.
             updateTitle();
             takeArrivedSnapshot();
-            if (pacer.isDue(nowMs())) refresh();
+            if (pacer.isDue(nowMs()) && !windowLost) {
+                // A window destroyed under us is not drawn in: some drivers fail hard on that.
+                SDL_PumpEvents();
+                drainEvents();
+                if (windowDestroyed.load(std::memory_order_relaxed)) {
+                    loseWindow();
+                } else {
+                    refresh();
+                }
+            }
         }
     }
 
@@ -633,6 +697,14 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
                                                  s.options.requests);
         if (s.options.panelShown) s.showPanel(true);
     }
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(s.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
+                                [&s] { s.endAfterLostConnection(); });
+        // X's own notice of a window destroyed comes only as a system event.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     s.readRefreshRate();
     s.newsEvent = SDL_RegisterEvents(1);
     if (s.newsEvent != static_cast<Uint32>(-1)) {
@@ -654,7 +726,7 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
-    if (impl_ && impl_->videoStarted) SDL_StopTextInput();
+    if (impl_ && impl_->videoStarted && !impl_->windowLost) SDL_StopTextInput();
 }
 
 int SdlFrontEnd::run(const std::function<int()>& program) {
@@ -662,6 +734,7 @@ int SdlFrontEnd::run(const std::function<int()>& program) {
     if (!s.options.mute) s.beep->prepare();
     int result = 0;
     std::exception_ptr failure;
+    s.programRunning.store(true);
     std::thread worker([&] {
         try {
             result = program();
@@ -770,6 +843,10 @@ void SdlFrontEnd::geneSaved(const std::filesystem::path& file, const std::option
     const std::string kept = keptOld ? keptOld->string() : std::string();
     impl_->notice.show(savedNotice(file.filename().string(), keptOld ? std::optional<std::string_view>(kept) : std::nullopt),
                        shortNoticeLength);
+}
+
+void SdlFrontEnd::setEndingAfterDisplayLoss(std::function<int()> ending) {
+    impl_->endingAfterDisplayLoss = std::move(ending);
 }
 
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }

@@ -75,6 +75,11 @@ public:
     // three seconds pass.
     void holdClosingScreen();
 
+    // What ends the run once the program's thread has finished, when the display's connection
+    // breaks under the window: the same ending as after run returns (the recovery copy, the
+    // files asked for); its result is the exit status. The process then ends.
+    void setEndingAfterDisplayLoss(std::function<int()> ending);
+
     // Any thread: the title shows the notice beside the gene's name for the length given.
     void showNotice(std::string utf8, std::chrono::milliseconds length);
 
