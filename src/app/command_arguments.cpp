@@ -12,6 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/nearest_name.h"
+
 namespace codon {
 
 namespace {
@@ -132,6 +134,16 @@ std::string optionInMessage(const std::string& message) {
     return colon == std::string::npos ? message : message.substr(0, colon);
 }
 
+// Every name the command's options answer to, as typed: "--pace", "-n".
+std::vector<std::string> optionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    }
+    return names;
+}
+
 }  // namespace
 
 std::int64_t parseCount(std::string_view text, std::string_view optionName, std::int64_t lowest,
@@ -220,7 +232,8 @@ ParseOutcome parseArguments(CLI::App& command, const Arguments& arguments) {
         const auto extras = command.remaining();
         const std::string first = extras.empty() ? std::string() : extras.front();
         if (!first.empty() && first.front() == '-' && first != "-") {
-            throw UsageError("unknown option " + first.substr(0, first.find('=')));
+            const std::string typed = first.substr(0, first.find('='));
+            throw UsageError("unknown option " + typed + didYouMean(typed, optionNames(command)));
         }
         throw UsageError("unexpected argument '" + first + "'");
     } catch (const CLI::ArgumentMismatch& error) {

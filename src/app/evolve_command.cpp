@@ -19,6 +19,7 @@
 #include "genefile/dna_file.h"
 #include "evolution/trial.h"
 #include "genefile/random_state_line.h"
+#include "genefile/replaced_files.h"
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
 #include "genefile/record_log.h"
@@ -207,7 +208,8 @@ int runEvolveCommand(const Arguments& arguments) {
         const std::string fileName = savedGeneFileName(*options.saveName);
         try {
             const GeneRecord& final = evolution.record();
-            writeGeneFile(fileName, final.birthGeneration, final.geneName, final.dna);
+            writeGeneFileKeepingReplaced(fileName, final.birthGeneration, final.geneName, final.dna,
+                                         replacedFolderFromEnvironment());
         } catch (const FileFailure& failure) {
             reportFileFailure(fileName, failure);
             status = 1;

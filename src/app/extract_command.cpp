@@ -15,6 +15,7 @@
 #include "app/evolve_options.h"
 #include "app/output_file.h"
 #include "genefile/dna_file.h"
+#include "genefile/replaced_files.h"
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
 #include "genefile/record_log_reader.h"
@@ -123,7 +124,8 @@ int runExtractCommand(const Arguments& arguments) {
                          found, static_cast<int>(*options.generation));
         }
         failing = savedGeneFileName(options.output);
-        writeGeneFile(failing, chosen->birthGeneration, log.geneName, chosen->dna);
+        writeGeneFileKeepingReplaced(failing, chosen->birthGeneration, log.geneName, chosen->dna,
+                                     replacedFolderFromEnvironment());
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden extract: %s: %s\n", failing.c_str(), failure.what());

@@ -15,12 +15,15 @@
 #include "app/bundled_samples.h"
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/nearest_name.h"
 #include "app/output_file.h"
+#include "app/recovery_choice.h"
 #include "batch/resuming_mutant_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "genefile/file_replacement.h"
+#include "genefile/replaced_files.h"
 #include "insight/run_insight.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
@@ -32,6 +35,7 @@
 #include "display/screen_dump.h"
 #include "evolution/key_script.h"
 #include "evolution/observer_fan_out.h"
+#include "frontends/shared/notices.h"
 #include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
 #include "app/window_module.h"
@@ -73,12 +77,15 @@ const char* const interactiveFooter =
     "  F3                   breed by eye: the run stops and shows a brood, the mutants of the\n"
     "                       next trials (--brood); click one or press 1-9 to make it the\n"
     "                       reference, R for another brood, F3 again to let the life value choose\n"
+    "  F9                   mute or unmute the bell\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
-    "signal's number. The current reference is kept in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME.DNA (~/.local/state/codon-garden/recovery/ when\n"
-    "XDG_STATE_HOME is unset), written at most every 10 seconds after an acceptance and whenever\n"
-    "the run ends. To go on from it, copy it into a folder and run the program on the copy.\n"
+    "signal's number. Each run keeps its current reference in\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDD-HHMMSS.DNA (the run's start;\n"
+    "~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at most every 10\n"
+    "seconds after an acceptance and whenever the run ends; the 20 newest of each gene are kept.\n"
+    "--resume NAME goes on from the one written last, --list-recovery lists them. A gene file\n"
+    "that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/ (the 50 newest).\n"
     "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
@@ -106,6 +113,8 @@ struct InteractiveOptions {
     std::optional<int> scale;
     int pace = 0;
     bool recovery = true;
+    bool resume = false;
+    bool listRecovery = false;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     int brood = defaultBroodSize;
@@ -121,6 +130,8 @@ struct InteractiveCommandLine {
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
     CLI::Option* noRecovery = nullptr;
+    CLI::Option* resume = nullptr;
+    CLI::Option* listRecovery = nullptr;
     CLI::Option* fullScreen = nullptr;
     CLI::Option* panel = nullptr;
     CLI::Option* paceOption = nullptr;
@@ -179,6 +190,12 @@ struct InteractiveCommandLine {
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
+        resume = command.add_flag("--resume")->description(
+            "start from the recovery copy of the gene written last instead of its file (AGE and "
+            "MOM as the copy holds them)");
+        listRecovery = command.add_flag("--list-recovery")->description(
+            "list the recovery copies (of the gene given, or of every gene): gene, time, life "
+            "value, length and file; then exit");
     }
 };
 
@@ -216,9 +233,12 @@ void refuseMistypedCommand(const std::vector<std::string>& names, std::size_t qu
     if (std::filesystem::exists(findIgnoringCase(hostPath(files.fileName)), error)) return;
     std::string known;
     for (const std::string& name : commands) known += (known.empty() ? "" : ", ") + name;
-    throw UsageError("unknown command " + first + " (the commands are " + known +
-                     "), and there is no gene file " + shiftJisToUtf8(files.fileName) +
-                     "; for a gene of that name, write -- " + first);
+    const std::string geneHint = "there is no gene file " + shiftJisToUtf8(files.fileName) +
+                                 "; for a gene of that name, write -- " + first;
+    if (const std::string suggestion = didYouMean(first, commands); !suggestion.empty()) {
+        throw UsageError("unknown command " + first + suggestion + " (" + geneHint + ")");
+    }
+    throw UsageError("unknown command " + first + " (the commands are " + known + "), and " + geneHint);
 }
 
 InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& arguments) {
@@ -228,6 +248,8 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.headless = line.headless->count() > 0;
     options.mute = line.mute->count() > 0;
     options.recovery = line.noRecovery->count() == 0;
+    options.resume = line.resume->count() > 0;
+    options.listRecovery = line.listRecovery->count() > 0;
     options.fullScreen = line.fullScreen->count() > 0;
     options.panel = line.panel->count() > 0;
     if (line.paceOption->count() > 0) {
@@ -387,6 +409,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     const FileNames names = deriveFileNames(commandText);
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
+    if (const auto samples = bundledSamplesFolder()) sdl.samplesFolderUtf8 = samples->string();
     sdl.script = options.keys ? &script : nullptr;
     RunInsight insight;
     sdl.insight = &insight;
@@ -402,11 +425,21 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
     RecoveryKeeping recovery(options.recovery);
-    recovery.follow(observers);
+    recovery.follow(observers, [&frontEnd](const std::string& notice) {
+        frontEnd->showNotice(notice, laterCopyNoticeLength);
+    });
     // A brood on show takes the script's lines first, then the window's clicks and keys.
     scripted.setAfterScript(frontEnd.get());
     Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests, &scripted};
     ProgramOutcome outcome;
+    // Once the program's thread has ended the screen models and the outcome are this thread's
+    // again; a display lost under the window ends through the same steps.
+    const auto finishRun = [&] {
+        recovery.finish(outcome);
+        reportStartupReason(outcome);
+        return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
+    };
+    frontEnd->setEndingAfterDisplayLoss(finishRun);
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
     try {
@@ -419,10 +452,7 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         recovery.finishAbruptly();
         throw;
     }
-    // The program's thread has ended: the screen models and the outcome are this thread's again.
-    recovery.finish(outcome);
-    reportStartupReason(outcome);
-    return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
+    return finishRun();
 #else
     (void)options;
     (void)script;
@@ -456,12 +486,23 @@ int runInteractiveCommand(const Arguments& arguments) {
         return 1;
     }
 
-    // Run outside the source tree, the default gene is usually not where the program looks.
-    const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent();
+    if (options.listRecovery) {
+        if (options.names.empty()) return printRecoveryCopies(std::nullopt);
+        return printRecoveryCopies(deriveFileNames(commandText).geneName);
+    }
 
     EvolutionOptions evolution;
+    if (options.resume) {
+        evolution.geneFile = copyToResume(deriveFileNames(commandText).geneName);
+        if (!evolution.geneFile) return 1;
+    }
+
+    // Run outside the source tree, the default gene is usually not where the program looks.
+    const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent() && !options.resume;
+
     evolution.trialLimit = options.trials;
     evolution.broodSize = options.brood;
+    evolution.replacedFolder = replacedFolderFromEnvironment();
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;

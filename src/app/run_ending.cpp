@@ -3,16 +3,21 @@
 
 #include <cstdio>
 
+#include "frontends/shared/notices.h"
 #include "genefile/file_failure.h"
+#include "genefile/file_names.h"
+#include "machine/charset.h"
 #include "machine/interrupt.h"
 #include "frontends/shared/recovery_policy.h"
 #include "recovery/recovery_folder.h"
+#include "recovery/recovery_listing.h"
 
 namespace codon {
 
 RecoveryKeeping::RecoveryKeeping(bool wanted) {
     if (!wanted) return;
     if (std::optional<std::filesystem::path> folder = recoveryFolderFromEnvironment()) {
+        folder_ = *folder;
         copy_ = std::make_unique<RecoveryCopy>(*folder, recoveryCopyInterval);
     } else {
         std::fputs("codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
@@ -21,8 +26,21 @@ RecoveryKeeping::RecoveryKeeping(bool wanted) {
     }
 }
 
-void RecoveryKeeping::follow(ObserverFanOut& observers) {
-    if (copy_) observers.add(*copy_);
+void RecoveryKeeping::follow(ObserverFanOut& observers, std::function<void(const std::string&)> showNotice) {
+    if (!copy_) return;
+    observers.add(*copy_);
+    copy_->setLoadedHook([folder = folder_, showNotice = std::move(showNotice)](
+                             const GeneRecord& record, float lifeValue, const std::filesystem::path& own) {
+        const std::optional<KeptRecoveryCopy> better =
+            betterRecoveryCopy(folder, recoveryStem(record.geneName), lifeValue, own);
+        if (!better) return;
+        const std::string notice =
+            laterCopyNotice(shiftJisToUtf8(ownName(record.geneName)), better->lifeValue,
+                            better->gene->birthGeneration, record.birthGeneration, better->written,
+                            better->path.string());
+        std::fprintf(stderr, "codon-garden: %s; --resume starts from it\n", notice.c_str());
+        if (showNotice) showNotice(notice);
+    });
 }
 
 void RecoveryKeeping::finish(const ProgramOutcome& outcome) {

@@ -2,7 +2,9 @@
 // and its last write, and the status that a signal gives.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "evolution/evolution_loop.h"
 #include "evolution/observer_fan_out.h"
@@ -16,8 +18,11 @@ public:
     // gives none, standard error says so and the run goes on without).
     explicit RecoveryKeeping(bool wanted);
 
-    // Adds the copy to the run's observers.
-    void follow(ObserverFanOut& observers);
+    // Adds the copy to the run's observers. Once the gene is loaded, a copy of its name that an
+    // earlier run kept with a higher life value is told of on standard error and, when given,
+    // to showNotice (the window's title).
+    void follow(ObserverFanOut& observers,
+                std::function<void(const std::string&)> showNotice = nullptr);
 
     // Once the run is over: the final copy of the outcome's record, and on standard error the
     // one line that says where it is (or why it could not be written). Nothing when no gene was
@@ -29,6 +34,7 @@ public:
 private:
     void keep(const GeneRecord& record);
 
+    std::filesystem::path folder_;
     std::unique_ptr<RecoveryCopy> copy_;
     bool finished_ = false;
 };

@@ -80,11 +80,13 @@ bool paintEveryMutantRequested() {
 
 }  // namespace
 
-GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder) {
+GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
+                           const std::optional<std::filesystem::path>& geneFile) {
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
-    const std::filesystem::path path = findIgnoringCase(folder / hostPath(names.fileName));
+    const std::filesystem::path path =
+        geneFile ? *geneFile : findIgnoringCase(folder / hostPath(names.fileName));
     warnOfLineFeedLines(path, readGeneFile(path, record));
     requireRoomForATrial(record);
     return record;
@@ -97,6 +99,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     std::string scratch[2];
     const bool deferPainting = !options.paintEveryMutant && !paintEveryMutantRequested();
     EvolutionSession session(host, record, options.folder, deferPainting);
+    session.replacedFolder = options.replacedFolder;
     expressGene(0, 0, record.dna, host.screen, host.plane);
     const float loadedLifeValue = evaluateLifeValue(0, session.showMutants, host.plane);
     EvolutionState state = startEvolution(record, loadedLifeValue);
@@ -141,7 +144,7 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         host.plane.selectPages(0, 0);
 
         try {
-            outcome.record = loadStartupGene(commandText, options.folder);
+            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile);
         } catch (const FileFailure& failure) {
             // The screen has room for the message alone; the host may show the reason too.
             if (failure.what() != shiftJisToUtf8(failure.shiftJisMessage())) {

@@ -19,6 +19,12 @@ struct EvolutionOptions {
     std::optional<std::int64_t> trialLimit;
     // The DNA file named on the command line, KIROKU.DAT and saved genes are all found here.
     std::filesystem::path folder = ".";
+    // The gene is read from this file instead of the one the command text names, and keeps the
+    // name the command text gives it: a run taken up from a copy kept elsewhere.
+    std::optional<std::filesystem::path> geneFile;
+    // A gene file that a save replaces is kept here first (the state folder's replaced/); none
+    // keeps nothing.
+    std::optional<std::filesystem::path> replacedFolder;
     // Paints and echoes every mutant at once instead of only when someone looks, which gives
     // the same screens more slowly: for comparing the two. The environment variable
     // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.
@@ -47,7 +53,9 @@ struct TrialLimitReached : ProgramEnd {};
 // The gene named by the command text, read from the folder. A name that the upper-casing of the
 // rule does not find is looked for ignoring case. A gene born at the counter's largest value is
 // refused (requireRoomForATrial). Throws FileFailure.
-GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder);
+// With geneFile the gene is read from there under the same name.
+GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
+                           const std::optional<std::filesystem::path>& geneFile = std::nullopt);
 
 // Start-up and the evolution. Whatever ends the run (Quit, the break key, a script out of keys,
 // the trial limit, a gene that cannot be read) has closed every file by the time this returns.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "evolution/brood.h"
@@ -53,6 +54,12 @@ public:
     virtual void broodChanged(const Brood* brood) { (void)brood; }
     // After a Save has given the gene a new name (and made the former name its parent's).
     virtual void geneRenamed(const GeneRecord& record) { (void)record; }
+    // After a gene file has been written by a save (the dialog, a SAVE-AS, the panel); keptOld
+    // is where the file it replaced is kept, when it replaced one.
+    virtual void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+        (void)file;
+        (void)keptOld;
+    }
     // Recording has started or stopped (by a key, or because a write failed); logPath is the
     // record log's file.
     virtual void recordingChanged(bool recording, const std::filesystem::path& logPath) {

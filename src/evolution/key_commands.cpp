@@ -94,8 +94,10 @@ void openMenu(EvolutionSession& session) {
     if (selection == menu::quit) quit(session);
     if (selection == menu::save) {
         try {
-            if (saveGene(host.screen, host.keys, session.record, session.folder)) {
+            SavedGeneFile saved;
+            if (saveGene(host.screen, host.keys, session.record, session.folder, session.replacedFolder, &saved)) {
                 host.progress.geneRenamed(session.record);
+                host.progress.geneSaved(saved.file, saved.keptOld);
             }
         } catch (const FileFailure& failure) {
             // The evolved gene is not thrown away: the record keeps its names and the run goes on.

@@ -37,6 +37,9 @@ public:
     void geneRenamed(const GeneRecord& record) override {
         for (ProgressObserver* observer : observers_) observer->geneRenamed(record);
     }
+    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override {
+        for (ProgressObserver* observer : observers_) observer->geneSaved(file, keptOld);
+    }
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override {
         for (ProgressObserver* observer : observers_) observer->recordingChanged(recording, logPath);
     }

@@ -7,6 +7,7 @@
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "genefile/replaced_files.h"
 
 namespace codon {
 
@@ -31,8 +32,11 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
 
 void saveIndividual(EvolutionSession& session, const SaveAsChange& change) {
     try {
-        writeGeneFile(session.folder / change.path, change.birthGeneration,
-                      session.record.geneName, change.dna, change.randomState);
+        const std::filesystem::path path = session.folder / change.path;
+        const std::optional<std::filesystem::path> kept = writeGeneFileKeepingReplaced(
+            path, change.birthGeneration, session.record.geneName, change.dna, session.replacedFolder,
+            change.randomState);
+        session.host.progress.geneSaved(path, kept);
     } catch (const FileFailure& failure) {
         showFailureInMenuArea(session, failure.shiftJisMessage());
     }

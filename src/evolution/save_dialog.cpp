@@ -6,6 +6,7 @@
 #include "evolution/screen_frame.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_names.h"
+#include "genefile/replaced_files.h"
 #include "machine/charset.h"
 #include "machine/keyboard.h"
 #include "machine/text_screen.h"
@@ -57,7 +58,8 @@ std::optional<std::string> savedGeneName(std::string_view answer) {
 }
 
 bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
-              const std::filesystem::path& folder) {
+              const std::filesystem::path& folder,
+              const std::optional<std::filesystem::path>& replacedFolder, SavedGeneFile* saved) {
     showPrompt(screen);
     // A rejected answer (a comma outside quotes) is asked for again on these two rows: a line
     // end on row 24 would scroll the whole screen, title bar and panels with it.
@@ -70,7 +72,10 @@ bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
     if (!name) return false;
 
     const std::string fileName = *name + ".DNA";
-    writeGeneFile(folder / hostPath(fileName), record.birthGeneration, record.geneName, record.dna);
+    const std::filesystem::path path = folder / hostPath(fileName);
+    std::optional<std::filesystem::path> kept =
+        writeGeneFileKeepingReplaced(path, record.birthGeneration, record.geneName, record.dna, replacedFolder);
+    if (saved != nullptr) *saved = SavedGeneFile{path, std::move(kept)};
 
     const std::string formerParent = std::move(record.parentName);
     record.parentName = std::move(record.geneName);

@@ -27,7 +27,15 @@ std::optional<std::string> savedGeneName(std::string_view answer);
 // NAME.DNA in folder holds the reference under its former gene name as parent, and the record
 // and both panels carry the new names. Throws FileFailure when the file cannot be written; the
 // record then keeps its names.
+// A file that the save replaces is kept in replacedFolder first, when one is given; saved then
+// tells which file was written and where the old one is kept.
+struct SavedGeneFile {
+    std::filesystem::path file;
+    std::optional<std::filesystem::path> keptOld;
+};
 bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
-              const std::filesystem::path& folder);
+              const std::filesystem::path& folder,
+              const std::optional<std::filesystem::path>& replacedFolder = std::nullopt,
+              SavedGeneFile* saved = nullptr);
 
 }  // namespace codon

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "evolution/deferred_painting.h"
@@ -30,6 +31,8 @@ struct EvolutionSession {
     GeneRecord& record;
     // KIROKU.DAT and saved genes are written here.
     std::filesystem::path folder;
+    // A gene file that a save replaces is kept here first; none keeps nothing.
+    std::optional<std::filesystem::path> replacedFolder;
     std::int16_t showMutants = 1;
     std::int16_t recording = 0;
     // Open exactly while recording; its destructor closes it complete when the run unwinds.

@@ -153,6 +153,7 @@ GeneFileNotes GeneLineReader::finish(GeneRecord& record) {
     record.parentName = std::move(parentName_);
     record.birthGeneration = birthGeneration_;
     record.dna = std::move(dna_);
+    notes_.noDnaLine = !dnaLineSeen_;
     return notes_;
 }
 
@@ -167,6 +168,7 @@ void GeneLineReader::takeLine() {
             birthGeneration_ = readAgeValue(value);
         } else if (key == "DNA=" || key == "dna=") {
             dna_ = upperCaseDna(value);
+            dnaLineSeen_ = true;
         }
     }
     line_.clear();
@@ -200,9 +202,14 @@ std::string lineFeedWarning(const std::string& fileName) {
            "file's lines end in CR LF)";
 }
 
+std::string noDnaLineWarning(const std::string& fileName) {
+    return "codon-garden: warning: " + fileName + ": no DNA= line: read as an empty gene";
+}
+
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes) {
-    if (!notes.lineFeedInLine) return;
-    std::fprintf(stderr, "%s\n", lineFeedWarning(path.string()).c_str());
+    if (notes.lineFeedInLine) std::fprintf(stderr, "%s\n", lineFeedWarning(path.string()).c_str());
+    // A file read as one line has lost its DNA= line to that already: one warning says it.
+    else if (notes.noDnaLine) std::fprintf(stderr, "%s\n", noDnaLineWarning(path.string()).c_str());
 }
 
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,

@@ -17,6 +17,9 @@ struct GeneFileNotes {
     // A LF stayed inside a line: the file's lines end in LF alone (typed on a system that ends
     // lines so), and what was typed as several lines was read as one.
     bool lineFeedInLine = false;
+    // No DNA= (or dna=) line at all: the gene was read as an empty one (plain letters, say, that
+    // were meant as DNA).
+    bool noDnaLine = false;
 };
 
 // Reads a DNA file's bytes a piece at a time into the record: parentName := "GOD",
@@ -43,6 +46,7 @@ private:
     bool lineFeedMayFollow_ = false;
     bool anyData_ = false;
     bool ended_ = false;
+    bool dnaLineSeen_ = false;
     std::string parentName_ = "GOD";
     std::int32_t birthGeneration_ = 0;
     std::string dna_;
@@ -58,7 +62,9 @@ GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record
 
 // The one warning line for a file whose lines end in LF alone, naming the file.
 std::string lineFeedWarning(const std::string& fileName);
-// Prints it on standard error when the notes say so.
+// "codon-garden: warning: FILE: no DNA= line: read as an empty gene".
+std::string noDnaLineWarning(const std::string& fileName);
+// Prints each warning the notes call for on standard error.
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);
 
 // The three lines AGE=, MOM=, DNA= with CR LF; with a random state a fourth, RND= and the state

@@ -66,15 +66,28 @@ FileNames deriveFileNames(std::string_view commandText) {
     FileNames names;
     if (text.empty()) {
         names.fileName = "NUKL.DNA";
-    } else if (text.find('.') == std::string_view::npos) {
-        names.fileName = std::string(text) + ".DNA";
-    } else {
-        names.fileName = std::string(text);
+        names.geneName = "NUKL";
+        return names;
     }
-    // A "." is never the second byte of a double-byte character, so a byte search is safe.
-    names.geneName = names.fileName.substr(0, names.fileName.find('.'));
+    // The "." rules are about the file's own name: a folder such as "../pool" or "my.genes"
+    // neither ends the gene's name nor stands for an extension. A "/" or "." is never the
+    // second byte of a double-byte character, so byte searches are safe.
+    const std::size_t ownStart = ownNameStart(text);
+    const std::string_view own = text.substr(ownStart);
+    const std::size_t dot = own.find('.');
+    names.fileName = std::string(text);
+    if (dot == std::string_view::npos) names.fileName += ".DNA";
+    names.geneName = names.fileName.substr(0, dot == std::string_view::npos ? names.fileName.size() - 4
+                                                                            : ownStart + dot);
     return names;
 }
+
+std::size_t ownNameStart(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::string_view ownName(std::string_view name) { return name.substr(ownNameStart(name)); }
 
 std::filesystem::path hostPath(std::string_view shiftJisName) {
     bool ascii = std::all_of(shiftJisName.begin(), shiftJisName.end(),

@@ -19,9 +19,16 @@ struct FileNames {
 // character). The arguments are Shift-JIS.
 std::string makeCommandText(const std::vector<std::string>& arguments);
 
-// Empty text -> "NUKL.DNA"; no "." -> text + ".DNA"; gene name = the part before the first ".".
-// Leading half-width and full-width spaces are removed first.
+// Empty text -> "NUKL.DNA"; no "." in the own name (the part after the last "/") -> text +
+// ".DNA"; gene name = the folder part followed by the own name's part before its first ".".
+// Leading half-width and full-width spaces are removed first. "../POOL/NUKL.DNA" gives the gene
+// name "../POOL/NUKL"; a name without "/" follows the rule as written for a bare file name.
 FileNames deriveFileNames(std::string_view commandText);
+
+// Where the own name of a Shift-JIS name begins: after its last "/", or at 0.
+std::size_t ownNameStart(std::string_view name);
+// The part of a name (a gene's, a file's) after its last "/": what files named after a gene use.
+std::string_view ownName(std::string_view name);
 
 // The host path of a Shift-JIS file name: converted to UTF-8, with any byte that does not
 // convert kept as it is, so that no name is refused here.

@@ -55,6 +55,8 @@ void throwIfInterrupted() {
     if (interruptRequested()) throw RunInterrupted{};
 }
 
+void requestHangUp() { onInterruptSignal(SIGHUP); }
+
 int interruptSignal() {
     const int number = requestedBy.load();
     return number > 0 ? number : 0;

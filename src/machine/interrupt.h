@@ -13,6 +13,9 @@ void installInterruptHandlers();
 bool interruptRequested();
 // The break key pressed in a window: like a signal, but no signal's number.
 void requestInterrupt();
+// The display went away under the window: ends the run as a hang-up does (status 129), though
+// no SIGHUP came.
+void requestHangUp();
 // The signal that asked for the end, or 0 when none did (the window's own break key, or none).
 int interruptSignal();
 

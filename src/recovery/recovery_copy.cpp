@@ -1,39 +1,23 @@
 // The recovery copy's hand-over from the program's thread and its writing thread.
 #include "recovery/recovery_copy.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
-#include "recovery/recovery_folder.h"
+#include "genefile/kept_files.h"
+#include "recovery/recovery_listing.h"
 
 namespace codon {
 
-namespace {
-
-// Each missing folder of the path, made readable by its owner only: a state folder may hold
-// what other users need not see.
-void makeFolders(const std::filesystem::path& folder) {
-    std::filesystem::path made;
-    for (const auto& part : folder) {
-        made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw FileFailure(failureCodeFromErrno(errno, false));
-        }
-    }
-}
-
-}  // namespace
-
-RecoveryCopy::RecoveryCopy(std::filesystem::path folder, std::chrono::milliseconds interval)
-    : folder_(std::move(folder)), interval_(interval) {}
+RecoveryCopy::RecoveryCopy(std::filesystem::path folder, std::chrono::milliseconds interval,
+                           std::time_t runStart)
+    : folder_(std::move(folder)), interval_(interval), stamp_(fileTimeStamp(runStart)) {}
 
 RecoveryCopy::~RecoveryCopy() { stopWriter(); }
 
-void RecoveryCopy::referenceChanged(const GeneRecord& record, float, std::uint32_t,
+void RecoveryCopy::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t,
                                     ReferenceChange why) {
     bool wakeWriter = false;
     {
@@ -56,6 +40,17 @@ void RecoveryCopy::referenceChanged(const GeneRecord& record, float, std::uint32
         if (!writer_.joinable()) startWriter();
         wake_.notify_one();
     }
+    if (why == ReferenceChange::loaded) {
+        // The name is claimed at once, so that a run started in the same second takes another,
+        // and a run still going is known by its lock from its start.
+        std::filesystem::path own = pathFor(record.geneName);
+        try {
+            own = slotFor(recoveryStem(record.geneName));
+        } catch (const std::exception&) {
+            // Said, if it still fails, by the first write.
+        }
+        if (loadedHook_) loadedHook_(record, lifeValue, own);
+    }
 }
 
 void RecoveryCopy::geneRenamed(const GeneRecord& record) {
@@ -75,7 +70,23 @@ void RecoveryCopy::geneRenamed(const GeneRecord& record) {
 }
 
 std::filesystem::path RecoveryCopy::pathFor(std::string_view shiftJisGeneName) const {
-    return folder_ / recoveryFileName(shiftJisGeneName);
+    const std::string stem = recoveryStem(shiftJisGeneName);
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    for (const RecoverySlot& slot : slots_) {
+        if (slot.name().stem == stem) return slot.copyPath();
+    }
+    return folder_ / stampedFileName(StampedName{stem, stamp_, 1});
+}
+
+std::filesystem::path RecoveryCopy::slotFor(const std::string& stem) {
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    for (const RecoverySlot& slot : slots_) {
+        if (slot.name().stem == stem) return slot.copyPath();
+    }
+    slots_.push_back(RecoverySlot::claim(folder_, stem, stamp_));
+    // Room is made for the copy this run is about to keep.
+    pruneRecoveryCopies(folder_, stem, recoveryCopiesKept - 1);
+    return slots_.back().copyPath();
 }
 
 std::optional<GeneRecord> RecoveryCopy::latest() const {
@@ -151,10 +162,18 @@ void RecoveryCopy::writerLoop() {
     }
 }
 
-std::filesystem::path RecoveryCopy::write(const GeneRecord& record) const {
-    makeFolders(folder_);
-    const std::filesystem::path path = pathFor(record.geneName);
-    writeGeneFile(path, record.birthGeneration, record.parentName, record.dna);
+std::filesystem::path RecoveryCopy::write(const GeneRecord& record) {
+    const std::filesystem::path path = slotFor(recoveryStem(record.geneName));
+    std::string bytes = geneFileBytes(record.birthGeneration, record.parentName, record.dna);
+    {
+        std::lock_guard<std::mutex> lock(slotMutex_);
+        // The run's end waits for no write that would change nothing.
+        if (path == lastWrittenPath_ && bytes == lastWrittenBytes_) return path;
+    }
+    writeRecoveryCopyDurably(path, bytes);
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    lastWrittenPath_ = path;
+    lastWrittenBytes_ = std::move(bytes);
     return path;
 }
 

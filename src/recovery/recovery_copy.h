@@ -4,29 +4,42 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "genefile/gene_record.h"
 #include "evolution/host.h"
+#include "recovery/recovery_slot.h"
 
 namespace codon {
 
 // Follows the run as a progress observer. After an acceptance (or a branch) the copy is written by a thread
 // of its own, at once when none has been written for the interval, otherwise once the interval
-// since the last write is up; the program's thread only hands the reference over. The file is
-// FOLDER/NAME.DNA (recoveryFileName) in the gene-file format with the reference's birth
-// generation, parent and DNA, written to a temporary file and renamed, so that it always holds a
-// whole gene and loads back to the reference it was written from.
+// since the last write is up; the program's thread only hands the reference over. Each run keeps
+// its own copy, FOLDER/NAME-YYYYMMDD-HHMMSS.DNA (the run's start, local time; NAME the gene's own
+// name), claimed when the gene is loaded and held by a lock until the run is over, so that no
+// later run overwrites it and no other run's pruning removes it. It is in the gene-file format
+// with the reference's birth generation, parent and DNA, written to a temporary file and
+// renamed, so that it always holds a whole gene and loads back to the reference it was written
+// from. A rename (Save) moves the copy to a slot of the new name; the one of the former name
+// stays as it was last written.
 class RecoveryCopy : public ProgressObserver {
 public:
     static constexpr std::chrono::milliseconds defaultInterval{10000};
 
+    // The loaded gene, its life value and the file the run's own copy goes to: for telling of a
+    // better copy kept by an earlier run.
+    using LoadedHook = std::function<void(const GeneRecord&, float, const std::filesystem::path&)>;
+
     explicit RecoveryCopy(std::filesystem::path folder,
-                          std::chrono::milliseconds interval = defaultInterval);
+                          std::chrono::milliseconds interval = defaultInterval,
+                          std::time_t runStart = std::time(nullptr));
     // Stops the writing thread after the write under way, if any; writes nothing more.
     ~RecoveryCopy() override;
     RecoveryCopy(const RecoveryCopy&) = delete;
@@ -36,7 +49,10 @@ public:
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
 
-    // The file that the copy of a gene of this name goes to.
+    // Called on the program's thread once the gene is loaded and its name claimed (or not).
+    void setLoadedHook(LoadedHook hook) { loadedHook_ = std::move(hook); }
+
+    // The file that this run's copy of a gene of this name goes to.
     std::filesystem::path pathFor(std::string_view shiftJisGeneName) const;
 
     // The reference as last told (its names as last renamed); nothing before a gene is loaded.
@@ -53,11 +69,23 @@ private:
     void writerLoop();
     void startWriter();
     void stopWriter();
-    // Writes one copy; the folder is made first when missing. Throws FileFailure.
-    std::filesystem::path write(const GeneRecord& record) const;
+    // Writes one copy into the run's slot of the gene's name (claimed first when the name is
+    // new); the folder is made first when missing. A copy the same as the last one written is
+    // not written again. Throws FileFailure.
+    std::filesystem::path write(const GeneRecord& record);
+    // The run's slot of the stem, claimed (and the stem's older copies pruned) when it has none.
+    std::filesystem::path slotFor(const std::string& stem);
 
     std::filesystem::path folder_;
     std::chrono::milliseconds interval_;
+    std::string stamp_;
+    LoadedHook loadedHook_;
+
+    // Guarded by slotMutex_: the claimed names, and what the last write put where.
+    mutable std::mutex slotMutex_;
+    std::vector<RecoverySlot> slots_;
+    std::filesystem::path lastWrittenPath_;
+    std::string lastWrittenBytes_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,10 +1,8 @@
-// Where the recovery copy of a gene lives: the folder under the user's state home, and the file
-// a gene's name gives inside it.
+// Where the recovery copies live: the folder under the user's state home.
 #pragma once
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace codon {
 
@@ -15,10 +13,5 @@ std::optional<std::filesystem::path> recoveryFolder(const char* xdgStateHome, co
 
 // The same, from the environment.
 std::optional<std::filesystem::path> recoveryFolderFromEnvironment();
-
-// NAME.DNA for a Shift-JIS gene name: only its last path component, so that a gene named by a
-// path ("POOL/ABC") keeps its copy in the folder itself; "UNNAMED.DNA" for a name that gives no
-// file name of its own (empty, ".", "..").
-std::filesystem::path recoveryFileName(std::string_view shiftJisGeneName);
 
 }  // namespace codon

@@ -138,7 +138,11 @@ TEST(EvolveCommand, SaveReplacesAnExistingFileWholeAndLeavesNoTemporary) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BEST.DNA", "LIVE.DNA", "stderr.txt", "stdout.txt"}));
+    // The file replaced is kept in the state folder, not beside the new one.
+    EXPECT_EQ(names, (std::vector<std::string>{"BEST.DNA", "LIVE.DNA", "state", "stderr.txt", "stdout.txt"}));
+    const auto kept = std::filesystem::directory_iterator(folder / "state" / "codon-garden" / "replaced");
+    ASSERT_NE(kept, std::filesystem::directory_iterator());
+    EXPECT_EQ(readBytes(kept->path()), std::string(100000, 'x'));
 }
 
 TEST(EvolveCommand, SaveIntoAMissingFolderFailsWithEverythingElseDone) {

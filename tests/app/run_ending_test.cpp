@@ -9,6 +9,7 @@
 #include "app/run_ending.h"
 #include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
+#include "genefile/kept_files.h"
 #include "machine/interrupt.h"
 
 namespace codon {
@@ -32,8 +33,17 @@ protected:
         }
     }
     std::optional<std::string> stateHomeBefore;
+    // The one copy of the gene the run kept (NAME-YYYYMMDD-HHMMSS.DNA), or a path that does not
+    // exist.
     std::filesystem::path copyOf(const std::string& name) const {
-        return scratch / "state" / "codon-garden" / "recovery" / (name + ".DNA");
+        const std::filesystem::path folder = scratch / "state" / "codon-garden" / "recovery";
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const auto stamped = readStampedFileName(entry->path().filename().string());
+            if (stamped && stamped->stem == name) return entry->path();
+        }
+        return folder / (name + "-no-copy.DNA");
     }
     ScratchFolder scratch;
 };

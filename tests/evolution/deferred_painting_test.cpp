@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -316,15 +318,22 @@ FolderRun runProgramIn(const ScratchFolder& folder, const std::vector<std::strin
         if (entry.is_regular_file()) paths.push_back(entry.path());
     }
     std::sort(paths.begin(), paths.end());
-    const std::string said = readBytes(folder / "err.txt").value_or("");
+    // Each run's recovery copy is named for the second it started in, which two runs need not
+    // share.
+    const std::regex runStart(R"(-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.DNA)");
+    const auto withoutRunStart = [&runStart](const std::string& text) {
+        return std::regex_replace(text, runStart, "-START.DNA");
+    };
+    const std::string said = withoutRunStart(readBytes(folder / "err.txt").value_or(""));
     for (const auto& path : paths) {
-        const std::string name = std::filesystem::relative(path, folder.path()).string();
+        const std::string name = withoutRunStart(std::filesystem::relative(path, folder.path()).string());
         // Recovery copies are written by a thread of their own, whenever its interval allows:
         // only the last one, which the program names on ending, is the same whatever the speed.
         if (name.rfind("state/", 0) == 0 && said.find(name) == std::string::npos) continue;
         std::string bytes = readBytes(path).value_or("?");
         // The folder's own name is the one thing the two runs may say differently.
         for (std::size_t at; (at = bytes.find(here)) != std::string::npos;) bytes.replace(at, here.size(), "FOLDER");
+        bytes = withoutRunStart(bytes);
         run.files.emplace_back(name, bytes);
     }
     return run;

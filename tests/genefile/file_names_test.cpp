@@ -34,6 +34,20 @@ const std::vector<NameCase> nameCases = {
     {"directory part", {"A:\\POOL\\ABC.DNA"}, "A:\\POOL\\ABC.DNA", "A:\\POOL\\ABC.DNA",
      "A:\\POOL\\ABC"},
     {"host directory", {"pool/abc"}, "POOL/ABC", "POOL/ABC.DNA", "POOL/ABC"},
+    // The "." rules read the own name only; the folder part stays in the gene's name.
+    {"folder above", {"../pool/NUKL.DNA"}, "../POOL/NUKL.DNA", "../POOL/NUKL.DNA", "../POOL/NUKL"},
+    {"folder with a dot", {"/srv/my.genes/NUKL.DNA"}, "/SRV/MY.GENES/NUKL.DNA",
+     "/SRV/MY.GENES/NUKL.DNA", "/SRV/MY.GENES/NUKL"},
+    {"folder with a dot, no extension", {"../my.genes/nukl"}, "../MY.GENES/NUKL",
+     "../MY.GENES/NUKL.DNA", "../MY.GENES/NUKL"},
+    {"several dots after a folder", {"my.d/a.b.c"}, "MY.D/A.B.C", "MY.D/A.B.C", "MY.D/A"},
+    {"current folder", {"./abc"}, "./ABC", "./ABC.DNA", "./ABC"},
+    {"only an extension in a folder", {"pool/.dna"}, "POOL/.DNA", "POOL/.DNA", "POOL/"},
+    {"parent folder alone", {".."}, "..", "..", ""},
+    {"trailing slash", {"pool/"}, "POOL/", "POOL/.DNA", "POOL/"},
+    {"parent folder with a trailing slash", {"../"}, "../", "../.DNA", "../"},
+    {"double-byte name in a dotted folder", {"a.b/\x92\x61x"}, "A.B/\x92\x61X", "A.B/\x92\x61X.DNA",
+     "A.B/\x92\x61X"},
     {"leading half-width spaces", {"  abc"}, "ABC", "ABC.DNA", "ABC"},
     {"trailing spaces stay", {"abc "}, "ABC ", "ABC .DNA", "ABC "},
     {"only spaces", {"   "}, "", "NUKL.DNA", "NUKL"},
@@ -64,6 +78,14 @@ TEST(FileNames, CommandTextAndDerivedNames) {
         EXPECT_EQ(names.fileName, c.fileName);
         EXPECT_EQ(names.geneName, c.geneName);
     }
+}
+
+TEST(FileNames, OwnNameIsThePartAfterTheLastSlash) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"NUKL", "NUKL"}, {"../POOL/NUKL", "NUKL"}, {"/SRV/MY.GENES/NUKL", "NUKL"},
+        {"POOL/", ""}, {"", ""}, {"A:\\POOL\\ABC", "A:\\POOL\\ABC"},
+    };
+    for (const auto& [name, own] : cases) EXPECT_EQ(ownName(name), own) << name;
 }
 
 TEST(FileNames, DeriveKeepsCaseAndTakesAnyLeadingSpaceMixture) {

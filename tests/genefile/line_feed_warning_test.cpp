@@ -61,5 +61,37 @@ TEST(LineFeedWarning, ScoreEvolveAndTheProgramWarnOnceNamingTheFile) {
     }
 }
 
+TEST(NoDnaLineWarning, AGeneWithoutADnaLineIsReadAsEmptyAndSaysSo) {
+    testfiles::ScratchFolder folder;
+    testfiles::writeBytes(folder / "PLAIN.DNA", "ATGCCAGGT\r\n");
+    testfiles::writeBytes(folder / "EMPTYDNA.DNA", "AGE= 5 \r\nDNA=\r\n");
+    const struct {
+        const char* command;
+        const char* warnedFile;  // empty: no warning
+    } cases[] = {
+        {"score - < PLAIN.DNA", "-"},
+        {"score PLAIN.DNA", "PLAIN.DNA"},
+        {"--headless --no-recovery --trials 1 plain", "PLAIN.DNA"},
+        // An empty DNA= line is a DNA line: the gene is empty as written.
+        {"score EMPTYDNA.DNA", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string run = "cd '" + folder.path().string() + "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " +
+                                c.command + " > out.txt 2> err.txt";
+        const int raw = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        const std::string err = testfiles::readBytes(folder / "err.txt");
+        if (*c.warnedFile == '\0') {
+            EXPECT_EQ(err.find("no DNA= line"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find(std::string(c.warnedFile) + ": no DNA= line: read as an empty gene\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(err.rfind("codon-garden: warning: ", 0), 0u) << err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace codon

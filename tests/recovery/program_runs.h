@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
+#include "genefile/kept_files.h"
 #include "genefile/record_log_reader.h"
 
 namespace codon::recoverytest {
@@ -117,8 +119,33 @@ inline bool waitForGrowth(const fs::path& path, std::uintmax_t bytes) {
     return false;
 }
 
+inline fs::path recoveryFolderOf(const fs::path& folder) { return folder / "state" / "codon-garden" / "recovery"; }
+
+// Every copy a run kept of the gene in the recovery folder (NAME-YYYYMMDD-HHMMSS[-N].DNA), by
+// the runs' start.
+inline std::vector<fs::path> recoveryCopies(const fs::path& recovery, std::string_view name) {
+    std::vector<std::pair<StampedName, fs::path>> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(recovery, error), end; !error && entry != end; entry.increment(error)) {
+        const auto stamped = readStampedFileName(entry->path().filename().string());
+        if (stamped && stamped->stem == name) found.emplace_back(*stamped, entry->path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return stampedEarlier(a.first, b.first); });
+    std::vector<fs::path> paths;
+    for (auto& [stamped, path] : found) paths.push_back(path);
+    return paths;
+}
+
+// The copy of the gene that the one run in this scratch folder kept (a path that does not
+// exist when there is none, so that the checks on it fail with the name shown).
+inline fs::path recoveryPath(const fs::path& folder, std::string_view name) {
+    const fs::path recovery = recoveryFolderOf(folder);
+    const std::vector<fs::path> copies = recoveryCopies(recovery, name);
+    EXPECT_LE(copies.size(), 1u) << "more than one copy of " << name;
+    return copies.empty() ? recovery / (std::string(name) + "-no-copy.DNA") : copies.back();
+}
 inline fs::path recoveryPath(const ScratchFolder& folder, std::string_view name) {
-    return folder / "state" / "codon-garden" / "recovery" / (std::string(name) + ".DNA");
+    return recoveryPath(folder.path(), name);
 }
 
 // A gene file as our writer writes it, read back; the record's name is not in the file.

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "genefile/file_failure.h"
+#include "genefile/kept_files.h"
 #include "recovery/recovery_copy.h"
+#include "recovery/recovery_slot.h"
 #include "recovery/program_runs.h"
 
 namespace codon::recoverytest {
@@ -25,20 +27,32 @@ bool waitForWrites(const RecoveryCopy& copy, int writes) {
     return copy.writesDone() >= writes;
 }
 
+// The runs of these tests start at one moment, so that the names of their copies are known.
+constexpr std::time_t runStart = 1798000000;
+
 class RecoveryCopyTest : public ::testing::Test {
 protected:
     fs::path folder() const { return scratch / "state" / "recovery"; }
-    std::string kept(const std::string& name) const { return readBytes(folder() / (name + ".DNA")); }
+    fs::path copyPath(const std::string& name) const {
+        return folder() / (name + "-" + fileTimeStamp(runStart) + ".DNA");
+    }
+    std::string kept(const std::string& name) const { return readBytes(copyPath(name)); }
+    std::size_t dnaFilesInFolder() const {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder())) count += entry.path().extension() == ".DNA";
+        return count;
+    }
 
     ScratchFolder scratch;
 };
 
 TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterval) {
-    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
     copy.referenceChanged(gene("NUKL", "GOD", 7, "ATG"), 10, 0, ReferenceChange::loaded);
-    // The loaded gene is in its own file: nothing is written for it.
+    // The loaded gene is in its own file: nothing is written for it, only the name claimed.
     EXPECT_EQ(copy.writesDone(), 0);
-    EXPECT_FALSE(fs::exists(folder()));
+    EXPECT_EQ(dnaFilesInFolder(), 0u);
+    EXPECT_TRUE(recoveryCopyIsLive(copyPath("NUKL")));
 
     copy.referenceChanged(gene("NUKL", "GOD", 9, "ATGC"), 20, 0, ReferenceChange::accepted);
     ASSERT_TRUE(waitForWrites(copy, 1));
@@ -53,18 +67,63 @@ TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterv
 
     // The final copy is what the run ended with, whatever the interval.
     const fs::path path = copy.keepFinal(gene("NUKL", "GOD", 15, "ATGCAT"));
-    EXPECT_EQ(path, folder() / "NUKL.DNA");
+    EXPECT_EQ(path, copyPath("NUKL"));
     EXPECT_EQ(kept("NUKL"), geneFileBytes(15, "GOD", "ATGCAT"));
     GeneRecord reloaded = readGene(path);
     EXPECT_EQ(reloaded.birthGeneration, 15);
     EXPECT_EQ(reloaded.parentName, "GOD");
     EXPECT_EQ(reloaded.dna, "ATGCAT");
-    // Nothing but the copy itself is left in the folder.
+}
+
+TEST_F(RecoveryCopyTest, OnceTheRunIsOverOnlyTheCopyIsLeftAndItIsNoLongerLive) {
+    {
+        RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
+        copy.referenceChanged(gene("NUKL", "GOD", 7, "ATG"), 10, 0, ReferenceChange::loaded);
+        copy.keepFinal(gene("NUKL", "GOD", 9, "ATGC"));
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(recoveryCopyIsLive(copyPath("NUKL")));
+}
+
+TEST_F(RecoveryCopyTest, RunsStartedInTheSameSecondEachClaimANameOfTheirOwn) {
+    RecoveryCopy first(folder(), std::chrono::hours(1), runStart);
+    RecoveryCopy second(folder(), std::chrono::hours(1), runStart);
+    first.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    second.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    const fs::path a = first.keepFinal(gene("NUKL", "GOD", 1, "AC"));
+    const fs::path b = second.keepFinal(gene("NUKL", "GOD", 2, "ACG"));
+    EXPECT_EQ(a, copyPath("NUKL"));
+    EXPECT_EQ(b.filename(), "NUKL-" + fileTimeStamp(runStart) + "-2.DNA");
+    EXPECT_EQ(readBytes(a), geneFileBytes(1, "GOD", "AC"));
+    EXPECT_EQ(readBytes(b), geneFileBytes(2, "GOD", "ACG"));
+}
+
+TEST_F(RecoveryCopyTest, PruningKeepsTheNewestAndNeverTheCopyOfARunStillGoing) {
+    // The oldest run is still going; 22 later ones have ended.
+    RecoveryCopy going(folder(), std::chrono::hours(1), runStart);
+    going.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    const fs::path goingCopy = going.keepFinal(gene("NUKL", "GOD", 1, "AC"));
+    for (int run = 1; run <= 22; ++run) {
+        RecoveryCopy ended(folder(), std::chrono::hours(1), runStart + run);
+        ended.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+        ended.keepFinal(gene("NUKL", "GOD", run, "AC"));
+    }
+    // Another gene's copies are not counted with these.
+    RecoveryCopy other(folder(), std::chrono::hours(1), runStart - 100);
+    other.referenceChanged(gene("TOTEM", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    other.keepFinal(gene("TOTEM", "GOD", 1, "AC"));
+
+    const auto copies = recoveryCopies(folder(), "NUKL");
+    // The newest 20 (runs 3 to 22), and the live one though it is the oldest.
+    ASSERT_EQ(copies.size(), 21u);
+    EXPECT_EQ(copies.front(), goingCopy);
+    EXPECT_EQ(readGene(copies[1]).birthGeneration, 3);
+    EXPECT_EQ(readGene(copies.back()).birthGeneration, 22);
+    EXPECT_EQ(recoveryCopies(folder(), "TOTEM").size(), 1u);
 }
 
 TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIsUp) {
-    RecoveryCopy copy(folder(), 1s);
+    RecoveryCopy copy(folder(), 1s, runStart);
     copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
     copy.referenceChanged(gene("NUKL", "GOD", 1, "AC"), 10, 0, ReferenceChange::accepted);
     ASSERT_TRUE(waitForWrites(copy, 1));
@@ -76,7 +135,7 @@ TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIs
 }
 
 TEST_F(RecoveryCopyTest, ABranchToAnEarlierIndividualIsKeptLikeAnAcceptance) {
-    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
     copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::loaded);
     copy.referenceChanged(gene("NUKL", "GOD", 0, "ACGT"), 10, 0, ReferenceChange::branched);
     ASSERT_TRUE(waitForWrites(copy, 1));
@@ -84,7 +143,7 @@ TEST_F(RecoveryCopyTest, ABranchToAnEarlierIndividualIsKeptLikeAnAcceptance) {
 }
 
 TEST_F(RecoveryCopyTest, ARenameMovesTheCopyToTheNewName) {
-    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
     copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
     copy.referenceChanged(gene("NUKL", "GOD", 3, "AC"), 10, 0, ReferenceChange::accepted);
     ASSERT_TRUE(waitForWrites(copy, 1));
@@ -100,7 +159,7 @@ TEST_F(RecoveryCopyTest, ARenameMovesTheCopyToTheNewName) {
 
 TEST_F(RecoveryCopyTest, AFolderThatCannotBeMadeFailsTheFinalCopy) {
     batchtest::writeBytes(scratch / "state", "a file where the folder would go");
-    RecoveryCopy copy(folder(), std::chrono::hours(1));
+    RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
     copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
     EXPECT_THROW(copy.keepFinal(gene("NUKL", "GOD", 0, "A")), FileFailure);
 }

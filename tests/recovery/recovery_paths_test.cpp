@@ -2,7 +2,9 @@
 // name gives in it.
 #include <gtest/gtest.h>
 
+#include "genefile/kept_files.h"
 #include "recovery/recovery_folder.h"
+#include "recovery/recovery_listing.h"
 
 namespace codon {
 namespace {
@@ -32,24 +34,53 @@ TEST(RecoveryFolder, FollowsTheStateHomeThenTheHomeFolder) {
     }
 }
 
-TEST(RecoveryFolder, AGeneNameGivesOneFileInTheFolder) {
+TEST(RecoveryFolder, AGeneNameGivesTheStemOfItsCopies) {
     const struct {
         std::string geneName;  // Shift-JIS
-        std::string fileName;  // UTF-8
+        std::string stem;      // UTF-8
     } cases[] = {
-        {"NUKL", "NUKL.DNA"},
-        {"POOL/ABC", "ABC.DNA"},
-        {"/HOME/U/POOL/ABC", "ABC.DNA"},
-        {"\x88\xe2\x93\x60", "\xe9\x81\xba\xe4\xbc\x9d.DNA"},  // 遺伝
-        {"MY SEQ", "MY SEQ.DNA"},
-        {"", "UNNAMED.DNA"},
-        {"POOL/", "UNNAMED.DNA"},
-        {"..", "UNNAMED.DNA"},
-        {"A/..", "UNNAMED.DNA"},
+        {"NUKL", "NUKL"},
+        {"POOL/ABC", "ABC"},
+        {"../POOL/ABC", "ABC"},
+        {"/HOME/U/POOL/ABC", "ABC"},
+        {"\x88\xe2\x93\x60", "\xe9\x81\xba\xe4\xbc\x9d"},  // 遺伝
+        {"MY SEQ", "MY SEQ"},
+        {"", "UNNAMED"},
+        {"POOL/", "UNNAMED"},
+        {"..", "UNNAMED"},
+        {"A/..", "UNNAMED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.geneName);
-        EXPECT_EQ(recoveryFileName(c.geneName).string(), c.fileName);
+        EXPECT_EQ(recoveryStem(c.geneName), c.stem);
+    }
+}
+
+TEST(RecoveryFolder, StampedNamesReadBackAndOthersAreNotTakenForThem) {
+    const struct {
+        std::string fileName;
+        std::optional<StampedName> read;
+    } cases[] = {
+        {"NUKL-20261221-045900.DNA", StampedName{"NUKL", "20261221-045900", 1}},
+        {"NUKL-20261221-045900-3.DNA", StampedName{"NUKL", "20261221-045900", 3}},
+        {"MY-GENE-20261221-045900-12.DNA", StampedName{"MY-GENE", "20261221-045900", 12}},
+        {"A-20260101-120000-20260101-120001.DNA", StampedName{"A-20260101-120000", "20260101-120001", 1}},
+        {"NUKL.DNA", std::nullopt},
+        {"NUKL-20261221-0459.DNA", std::nullopt},
+        {"NUKL-20261221-045900-1.DNA", std::nullopt},
+        {"NUKL-20261221-045900-02.DNA", std::nullopt},
+        {"-20261221-045900.DNA", std::nullopt},
+        {"NUKL-20261221-045900.TXT", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const auto read = readStampedFileName(c.fileName);
+        ASSERT_EQ(read.has_value(), c.read.has_value());
+        if (!read) continue;
+        EXPECT_EQ(read->stem, c.read->stem);
+        EXPECT_EQ(read->stamp, c.read->stamp);
+        EXPECT_EQ(read->serial, c.read->serial);
+        EXPECT_EQ(stampedFileName(*read), c.fileName);
     }
 }
 

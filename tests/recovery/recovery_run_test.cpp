@@ -97,9 +97,12 @@ TEST(RecoveryRun, DuringARunTheCopyIsAWholeGeneOfTheEvolution) {
     ScratchFolder folder;
     writeLively(folder);
     Program child(folder.path(), {"--headless", "LIVE"});
-    const fs::path copy = recoveryPath(folder, "LIVE");
     // The first acceptance is written at once; no later one for ten seconds.
-    for (int i = 0; i < 6000 && !fs::exists(copy); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fs::path copy = recoveryPath(folder, "LIVE");
+    for (int i = 0; i < 6000 && !fs::exists(copy); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        copy = recoveryPath(folder, "LIVE");
+    }
     ASSERT_TRUE(fs::exists(copy)) << "no copy was written during the run";
     // Nothing is closed or written at a kill: what is there must already be whole.
     child.signal(SIGKILL);
@@ -116,6 +119,47 @@ TEST(RecoveryRun, DuringARunTheCopyIsAWholeGeneOfTheEvolution) {
     const GeneRecord reached = readGene(folder / "AT.DNA");
     EXPECT_EQ(reached.dna, kept.dna);
     EXPECT_EQ(reached.birthGeneration, kept.birthGeneration);
+}
+
+TEST(RecoveryRun, EachRunKeepsItsOwnCopyTellsOfABetterOneAndResumesFromTheNewest) {
+    ScratchFolder folder;
+    writeLively(folder);
+    Program evolved(folder.path(), {"--headless", "--trials", "900", "LIVE"});
+    ASSERT_EQ(evolved.wait(), 0) << evolved.err();
+    const std::vector<fs::path> first = recoveryCopies(recoveryFolderOf(folder.path()), "LIVE");
+    ASSERT_EQ(first.size(), 1u);
+    const GeneRecord best = readGene(first[0]);
+    ASSERT_GT(best.birthGeneration, loadedGeneration) << "the first run accepted nothing";
+
+    // The next run of the same file keeps a copy of its own and tells of the better one.
+    Program again(folder.path(), {"--headless", "--trials", "0", "LIVE"});
+    ASSERT_EQ(again.wait(), 0) << again.err();
+    const std::vector<fs::path> both = recoveryCopies(recoveryFolderOf(folder.path()), "LIVE");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(readBytes(first[0]), geneFileBytes(best.birthGeneration, "EVE", best.dna)) << "the first copy changed";
+    const std::string trials = std::to_string(best.birthGeneration - loadedGeneration) + " trials, ";
+    const std::string offer = "codon-garden: a later LIVE (life ";
+    const auto said = again.err().find(offer);
+    ASSERT_NE(said, std::string::npos) << again.err();
+    const std::string line = again.err().substr(said, again.err().find('\n', said) - said);
+    EXPECT_NE(line.find(trials), std::string::npos) << line;
+    EXPECT_NE(line.find(") is kept in " + first[0].string()), std::string::npos) << line;
+
+    // Both are listed; --resume takes the one written last, as written (AGE and MOM).
+    Program listing(folder.path(), {"--list-recovery"});
+    ASSERT_EQ(listing.wait(), 0) << listing.err();
+    for (const fs::path& copy : both) EXPECT_NE(listing.out().find(copy.string()), std::string::npos) << listing.out();
+    fs::last_write_time(first[0], fs::file_time_type::clock::now() + std::chrono::seconds(10));
+    Program resumed(folder.path(), {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", "live"});
+    ASSERT_EQ(resumed.wait(), 0) << resumed.err();
+    EXPECT_NE(resumed.err().find("LIVE starts from " + first[0].string()), std::string::npos) << resumed.err();
+    EXPECT_EQ(referencePanel(readBytes(folder / "dump.txt")), panelAfterReloading(first[0], "LIVE"));
+    EXPECT_EQ(recoveryCopies(recoveryFolderOf(folder.path()), "LIVE").size(), 3u);
+
+    // With no copy of the gene there is nothing to resume from.
+    Program nothing(folder.path(), {"--headless", "--resume", "--trials", "0", "OTHER"});
+    EXPECT_EQ(nothing.wait(), 1);
+    EXPECT_NE(nothing.err().find("--resume: no recovery copy of OTHER"), std::string::npos) << nothing.err();
 }
 
 TEST(RecoveryRun, NoRecoveryKeepsNone) {

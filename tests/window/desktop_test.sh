@@ -125,8 +125,21 @@ waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 0 ] || fail "the full-screen run ended with status $endStatus"
 
-# --- A gene that cannot be read: the file is named with the failure.
+# --- A gene that cannot be read: the file is named with the failure, and the title says it in
+# English until a key is pressed.
 startProgram MISSING
+window=$(findWindow "$programPid")
+for _ in $(seq 100); do
+    case $(titleOf "$window") in "Codon Garden $dash MISSING.DNA: no such file"*) break ;; esac
+    sleep 0.1
+done
+case $(titleOf "$window") in
+    "Codon Garden $dash MISSING.DNA: no such file"*) ;;
+    *) fail "the title does not say the file is missing: $(titleOf "$window")" ;;
+esac
+sleep 3
+kill -0 "$programPid" 2>/dev/null || fail "the failure did not wait for a key"
+xdotool key --clearmodifiers space
 waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 1 ] || fail "a missing gene ended the program with status $endStatus, not 1"

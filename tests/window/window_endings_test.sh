@@ -74,10 +74,15 @@ runAndEnd() {  # NAME STATUS HOW
     programPid=""
     [ "$status" -eq "$expected" ] || fail "ended with status $status, not $expected"
 
-    local copy="$XDG_STATE_HOME/codon-garden/recovery/NUKL.DNA"
+    # Each run keeps a copy of its own, named for its start: the one standard error names.
+    local copy
+    copy=$(sed -n 's/^codon-garden: the last reference is kept in //p' program.err | tail -n 1)
+    [ -n "$copy" ] || fail "standard error does not say where the copy is"
+    case $copy in
+        "$XDG_STATE_HOME"/codon-garden/recovery/NUKL-[0-9]*.DNA) ;;
+        *) fail "the copy is not the run's own in the recovery folder: $copy" ;;
+    esac
     [ -f "$copy" ] || fail "no recovery copy at $copy"
-    grep -qxF "codon-garden: the last reference is kept in $copy" program.err ||
-        fail "standard error does not say where the copy is"
     [ "$(geneOf "$copy")" = "$(lastRecord KIROKU.DAT)" ] ||
         fail "the copy holds $(geneOf "$copy" | cut -c1-40), the log ends with $(lastRecord KIROKU.DAT | cut -c1-40)"
 

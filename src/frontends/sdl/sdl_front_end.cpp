@@ -4,16 +4,19 @@
 #include "frontends/sdl/sdl_front_end.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "expression/expression.h"
@@ -37,6 +40,9 @@
 #include "frontends/sdl/sdl_timing.h"
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/shared/window_title.h"
+#include "frontends/sdl/title_notice.h"
+#include "frontends/sdl/x11_connection_loss.h"
+#include "frontends/shared/notices.h"
 #include "frontends/sdl/window_link.h"
 #include "lineage/run_requests.h"
 
@@ -51,6 +57,7 @@ using std::chrono::milliseconds;
 constexpr int longestSleepMs = 50;
 constexpr milliseconds closingHold{3000};
 constexpr milliseconds failureHold{2000};
+constexpr milliseconds startupFailureHold{30000};
 // A device that stops taking sound must not hold the program for good.
 constexpr milliseconds bellQueueGrace{1000};
 constexpr milliseconds bellLength{beepLengthMs};
@@ -153,6 +160,13 @@ struct SdlFrontEnd::Impl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        // A window destroyed under us refuses its own destruction too: the refusals are taken
+        // while our handler is in place, and the video is left for the process's end, since SDL
+        // puts Xlib's own handler back when it quits, which would end the process on one more.
+        if (windowLost || windowDestroyed.load()) {
+            settleX11Errors();
+            return;
+        }
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -182,6 +196,12 @@ struct SdlFrontEnd::Impl {
     std::unique_ptr<BroodView> brood;
     // Set by F3, so that a paused run goes to the step between trials where breeding starts.
     std::atomic<bool> breedingAsked{false};
+    // What the title tells for a few seconds beside the gene's name.
+    WindowNotice notice;
+    // Set by Xlib's error handler when the window has been destroyed under the program.
+    std::atomic<bool> windowDestroyed{false};
+    std::atomic<bool> programRunning{false};
+    std::function<int()> endingAfterDisplayLoss;
 
     // --- the window's thread only ---
     bool videoStarted = false;
@@ -258,6 +278,9 @@ struct SdlFrontEnd::Impl {
             windowNeedsRedraw = true;
         }
         switch (event.type) {
+        case SDL_SYSWMEVENT:
+            if (isX11WindowDestroyed(event.syswm.msg)) windowDestroyed.store(true);
+            break;
         case SDL_QUIT:
             link.requestBreak();
             break;
@@ -438,6 +461,9 @@ struct SdlFrontEnd::Impl {
             paused = pace.paused();
             if (pace.labelShown(Clock::now())) paceNote = paceLabel(pace.trialsPerSecond());
         }
+        if (std::string news = notice.current(Clock::now()); !news.empty()) {
+            paceNote = paceNote.empty() ? news : paceNote + " \xE2\x80\x94 " + news;
+        }
         std::string title = windowTitle(titleName, paceNote, paused);
         if (title == shownTitle) return;
         SDL_SetWindowTitle(window, title.c_str());
@@ -447,6 +473,11 @@ struct SdlFrontEnd::Impl {
     void waitForEvents(int timeoutMs) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::max(1, timeoutMs))) handleEvent(event);
+        drainEvents();
+    }
+
+    void drainEvents() {
+        SDL_Event event;
         while (SDL_PollEvent(&event)) handleEvent(event);
     }
 
@@ -537,8 +568,40 @@ struct SdlFrontEnd::Impl {
         return static_cast<int>(sleep + 0.999);
     }
 
+    // The window destroyed by another client: the run ends as after a close, with a hang-up's
+    // status, and nothing more is drawn into a window that is not there.
+    bool windowLost = false;
+    void loseWindow() {
+        if (windowLost || windowDestroyed.load()) return;
+        windowLost = true;
+        std::fputs("codon-garden: the window was destroyed from outside\n", stderr);
+        requestHangUp();
+        link.requestBreak();
+    }
+
+    // The connection to the display is broken, inside an Xlib call of this thread that can never
+    // return: the program's thread ends as after a close, then the run's own ending keeps what it
+    // keeps, and the process ends here with that ending's status.
+    [[noreturn]] void endAfterLostConnection() {
+        std::fputs("codon-garden: the connection to the display was lost\n", stderr);
+        requestHangUp();
+        link.requestBreak();
+        int status = breakExitStatus();
+        if (programRunning.load()) {
+            const Clock::time_point giveUpAt = Clock::now() + std::chrono::seconds(30);
+            while (!link.programFinished() && Clock::now() < giveUpAt) {
+                std::this_thread::sleep_for(milliseconds(5));
+            }
+            if (link.programFinished() && endingAfterDisplayLoss) status = endingAfterDisplayLoss();
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+
     void windowLoop() {
         while (!link.programFinished()) {
+            if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
             if (auto name = link.takeTitle()) titleName = std::move(*name);
@@ -546,7 +609,16 @@ struct SdlFrontEnd::Impl {
             updateTitle();
             takeArrivedSnapshot();
             followBrood();
-            if (pacer.isDue(nowMs())) refresh();
+            if (pacer.isDue(nowMs()) && !windowLost) {
+                // A window destroyed under us is not drawn in: some drivers fail hard on that.
+                SDL_PumpEvents();
+                drainEvents();
+                if (windowDestroyed.load(std::memory_order_relaxed)) {
+                    loseWindow();
+                } else {
+                    refresh();
+                }
+            }
         }
     }
 
@@ -691,6 +763,14 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
         s.brood = std::make_unique<BroodView>([&s](BreedChange change) { s.choose(change); });
         if (s.panel) s.panel->setBroodView(s.brood.get());
     }
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(s.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
+                                [&s] { s.endAfterLostConnection(); });
+        // X's own notice of a window destroyed comes only as a system event.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     s.readRefreshRate();
     s.newsEvent = SDL_RegisterEvents(1);
     if (s.newsEvent != static_cast<Uint32>(-1)) {
@@ -712,7 +792,7 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
-    if (impl_ && impl_->videoStarted) SDL_StopTextInput();
+    if (impl_ && impl_->videoStarted && !impl_->windowLost) SDL_StopTextInput();
 }
 
 int SdlFrontEnd::run(const std::function<int()>& program) {
@@ -720,6 +800,7 @@ int SdlFrontEnd::run(const std::function<int()>& program) {
     if (!s.options.mute) s.beep->prepare();
     int result = 0;
     std::exception_ptr failure;
+    s.programRunning.store(true);
     std::thread worker([&] {
         try {
             result = program();
@@ -796,8 +877,16 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     // Until the gene has loaded, the gene's file is the only one a failure can be about.
     if (!impl_->referenceLoaded && !impl_->options.geneFileUtf8.empty()) line += impl_->options.geneFileUtf8 + ": ";
     std::cerr << line << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
-    // The caller has put the message on the text screen; give the user a moment to read it.
-    impl_->hold(failureHold);
+    if (impl_->referenceLoaded) {
+        // The caller has put the message on the text screen; give the user a moment to read it.
+        impl_->hold(failureHold);
+        return;
+    }
+    // The gene could not be read: the title says why in words a desktop user reads, beside the
+    // screen's own message, until a key or the window's close (or half a minute) ends it.
+    impl_->link.setTitle(startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage,
+                                              impl_->options.samplesFolderUtf8));
+    impl_->hold(startupFailureHold);
 }
 
 void SdlFrontEnd::trialStarting(std::int64_t trial) {
@@ -835,6 +924,20 @@ void SdlFrontEnd::awaitChoice() {
     s.link.waitUntil(sliceEnd(Clock::time_point::max()), s.screen, s.plane, false, controlSeen);
 }
 
+void SdlFrontEnd::geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+    const std::string kept = keptOld ? keptOld->string() : std::string();
+    impl_->notice.show(savedNotice(file.filename().string(), keptOld ? std::optional<std::string_view>(kept) : std::nullopt),
+                       shortNoticeLength);
+}
+
+void SdlFrontEnd::setEndingAfterDisplayLoss(std::function<int()> ending) {
+    impl_->endingAfterDisplayLoss = std::move(ending);
+}
+
 void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
+
+void SdlFrontEnd::showNotice(std::string utf8, std::chrono::milliseconds length) {
+    impl_->notice.show(std::move(utf8), length);
+}
 
 }  // namespace codon

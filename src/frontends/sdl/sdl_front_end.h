@@ -1,6 +1,7 @@
 // The SDL2 window front-end: shows the emulated screen, takes the keyboard, sounds the bell.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct SdlOptions {
     int pace = 0;
     std::string geneNameUtf8;  // shown in the title, which follows the name after a Save
     std::string geneFileUtf8;  // named on standard error with a failure before the gene is loaded
+    std::string samplesFolderUtf8;  // named in the title when the gene's file is not found
     KeyScript* script = nullptr;  // keys given ahead, on top of the real keyboard
     // What the insight panel (F1) shows and where its branches and saves go; without insight
     // the window has no panel, without history and requests the panel has no lineage.
@@ -72,10 +74,20 @@ public:
     // or 1-9 picks, R passes the brood over), and the program waits here for the choice.
     void broodChanged(const Brood* brood) override;
     void awaitChoice() override;
+    // The title confirms the save (and where a replaced file is kept) for a few seconds.
+    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override;
 
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
     void holdClosingScreen() override;
+
+    // What ends the run once the program's thread has finished, when the display's connection
+    // breaks under the window: the same ending as after run returns (the recovery copy, the
+    // files asked for); its result is the exit status. The process then ends.
+    void setEndingAfterDisplayLoss(std::function<int()> ending) override;
+
+    // Any thread: the title shows the notice beside the gene's name for the length given.
+    void showNotice(std::string utf8, std::chrono::milliseconds length) override;
 
 private:
     struct Impl;

@@ -3,7 +3,9 @@
 // window's libraries are loaded only when a window opens.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string>
 
 #include "evolution/host.h"
 #include "evolution/run_changes.h"
@@ -21,6 +23,12 @@ public:
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.
     virtual void holdClosingScreen() = 0;
+    // What runs when the display breaks under the window: the same ending as after run returns
+    // (the recovery copy, the files asked for); its result is the exit status. The process then
+    // ends.
+    virtual void setEndingAfterDisplayLoss(std::function<int()> ending) = 0;
+    // Any thread: the title shows the notice beside the gene's name for the length given.
+    virtual void showNotice(std::string utf8, std::chrono::milliseconds length) = 0;
 };
 
 }  // namespace codon

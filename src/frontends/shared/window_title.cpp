@@ -12,8 +12,6 @@ std::string windowTitle(const std::string& geneNameUtf8, const std::string& note
     return title;
 }
 
-std::string savedNotice(const std::string& fileNameUtf8) { return "saved " + fileNameUtf8; }
-
 void TitleNotice::show(std::string text, Clock::time_point now) {
     text_ = std::move(text);
     until_ = now + shownFor;

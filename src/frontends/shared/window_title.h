@@ -11,10 +11,6 @@ namespace codon {
 // paused. A gene saved under an empty name leaves only "Codon Garden" before the notes.
 std::string windowTitle(const std::string& geneNameUtf8, const std::string& note, bool paused);
 
-// "saved NAME.DNA": what the title says after a save, so that it is confirmed outside the
-// emulated screen.
-std::string savedNotice(const std::string& fileNameUtf8);
-
 // One notice at a time, each shown for a few seconds; a newer one takes the older one's place.
 // Times come from the caller, so that the rule can be followed without a clock.
 class TitleNotice {

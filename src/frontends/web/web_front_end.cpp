@@ -19,6 +19,7 @@
 #include "machine/text_screen.h"
 #include "frontends/web/insight_json.h"
 #include "frontends/shared/failure_words.h"
+#include "frontends/shared/notices.h"
 #include "frontends/shared/typed_keys.h"
 #include "frontends/web/web_brood.h"
 #include "frontends/web/web_bridge.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/shared/pace_control.h"
+#include "frontends/shared/notices.h"
 #include "frontends/shared/window_title.h"
 
 namespace codon {

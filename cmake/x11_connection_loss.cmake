@@ -1,0 +1,24 @@
+# The window ends cleanly when its X display goes away: Xlib's handlers, where Xlib is found.
+if(TARGET codon_sdl)
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(codon_sdl PRIVATE X11::X11)
+    target_compile_definitions(codon_sdl PRIVATE CODON_WITH_X11=1)
+  else()
+    message(STATUS "Xlib not found: a window whose display goes away ends as Xlib ends it")
+  endif()
+endif()
+
+# Ending the window from outside under a virtual X display.
+if(TARGET codon_sdl AND X11_FOUND AND CODON_WITH_TESTS)
+  find_program(XVFB_PROGRAM Xvfb)
+  find_program(XDOTOOL_PROGRAM xdotool)
+  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+    add_test(NAME window_ended_from_outside_keeps_the_reference
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_killed_test.sh
+              $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    # A safety net against a hung display, not a measure of speed.
+    set_tests_properties(window_ended_from_outside_keeps_the_reference PROPERTIES
+      LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+  endif()
+endif()

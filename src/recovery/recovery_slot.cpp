@@ -1,0 +1,141 @@
+// Claiming a run's recovery name with a lock linked into place, and writing the copy under it.
+#include "recovery/recovery_slot.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
+
+namespace codon {
+
+namespace {
+
+// More runs than this starting in one second would be a runaway script, not a person.
+constexpr int mostSerials = 999;
+
+std::atomic<unsigned> temporaryCount{0};
+
+// A temporary name of ours (the cleaner of left-over temporaries knows it by its prefix and
+// the process number in it).
+std::filesystem::path temporaryIn(const std::filesystem::path& folder) {
+    return folder / (std::string(temporaryFilePrefix) + std::to_string(::getpid()) + "-" +
+                     std::to_string(temporaryCount.fetch_add(1)) + std::string(temporaryFileSuffix));
+}
+
+FileDescriptor createTemporary(const std::filesystem::path& folder, std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        path = temporaryIn(folder);
+        FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (file.get() >= 0) return file;
+        if (errno != EEXIST) throw FileFailure(failureCodeFromErrno(errno, false));
+    }
+    throw FileFailure(FailureCode::deviceError);
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// True when nobody holds the lock file open under its lock; false too when it cannot be opened.
+bool lockIsFree(const std::filesystem::path& lockPath, FileDescriptor& opened) {
+    opened = FileDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (opened.get() < 0) return false;
+    return ::flock(opened.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path recoveryLockPath(const std::filesystem::path& copyPath) {
+    std::string stem = copyPath.filename().string();
+    if (stem.size() > 4) stem.resize(stem.size() - 4);  // the ".DNA"
+    return copyPath.parent_path() / ("." + stem + ".lock");
+}
+
+RecoverySlot RecoverySlot::claim(const std::filesystem::path& folder, std::string_view hostStem,
+                                 std::string_view stamp) {
+    makePrivateFolders(folder);
+    RecoverySlot slot;
+    slot.name_ = StampedName{std::string(hostStem), std::string(stamp), 1};
+    for (int serial = 1; serial <= mostSerials; ++serial) {
+        slot.name_.serial = serial;
+        const std::filesystem::path copy = folder / stampedFileName(slot.name_);
+        struct stat existing {};
+        if (::lstat(copy.c_str(), &existing) == 0) continue;
+        const std::filesystem::path lock = recoveryLockPath(copy);
+        std::filesystem::path temporary;
+        FileDescriptor file = createTemporary(folder, temporary);
+        // Locked before it has its name: no one ever sees the lock file free while it is ours.
+        ::flock(file.get(), LOCK_EX);
+        const bool linked = ::link(temporary.c_str(), lock.c_str()) == 0;
+        const int linkError = errno;
+        ::unlink(temporary.c_str());
+        if (linked) {
+            slot.lock_ = std::move(file);
+            slot.lockPath_ = lock;
+            slot.copyPath_ = copy;
+            return slot;
+        }
+        if (linkError != EEXIST) throw FileFailure(failureCodeFromErrno(linkError, false));
+    }
+    throw FileFailure(FailureCode::deviceError, "every recovery name of this second is taken");
+}
+
+RecoverySlot::~RecoverySlot() {
+    // Unlinked while still locked, so that a cleaner never removes the file of a later holder.
+    if (lock_.get() >= 0) ::unlink(lockPath_.c_str());
+}
+
+bool recoveryCopyIsLive(const std::filesystem::path& copyPath) {
+    FileDescriptor opened;
+    const std::filesystem::path lock = recoveryLockPath(copyPath);
+    if (lockIsFree(lock, opened)) return false;
+    return opened.get() >= 0;
+}
+
+void removeStaleRecoveryLocks(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() < 7 || name.front() != '.' || name.substr(name.size() - 5) != ".lock") continue;
+        FileDescriptor opened;
+        if (lockIsFree(entries->path(), opened)) ::unlink(entries->path().c_str());
+    }
+}
+
+void writeRecoveryCopyDurably(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path folder = path.parent_path();
+    std::filesystem::path temporary;
+    FileDescriptor file = createTemporary(folder, temporary);
+    auto abandon = [&](int errorNumber) {
+        ::unlink(temporary.c_str());
+        throw FileFailure(failureCodeFromErrno(errorNumber, false));
+    };
+    if (!writeAll(file.get(), bytes)) abandon(errno);
+    // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
+    if (::fsync(file.get()) != 0 && errno != EINVAL) abandon(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+}
+
+}  // namespace codon

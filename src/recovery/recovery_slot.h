@@ -1,0 +1,53 @@
+// A run's own name in the recovery folder, claimed so that no other run takes it and held by a
+// lock for as long as the run goes on, and the durable write of the copy under it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "genefile/kept_files.h"
+#include "genefile/regular_file.h"
+
+namespace codon {
+
+// STEM-STAMP.DNA (or -2, -3 ... when that name is taken), claimed beside its lock file
+// .STEM-STAMP.lock: the lock file is made locked under a temporary name and linked into place,
+// which fails when another run holds the name, so two programs started in the same second never
+// share one. The lock is held while the slot lives, telling every other run that the copy
+// belongs to a run still going; the lock file goes with the slot.
+class RecoverySlot {
+public:
+    // Throws FileFailure when the folder cannot be made or no name can be claimed.
+    static RecoverySlot claim(const std::filesystem::path& folder, std::string_view hostStem,
+                              std::string_view stamp);
+    RecoverySlot(RecoverySlot&&) noexcept = default;
+    RecoverySlot& operator=(RecoverySlot&&) noexcept = default;
+    ~RecoverySlot();
+
+    const std::filesystem::path& copyPath() const { return copyPath_; }
+    const StampedName& name() const { return name_; }
+
+private:
+    RecoverySlot() = default;
+    FileDescriptor lock_;
+    std::filesystem::path lockPath_;
+    std::filesystem::path copyPath_;
+    StampedName name_;
+};
+
+// The lock file that tells whether the copy at copyPath belongs to a run still going.
+std::filesystem::path recoveryLockPath(const std::filesystem::path& copyPath);
+
+// True while a run holds the copy's lock (this process's own slots included).
+bool recoveryCopyIsLive(const std::filesystem::path& copyPath);
+
+// Removes the lock files in the folder that no run holds: those of runs that were killed.
+void removeStaleRecoveryLocks(const std::filesystem::path& folder);
+
+// Writes the bytes to a temporary file beside path, syncs it, renames it over path and syncs
+// the folder once: the copy is whole or as it was, and the run's end waits for one file sync
+// and one folder sync. Throws FileFailure.
+void writeRecoveryCopyDurably(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace codon
