@@ -1,4 +1,8 @@
-// codon-garden render: the picture of one creature, or the contact sheet of a record log.
+// codon-garden render: the picture of one creature, the contact sheet of a record log, or the
+// log played as a film.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -9,6 +13,9 @@
 #include "pictures/contact_sheet.h"
 #include "pictures/creature_picture.h"
 #include "pictures/explain_overlay.h"
+#include "pictures/film_encoder.h"
+#include "pictures/film_file.h"
+#include "pictures/lineage_film.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
@@ -42,6 +49,59 @@ int renderSheet(const RenderOptions& options) {
     return 0;
 }
 
+int renderFilm(const RenderOptions& options) {
+    RecordLogReader reader(options.input);
+    FilmChoice choice;
+    if (options.every) choice.every = static_cast<std::uint64_t>(*options.every);
+    if (options.frames) choice.frames = static_cast<std::uint64_t>(*options.frames);
+    FilmShape shape;
+    shape.scale = options.scale;
+    shape.fps = options.fps;
+    const FilmFormat format =
+        options.output == standardStream ? FilmFormat::gif : *filmFormatOf(options.output);
+    // A long log takes a while: a terminal is told how far it has got, a few times a second.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    auto lastShown = std::chrono::steady_clock::now();
+    const auto progress = [&](std::uint64_t frames) {
+        if (!showProgress) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown < std::chrono::milliseconds(250)) return;
+        lastShown = now;
+        std::fprintf(stderr, "\rcodon-garden render: %llu frames", static_cast<unsigned long long>(frames));
+    };
+    FilmSummary summary;
+    const auto write = [&](std::FILE* out) {
+        const auto encoder = makeFilmEncoder(format, out, filmFrameWidth(shape), filmFrameHeight(shape));
+        summary = writeLogFilm(reader, choice, shape, *encoder, progress);
+    };
+    try {
+        if (options.output == standardStream) {
+            std::fflush(stdout);
+            write(stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                throw std::runtime_error("standard output: cannot write");
+            }
+        } else {
+            writeFilmFile(options.output, write);
+        }
+    } catch (const FileFailure& failure) {
+        if (showProgress) std::fputs("\n", stderr);
+        std::fprintf(stderr, "codon-garden render: %s: %s\n", options.output.c_str(), failure.what());
+        return 1;
+    } catch (const std::invalid_argument&) {
+        if (showProgress) std::fputs("\n", stderr);
+        std::fprintf(stderr, "codon-garden render: %s: the log holds no records to play\n",
+                     options.input.c_str());
+        return 1;
+    }
+    if (showProgress) {
+        std::fprintf(stderr, "\rcodon-garden render: %llu frames of %llu individuals\n",
+                     static_cast<unsigned long long>(summary.frames),
+                     static_cast<unsigned long long>(summary.records));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runRenderCommand(const Arguments& arguments) {
@@ -59,6 +119,7 @@ int runRenderCommand(const Arguments& arguments) {
     }
     try {
         if (options.sheet) return renderSheet(options);
+        if (options.animate) return renderFilm(options);
         const GeneRecord record = loadBatchGene(options.input);
         writeOutputPng(options.output, options.explain
                                            ? explainPicture(record.dna, options.scale)
