@@ -32,14 +32,15 @@ int renderSheet(const RenderOptions& options) {
     SheetShape shape;
     shape.scale = options.scale;
     shape.columns = options.columns.value_or(0);
-    const std::size_t requested = static_cast<std::size_t>(options.every.value_or(1));
+    std::optional<std::size_t> requested;
+    if (options.every) requested = static_cast<std::size_t>(*options.every);
     const SheetPlan plan = planContactSheet(reader, shape, requested);
     if (plan.count == 0) {
         std::fprintf(stderr, "codon-garden render: %s: the log holds no records to draw\n",
                      options.input.c_str());
         return 1;
     }
-    if (plan.step != requested) {
+    if (requested && plan.step != *requested) {
         std::fprintf(stderr,
                      "codon-garden render: %llu individuals are too many for one sheet; drawing "
                      "one in every %zu and the last (choose with --every K)\n",
