@@ -43,7 +43,8 @@ struct SdlOptions {
 // The window keeps some keys for itself, and they never reach the program: F5 and Pause pause
 // and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
 // Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
-// overlay that explains the creature on display. trialStarting is where the program waits for its turn. Held
+// overlay that explains the creature on display, F4 the English captions over the screen (in the
+// window's own layer, never in the screen's pixels). trialStarting is where the program waits for its turn. Held
 // keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
 // menu and the line editor) gives them as typing.
 class SdlFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
