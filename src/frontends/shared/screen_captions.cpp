@@ -15,7 +15,7 @@ namespace {
 const std::vector<ScreenCaption> table = {
     {1, 0, "遺伝子の庭", 2, 2, "the garden of genes"},
     {1, 0, "DNA の描く生き物を進化させる", 3, 55, "evolve what DNA draws"},
-    {1, 0, "遺伝子の庭を閉じました", 2, 2, "the garden of genes is closed"},
+    {1, 0, "遺伝子の庭を閉じました", 2, 2, "the garden is closed"},
     {1, 72, "記録中", 2, 72, "recording"},
     {4, 6, "【基準遺伝子個体】", 5, 6, "reference individual"},
     {4, 58, "【変異遺伝子個体】", 5, 58, "mutant individual"},
