@@ -32,6 +32,10 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/insight_panel_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     set_tests_properties(window_insight_panel_leaves_the_run_as_it_is PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 120)
+    add_test(NAME window_captions_leave_the_screen_as_it_is
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/captions_test.sh
+              $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    set_tests_properties(window_captions_leave_the_screen_as_it_is PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 120)
   else()
     message(STATUS "Window test skipped: it needs Xvfb, xdotool and ImageMagick's import")
   endif()

@@ -2,8 +2,9 @@
 if(TARGET codon_sdl)
   find_package(X11 QUIET)
   if(X11_FOUND)
-    target_link_libraries(codon_sdl PRIVATE X11::X11)
-    target_compile_definitions(codon_sdl PRIVATE CODON_WITH_X11=1)
+    # The window's code is built once, for the module and the tests' library alike.
+    target_link_libraries(codon_sdl_libraries INTERFACE X11::X11)
+    target_compile_definitions(codon_sdl_objects PRIVATE CODON_WITH_X11=1)
   else()
     message(STATUS "Xlib not found: a window whose display goes away ends as Xlib ends it")
   endif()

@@ -16,12 +16,17 @@ namespace {
 constexpr int maxCreatureScale = 16;
 constexpr int maxSheetScale = 8;
 constexpr int maxColumns = 1000;
+constexpr int maxFilmScale = 8;
+// A GIF's delays are hundredths of a second, and players show nothing shorter than two.
+constexpr int maxFps = 50;
 
 const char* const renderUsageLines =
     "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render FILE --icon SIZE -o OUT.png\n"
-    "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n";
+    "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n"
+    "       codon-garden render --animate LOG -o OUT.gif|OUT.webp [--scale N]\n"
+    "                           [--every K | --frames N] [--fps F]\n";
 
 const char* const renderDescription =
     "The first form draws the creature of the gene in FILE: its 201 x 201 viewport in\n"
@@ -36,14 +41,22 @@ const char* const renderDescription =
     "With --icon the creature of FILE is drawn alone, without the black viewport, centred\n"
     "on a transparent SIZE x SIZE square (16 to 1024) that it fills: a desktop icon.\n"
     "\n"
-    "The last form draws a contact sheet of every individual in a record log, in order,\n"
+    "The --sheet form draws a contact sheet of every individual in a record log, in order,\n"
     "each with its birth generation and life value under it, scaled by N (1 to 8,\n"
-    "default 1), in C columns (default: about square).\n";
+    "default 1), in C columns (default: about square). Without --every, K is chosen\n"
+    "so that the sheet holds at most 64 pictures spread over the whole log.\n"
+    "\n"
+    "With --animate the record log becomes a film, an animated GIF or WebP as OUT's\n"
+    "extension says: one frame per individual in the order the log holds them (or the\n"
+    "first, every K-th and the last, or N frames spread evenly), each the creature\n"
+    "scaled by N (1 to 8, default 2) with its birth generation and life value under\n"
+    "it, F frames a second (1 to 50, default 12), the last frame held for a second.\n"
+    "The log is read as a stream, so a log of any size takes little memory.\n";
 
 const char* const renderFooter =
     "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"
     "that allows, K is raised as far as needed and a note says so.\n"
-    "OUT.png may be - for standard output.\n";
+    "OUT.png may be - for standard output; a film of - is a GIF.\n";
 
 const char* const plotUsageLines = "Usage: codon-garden plot LOG -o OUT.svg|OUT.png\n";
 
@@ -57,8 +70,11 @@ const char* const plotFooter =
 struct RenderCommandLine {
     CLI::App command{"", "codon-garden render"};
     std::vector<std::string> inputs;
-    std::string output, sheet, explain, scale, columns, every, icon;
+    std::string output, sheet, explain, scale, columns, every, icon, animate, frames, fps;
     CLI::Option* sheetOption = nullptr;
+    CLI::Option* animateOption = nullptr;
+    CLI::Option* framesOption = nullptr;
+    CLI::Option* fpsOption = nullptr;
     CLI::Option* explainOption = nullptr;
     CLI::Option* scaleOption = nullptr;
     CLI::Option* columnsOption = nullptr;
@@ -72,6 +88,14 @@ struct RenderCommandLine {
             ->type_name("OUT.png");
         sheetOption = command.add_option("--sheet", sheet, "draw a contact sheet of the record log")
                           ->type_name("LOG");
+        animateOption = command.add_option("--animate", animate,
+                                           "play the record log as a film (GIF or WebP)")
+                            ->type_name("LOG");
+        framesOption = command.add_option("--frames", frames,
+                                          "a film of N frames spread evenly over the log")
+                           ->type_name("N");
+        fpsOption = command.add_option("--fps", fps, "a film's frames per second (default 12)")
+                        ->type_name("F");
         explainOption = command.add_option("--explain", explain,
                                            "draw the creature of FILE with what its life value "
                                            "is made of")
@@ -118,18 +142,41 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
     }
     options.sheet = line.sheetOption->count() > 0;
     options.explain = line.explainOption->count() > 0;
-    // One input, whichever way it is given: FILE, --explain FILE or --sheet LOG.
+    options.animate = line.animateOption->count() > 0;
+    // One input, whichever way it is given: FILE, --explain FILE, --sheet LOG or --animate LOG.
     std::vector<std::string> inputs = line.inputs;
     if (options.explain) inputs.push_back(line.explain);
     if (options.sheet) inputs.push_back(line.sheet);
+    if (options.animate) inputs.push_back(line.animate);
     if (inputs.size() > 1) throw UsageError("only one input can be drawn: '" + inputs[1] + "'");
     options.input = inputs.empty() ? "" : inputs.front();
     if (options.input.empty()) throw UsageError("render needs a gene file, or --sheet and a record log");
-    if (line.output.empty()) throw UsageError("render needs -o OUT.png");
-    requireExtension(line.output, "render", {".png"});
+    if (options.animate) {
+        if (line.output.empty()) throw UsageError("render --animate needs -o OUT.gif or -o OUT.webp");
+        requireExtension(line.output, "render --animate", {".gif", ".webp"});
+    } else {
+        if (line.output.empty()) throw UsageError("render needs -o OUT.png");
+        requireExtension(line.output, "render", {".png"});
+    }
     options.output = line.output;
-    if (!options.sheet && (line.columnsOption->count() > 0 || line.everyOption->count() > 0)) {
+    if (!options.animate && (line.framesOption->count() > 0 || line.fpsOption->count() > 0)) {
+        throw UsageError("--frames and --fps belong to --animate");
+    }
+    if (options.animate && line.columnsOption->count() > 0) {
+        throw UsageError("--columns belongs to --sheet");
+    }
+    if (!options.sheet && !options.animate &&
+        (line.columnsOption->count() > 0 || line.everyOption->count() > 0)) {
         throw UsageError("--columns and --every belong to --sheet");
+    }
+    if (line.framesOption->count() > 0 && line.everyOption->count() > 0) {
+        throw UsageError("--every and --frames choose the frames two ways: give one of them");
+    }
+    if (line.framesOption->count() > 0) {
+        options.frames = parseCount(line.frames, "--frames", 1, std::numeric_limits<std::int64_t>::max());
+    }
+    if (line.fpsOption->count() > 0) {
+        options.fps = static_cast<int>(parseCount(line.fps, "--fps", 1, maxFps));
     }
     if (line.columnsOption->count() > 0) {
         options.columns = static_cast<int>(parseCount(line.columns, "--columns", 1, maxColumns));
@@ -147,7 +194,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         options.icon = static_cast<int>(parseCount(line.icon, "--icon", smallestIconSide, largestIconSide));
         return options;
     }
-    const int maxScale = options.sheet ? maxSheetScale : maxCreatureScale;
+    const int maxScale = options.sheet ? maxSheetScale : options.animate ? maxFilmScale : maxCreatureScale;
     options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;
     if (line.scaleOption->count() > 0) {
         options.scale = static_cast<int>(parseCount(line.scale, "--scale", 1, maxScale));

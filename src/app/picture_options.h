@@ -12,17 +12,23 @@ struct RenderOptions {
     std::string input;   // a DNA file, or with sheet a record log
     std::string output;  // the PNG to write, or - for standard output
     bool sheet = false;
+    bool animate = false;  // a film of the record log, GIF or WebP by OUT's extension
     bool explain = false;  // the creature with the explanation of its life value
     std::optional<int> icon;  // the side of a transparent icon of the creature
     int scale = 2;       // 2 for one creature, 1 on a sheet unless given
     std::optional<int> columns;
     std::optional<std::int64_t> every;
+    std::optional<std::int64_t> frames;  // a film: so many frames spread over the log
+    int fps = 12;                        // a film's frames per second
     bool help = false;     // -h/--help: nothing else is read
     bool version = false;  // -V/--version
 };
 
 // render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]
-// | render FILE --icon SIZE -o OUT.png | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]. Throws UsageError.
+// | render FILE --icon SIZE -o OUT.png
+// | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]
+// | render --animate LOG -o OUT.gif|OUT.webp [--scale N] [--every K | --frames N] [--fps F].
+// Throws UsageError.
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 enum class PlotFormat { svg, png };

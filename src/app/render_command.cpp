@@ -1,4 +1,8 @@
-// codon-garden render: the picture of one creature, or the contact sheet of a record log.
+// codon-garden render: the picture of one creature, the contact sheet of a record log, or the
+// log played as a film.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -10,6 +14,9 @@
 #include "pictures/creature_icon.h"
 #include "pictures/creature_picture.h"
 #include "pictures/explain_overlay.h"
+#include "pictures/film_encoder.h"
+#include "pictures/film_file.h"
+#include "pictures/lineage_film.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
 #include "genefile/record_log_reader.h"
@@ -27,20 +34,74 @@ int renderSheet(const RenderOptions& options) {
     SheetShape shape;
     shape.scale = options.scale;
     shape.columns = options.columns.value_or(0);
-    const std::size_t requested = static_cast<std::size_t>(options.every.value_or(1));
+    std::optional<std::size_t> requested;
+    if (options.every) requested = static_cast<std::size_t>(*options.every);
     const SheetPlan plan = planContactSheet(reader, shape, requested);
     if (plan.count == 0) {
         std::fprintf(stderr, "codon-garden render: %s: the log holds no records to draw\n",
                      options.input.c_str());
         return 1;
     }
-    if (plan.step != requested) {
+    if (requested && plan.step != *requested) {
         std::fprintf(stderr,
                      "codon-garden render: %llu individuals are too many for one sheet; drawing "
                      "one in every %zu and the last (choose with --every K)\n",
                      static_cast<unsigned long long>(plan.count), plan.step);
     }
     writeOutputContactSheet(reader, plan, options.output);
+    return 0;
+}
+
+int renderFilm(const RenderOptions& options) {
+    RecordLogReader reader(options.input);
+    FilmChoice choice;
+    if (options.every) choice.every = static_cast<std::uint64_t>(*options.every);
+    if (options.frames) choice.frames = static_cast<std::uint64_t>(*options.frames);
+    FilmShape shape;
+    shape.scale = options.scale;
+    shape.fps = options.fps;
+    const FilmFormat format =
+        options.output == standardStream ? FilmFormat::gif : *filmFormatOf(options.output);
+    // A long log takes a while: a terminal is told how far it has got, a few times a second.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    auto lastShown = std::chrono::steady_clock::now();
+    const auto progress = [&](std::uint64_t frames) {
+        if (!showProgress) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown < std::chrono::milliseconds(250)) return;
+        lastShown = now;
+        std::fprintf(stderr, "\rcodon-garden render: %llu frames", static_cast<unsigned long long>(frames));
+    };
+    FilmSummary summary;
+    const auto write = [&](std::FILE* out) {
+        const auto encoder = makeFilmEncoder(format, out, filmFrameWidth(shape), filmFrameHeight(shape));
+        summary = writeLogFilm(reader, choice, shape, *encoder, progress);
+    };
+    try {
+        if (options.output == standardStream) {
+            std::fflush(stdout);
+            write(stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                throw std::runtime_error("standard output: cannot write");
+            }
+        } else {
+            writeFilmFile(options.output, write);
+        }
+    } catch (const FileFailure& failure) {
+        if (showProgress) std::fputs("\n", stderr);
+        std::fprintf(stderr, "codon-garden render: %s: %s\n", options.output.c_str(), failure.what());
+        return 1;
+    } catch (const std::invalid_argument&) {
+        if (showProgress) std::fputs("\n", stderr);
+        std::fprintf(stderr, "codon-garden render: %s: the log holds no records to play\n",
+                     options.input.c_str());
+        return 1;
+    }
+    if (showProgress) {
+        std::fprintf(stderr, "\rcodon-garden render: %llu frames of %llu individuals\n",
+                     static_cast<unsigned long long>(summary.frames),
+                     static_cast<unsigned long long>(summary.records));
+    }
     return 0;
 }
 
@@ -66,6 +127,7 @@ int runRenderCommand(const Arguments& arguments) {
     }
     try {
         if (options.sheet) return renderSheet(options);
+        if (options.animate) return renderFilm(options);
         const GeneRecord record = loadBatchGene(options.input);
         if (options.icon) {
             writeOutputPng(options.output, creatureIcon(record.dna, *options.icon));

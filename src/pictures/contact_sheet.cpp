@@ -83,6 +83,30 @@ SheetPlace picturePlace(std::size_t n, SheetShape shape, int columns) {
             titleHeight + margin + row * (cellHeight(shape) + gap)};
 }
 
+namespace {
+
+std::size_t picturesAtStep(std::size_t count, std::size_t step) {
+    return (count + step - 1) / step + ((count - 1) % step != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+std::size_t stepForPictures(std::size_t count, std::size_t pictures) {
+    if (count <= pictures || pictures < 2) return count <= pictures ? 1 : std::max<std::size_t>(count, 1);
+    // The count of pictures falls as the step grows, so the least step that is few enough is
+    // found by halving.
+    std::size_t low = 1, high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (picturesAtStep(count, middle) <= pictures) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 std::size_t sheetStepFor(std::size_t count, std::size_t requestedStep, SheetShape shape) {
     std::size_t step = std::max<std::size_t>(requestedStep, 1);
     for (;; ++step) {
@@ -138,8 +162,12 @@ RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_
                       SheetShape shape, std::size_t step) {
     const SheetSize size = sheetSize(chosen.size(), shape);
     RgbImage sheet(size.width, size.height, sheetBackground);
-    const std::int32_t first = log.individuals.empty() ? 0 : log.individuals.front().birthGeneration;
-    const std::int32_t last = log.individuals.empty() ? 0 : log.individuals.back().birthGeneration;
+    std::int32_t first = 0, last = 0;
+    for (std::size_t n = 0; n < chosen.size(); ++n) {
+        const std::int32_t generation = log.individuals.at(chosen[n]).birthGeneration;
+        first = n == 0 ? generation : std::min(first, generation);
+        last = n == 0 ? generation : std::max(last, generation);
+    }
     drawTitle(sheet, 0, titleNames({log.geneName, log.parentName}),
               summaryText(log.individuals.size(), first, last, step));
     for (std::size_t n = 0; n < chosen.size(); ++n) {
@@ -149,18 +177,35 @@ RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_
     return sheet;
 }
 
-SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape, std::size_t requestedStep) {
+SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
+                           std::optional<std::size_t> requestedStep) {
     SheetPlan plan;
     plan.header = reader.header();
     plan.shape = shape;
     LoggedIndividual individual;
+    bool wentBack = false;
     while (reader.next(individual)) {
         if (plan.count == 0) plan.firstGeneration = individual.birthGeneration;
+        wentBack = wentBack || individual.birthGeneration < plan.lastGeneration;
         plan.lastGeneration = individual.birthGeneration;
         ++plan.count;
     }
-    plan.step = sheetStepFor(plan.count, requestedStep, shape);
+    const std::size_t wanted = requestedStep ? *requestedStep : stepForPictures(plan.count, defaultSheetPictures);
+    plan.step = sheetStepFor(plan.count, wanted, shape);
     plan.chosen = chooseSheetEntries(plan.count, plan.step);
+    if (wentBack) {
+        // A run that branched: the first and last pictures need not be the lowest and highest.
+        reader.rewind();
+        std::size_t n = 0;
+        for (std::uint64_t index = 0; n < plan.chosen.size() && reader.next(individual); ++index) {
+            if (index != plan.chosen[n]) continue;
+            plan.firstGeneration = n == 0 ? individual.birthGeneration
+                                          : std::min(plan.firstGeneration, individual.birthGeneration);
+            plan.lastGeneration = n == 0 ? individual.birthGeneration
+                                         : std::max(plan.lastGeneration, individual.birthGeneration);
+            ++n;
+        }
+    }
     return plan;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "genefile/record_log_reader.h"
@@ -26,6 +27,14 @@ struct SheetShape {
 // it, and always the last, so that a sheet ends with the final individual.
 std::vector<std::size_t> chooseSheetEntries(std::size_t count, std::size_t step);
 
+// A sheet without a step asked for holds at most this many pictures, spread over the whole log:
+// more are too small to tell apart and too many to look at.
+inline constexpr std::size_t defaultSheetPictures = 64;
+
+// The smallest step whose sheet of count entries holds at most pictures pictures, the last
+// included.
+std::size_t stepForPictures(std::size_t count, std::size_t pictures);
+
 // The smallest step of at least requestedStep whose sheet stays within maxSheetPixels.
 std::size_t sheetStepFor(std::size_t count, std::size_t requestedStep, SheetShape shape);
 
@@ -45,7 +54,8 @@ struct SheetPlace {
 };
 SheetPlace picturePlace(std::size_t n, SheetShape shape, int columns);
 
-// The sheet of the chosen entries, in order, row by row. step is shown in the title when > 1.
+// The sheet of the chosen entries, in order, row by row. step is shown in the title when > 1,
+// with the range of birth generations the pictures shown span (a run that branched goes back).
 RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_t>& chosen,
                       SheetShape shape, std::size_t step);
 
@@ -54,12 +64,16 @@ struct SheetPlan {
     RecordLogHeader header;
     SheetShape shape;
     std::uint64_t count = 0;
+    // The lowest and highest birth generations of the chosen pictures.
     std::int32_t firstGeneration = 0;
     std::int32_t lastGeneration = 0;
     std::size_t step = 1;
     std::vector<std::size_t> chosen;
 };
-SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape, std::size_t requestedStep);
+// Without requestedStep the step is chosen for at most defaultSheetPictures pictures. The log
+// is read once, and once more when its generations go back, for the range the chosen show.
+SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
+                           std::optional<std::size_t> requestedStep);
 
 // Reads the log again and writes the same sheet as contactSheet, one row of pictures at a time,
 // so that neither the log nor the sheet is ever held whole. The file is written whole or not at

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "pictures/image_drawing.h"
@@ -78,6 +79,7 @@ void LineageExtent::take(const LoggedIndividual& individual) {
     if (count == 0) {
         firstGeneration = lowestGeneration = highestGeneration = generation;
     }
+    if (count > 0 && generation < lastGeneration) wentBack = true;
     lastGeneration = generation;
     lowestGeneration = std::min(lowestGeneration, generation);
     highestGeneration = std::max(highestGeneration, generation);
@@ -151,25 +153,48 @@ void StaircaseBuilder::flush() {
     runLength_ = 0;
 }
 
+void StaircaseBuilder::breakLine() {
+    if (runLength_ > 0) flush();
+    if (!corners_.empty()) lineStarts_.push_back(corners_.size());
+}
+
 std::vector<StaircaseBuilder::Corner> StaircaseBuilder::finish() {
     if (runLength_ > 0) flush();
     return std::move(corners_);
 }
 
-LineagePlotter::LineagePlotter(PlotLayout layout)
-    : layout_(std::move(layout)), life_(layout_), length_(layout_) {}
+LineagePlotter::LineagePlotter(PlotLayout layout, bool branches)
+    : layout_(std::move(layout)), life_(layout_), length_(layout_), branches_(branches) {}
 
 void LineagePlotter::take(const LoggedIndividual& individual) {
     const double generation = individual.birthGeneration;
     const double life = individual.lifeValue;
     const double length = static_cast<double>(individual.dna.size());
-    // The reference keeps its value until the next acceptance.
-    if (any_) {
+    // A record that could be nobody's ancestor any more is let go: one born no earlier than a
+    // later record is never the latest earlier-born before anything that follows.
+    std::optional<Point> ancestor;
+    if (branches_) {
+        while (!ancestors_.empty() && ancestors_.back().generation >= generation) ancestors_.pop_back();
+        if (!ancestors_.empty()) ancestor = ancestors_.back();
+    }
+    if (any_ && generation < previousGeneration_) {
+        life_.breakLine();
+        length_.breakLine();
+        if (ancestor) {
+            life_.add(ancestor->generation, ancestor->life);
+            length_.add(ancestor->generation, ancestor->length);
+            life_.add(generation, ancestor->life);
+            length_.add(generation, ancestor->length);
+        }
+    } else if (any_) {
+        // The reference keeps its value until the next acceptance.
         life_.add(generation, previousLife_);
         length_.add(generation, previousLength_);
     }
     life_.add(generation, life);
     length_.add(generation, length);
+    if (branches_) ancestors_.push_back(Point{generation, life, length});
+    previousGeneration_ = generation;
     previousLife_ = life;
     previousLength_ = length;
     any_ = true;
@@ -177,14 +202,16 @@ void LineagePlotter::take(const LoggedIndividual& individual) {
 
 PlotLayout LineagePlotter::finish() {
     layout_.panels[0].corners = life_.finish();
+    layout_.panels[0].lineStarts = life_.lineStarts();
     layout_.panels[1].corners = length_.finish();
+    layout_.panels[1].lineStarts = length_.lineStarts();
     return std::move(layout_);
 }
 
 PlotLayout lineagePlotLayout(const RecordLogContents& log) {
     LineageExtent extent;
     for (const auto& individual : log.individuals) extent.take(individual);
-    LineagePlotter plotter(lineagePlotFrame({log.geneName, log.parentName}, extent));
+    LineagePlotter plotter(lineagePlotFrame({log.geneName, log.parentName}, extent), extent.wentBack);
     for (const auto& individual : log.individuals) plotter.take(individual);
     return plotter.finish();
 }
@@ -193,7 +220,7 @@ PlotLayout lineagePlotLayout(RecordLogReader& reader) {
     LineageExtent extent;
     LoggedIndividual individual;
     while (reader.next(individual)) extent.take(individual);
-    LineagePlotter plotter(lineagePlotFrame(reader.header(), extent));
+    LineagePlotter plotter(lineagePlotFrame(reader.header(), extent), extent.wentBack);
     // The log may have grown since (a run still recording): what was measured is drawn.
     reader.rewind();
     for (std::uint64_t n = 0; n < extent.count && reader.next(individual); ++n) {
@@ -241,10 +268,17 @@ std::string lineagePlotSvg(const PlotLayout& layout) {
         svg += "<text class=\"axis-label\" x=\"" + std::to_string(layout.left) + "\" y=\"" +
                std::to_string(panel.top - 8) + "\" font-size=\"14\" fill=\"" +
                colourText(panel.colour) + "\">" + svgText(panel.label) + "</text>\n";
-        svg += "<polyline class=\"series\" fill=\"none\" stroke=\"" + colourText(panel.colour) +
-               "\" stroke-width=\"1.5\" points=\"";
+        const std::string polylineStart = "<polyline class=\"series\" fill=\"none\" stroke=\"" +
+                                          colourText(panel.colour) + "\" stroke-width=\"1.5\" points=\"";
+        svg += polylineStart;
+        std::size_t nextStart = 0;
         for (std::size_t i = 0; i < panel.corners.size(); ++i) {
-            if (i > 0) svg += ' ';
+            if (nextStart < panel.lineStarts.size() && panel.lineStarts[nextStart] == i) {
+                svg += "\"/>\n" + polylineStart;
+                ++nextStart;
+            } else if (i > 0) {
+                svg += ' ';
+            }
             svg += number(layout.columnOf(panel.corners[i].first)) + "," +
                    number(layout.rowOf(panel, panel.corners[i].second));
         }
@@ -289,7 +323,10 @@ RgbImage lineagePlotPicture(const PlotLayout& layout) {
         drawLine(image, layout.left, panel.top, layout.left, bottom, black);
         drawLine(image, right, panel.top, right, bottom, black);
         drawText(image, layout.left, panel.top - fontHeight - 4, panel.label, panel.colour);
+        std::size_t nextStart = 0;
         for (std::size_t i = 1; i < panel.corners.size(); ++i) {
+            while (nextStart < panel.lineStarts.size() && panel.lineStarts[nextStart] < i) ++nextStart;
+            if (nextStart < panel.lineStarts.size() && panel.lineStarts[nextStart] == i) continue;
             drawLine(image, static_cast<int>(std::lround(layout.columnOf(panel.corners[i - 1].first))),
                      static_cast<int>(std::lround(layout.rowOf(panel, panel.corners[i - 1].second))),
                      static_cast<int>(std::lround(layout.columnOf(panel.corners[i].first))),

@@ -23,6 +23,10 @@ struct PlotPanel {
     // The reference keeps its value until the next acceptance, so the series is a staircase:
     // (generation, value) corners in order.
     std::vector<std::pair<double, double>> corners;
+    // Where a line of its own begins, after the first: the index of its first corner. A run that
+    // branched goes on from an earlier individual, and the stretch after the branch is drawn
+    // from that ancestor's corner rather than joined to the line it left.
+    std::vector<std::size_t> lineStarts;
 };
 
 struct PlotLayout {
@@ -50,6 +54,7 @@ struct LineageExtent {
     std::int32_t highestGeneration = 0;
     double highestLife = 0.0;
     double longestDna = 0.0;
+    bool wentBack = false;  // a record born before the one before it: the run branched
     void take(const LoggedIndividual& individual);
 };
 
@@ -65,13 +70,17 @@ public:
     using Corner = std::pair<double, double>;
     explicit StaircaseBuilder(const PlotLayout& layout);
     void add(double generation, double value);
+    // Ends the line so far; the next corner starts a line of its own.
+    void breakLine();
     std::vector<Corner> finish();
+    std::vector<std::size_t> lineStarts() const { return lineStarts_; }
 
 private:
     void flush();
 
     const PlotLayout& layout_;
     std::vector<Corner> corners_;
+    std::vector<std::size_t> lineStarts_;
     long column_ = 0;
     std::size_t runLength_ = 0;
     std::array<Corner, 4> run_{};
@@ -79,20 +88,30 @@ private:
     std::size_t lowestAt_ = 0, highestAt_ = 0;
 };
 
-// Both series of a plot, fed the log's records in order.
+// Both series of a plot, fed the log's records in order. A record born before the one before
+// it follows a branch: its line starts from its ancestor, taken to be the latest record before
+// it that was born earlier than it (the log says no more), or from itself when there is none.
+// Finding that ancestor keeps, only for a log that branches (branches), the records that could
+// still be one: each born before every record after it.
 class LineagePlotter {
 public:
-    explicit LineagePlotter(PlotLayout frame);
+    explicit LineagePlotter(PlotLayout frame, bool branches = false);
     void take(const LoggedIndividual& individual);
     PlotLayout finish();
 
 private:
+    struct Point {
+        double generation, life, length;
+    };
     PlotLayout layout_;
     StaircaseBuilder life_;
     StaircaseBuilder length_;
     bool any_ = false;
+    bool branches_;
+    double previousGeneration_ = 0.0;
     double previousLife_ = 0.0;
     double previousLength_ = 0.0;
+    std::vector<Point> ancestors_;
 };
 
 // The whole layout. Throws std::invalid_argument for a log without records.

@@ -79,11 +79,25 @@ TEST(RenderCommand, WritesASheetOfTheLog) {
     }
 }
 
+TEST(RenderCommand, ASheetWithoutEveryHoldsAtMost64PicturesAndSaysWhich) {
+    ScratchFolder folder;
+    const std::size_t records = 439;
+    batchtest::writeBytes(folder / "LONG.DAT", smallLog(records));
+    const auto run = runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::size_t step = stepForPictures(records, defaultSheetPictures);
+    EXPECT_EQ(step, 7u);  // 0, 7, ..., 434 and the last: 64 pictures
+    const SheetSize size = sheetSize(chooseSheetEntries(records, step).size(), {1, 0});
+    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(size.width, size.height));
+}
+
 TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
     ScratchFolder folder;
     const std::size_t records = 3000;
     batchtest::writeBytes(folder / "LONG.DAT", smallLog(records));
-    const auto run = runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png"});
+    const auto run =
+        runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png", "--every", "1"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::size_t step = sheetStepFor(records, 1, {1, 0});
     EXPECT_NE(run.err.find("drawing one in every " + std::to_string(step) + " and the last"),

@@ -143,5 +143,23 @@ TEST(ContactSheet, StepIsRaisedOnlyAsFarAsTheSizeLimitNeeds) {
     EXPECT_GT(scaledStep, sheetStepFor(5000, 1, shape));
 }
 
+TEST(ContactSheet, DefaultStepKeepsAtMost64PicturesSpreadOverTheWholeLog) {
+    for (std::size_t count : {1u, 2u, 63u, 64u, 65u, 128u, 129u, 439u, 1000u, 123457u}) {
+        SCOPED_TRACE(count);
+        const std::size_t step = stepForPictures(count, defaultSheetPictures);
+        const auto chosen = chooseSheetEntries(count, step);
+        EXPECT_LE(chosen.size(), defaultSheetPictures);
+        EXPECT_EQ(chosen.back(), count - 1);
+        if (count <= defaultSheetPictures) {
+            EXPECT_EQ(step, 1u);
+        } else {
+            // The least such step: one fewer would give more than 64 pictures.
+            EXPECT_GT(chooseSheetEntries(count, step - 1).size(), defaultSheetPictures);
+            // Spread over the whole log, not bunched at its start.
+            EXPECT_GE(chosen.size(), defaultSheetPictures / 2);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace codon

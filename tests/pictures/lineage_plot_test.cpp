@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -120,6 +121,50 @@ TEST(LineagePlot, PictureDrawsBothSeriesInTheirColours) {
     }
     const Rgb corner = picture.at(1, picture.height - 2);
     EXPECT_EQ(corner.r + corner.g + corner.b, 3 * 255) << "white background";
+}
+
+// A run branched twice: 10, 20, 30, 40, then back to 20's line at 25, 35, then from the loaded gene
+// (no record before it) at 5, 15.
+RecordLogContents branchedRecords() {
+    RecordLogContents log{"BRANCH", "GOD", {}};
+    const std::pair<std::int32_t, float> records[] = {{10, 100}, {20, 200}, {30, 300}, {40, 400},
+                                                      {25, 250}, {35, 350}, {5, 50},   {15, 150}};
+    for (const auto& [generation, life] : records) {
+        log.individuals.push_back({generation, life, std::string(static_cast<std::size_t>(life), 'A')});
+    }
+    return log;
+}
+
+TEST(LineagePlot, EachStretchAfterABranchIsALineOfItsOwnFromItsAncestor) {
+    const PlotLayout layout = lineagePlotLayout(branchedRecords());
+    for (const PlotPanel& panel : layout.panels) {
+        SCOPED_TRACE(panel.label);
+        ASSERT_EQ(panel.lineStarts.size(), 2u);
+        // No segment goes back in generation: only a new line starts further left.
+        for (std::size_t i = 1; i < panel.corners.size(); ++i) {
+            const bool lineStart = std::find(panel.lineStarts.begin(), panel.lineStarts.end(), i) !=
+                                   panel.lineStarts.end();
+            if (!lineStart) EXPECT_GE(panel.corners[i].first, panel.corners[i - 1].first) << "corner " << i;
+        }
+        const auto& first = panel.corners[panel.lineStarts[0]];
+        const auto& second = panel.corners[panel.lineStarts[1]];
+        // The stretch from 25 starts at its ancestor, the record born at 20.
+        EXPECT_EQ(first.first, 20.0);
+        EXPECT_EQ(first.second, panel.corners[0].second * 2);
+        // The stretch from 5 has no earlier-born record before it: it starts at itself.
+        EXPECT_EQ(second.first, 5.0);
+        EXPECT_EQ(second.second, 50.0);
+    }
+    EXPECT_EQ(layout.x.low, 5.0);
+    EXPECT_EQ(layout.x.high, 40.0);
+    const std::string svg = lineagePlotSvg(layout);
+    EXPECT_EQ(count(svg, "<polyline"), 6u);  // three lines in each of two panels
+}
+
+TEST(LineagePlot, UnbranchedLogIsOneLine) {
+    const PlotLayout layout = lineagePlotLayout(threeRecords());
+    EXPECT_TRUE(layout.panels[0].lineStarts.empty());
+    EXPECT_EQ(count(lineagePlotSvg(layout), "<polyline"), 2u);
 }
 
 }  // namespace

@@ -90,6 +90,28 @@ TEST(StreamedContactSheet, SameAsTheSheetDrawnWhole) {
     }
 }
 
+TEST(StreamedContactSheet, BranchedLogsHeaderSpansTheGenerationsOfThePicturesShown) {
+    ScratchFolder folder;
+    RecordLogContents log = lineage(40, 10);  // generations 5, 15, ..., 395
+    // Branched at record 30 back to generation 100: the last record is far from the highest.
+    for (std::size_t i = 30; i < log.individuals.size(); ++i) {
+        log.individuals[i].birthGeneration = 100 + static_cast<std::int32_t>(i - 30) * 4;
+    }
+    batchtest::writeBytes(folder / "KIROKU.DAT", logOf(log));
+    RecordLogReader reader(folder / "KIROKU.DAT");
+    const SheetPlan plan = planContactSheet(reader, {1, 0}, 3);
+    std::int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (const std::size_t n : plan.chosen) {
+        lowest = std::min(lowest, log.individuals[n].birthGeneration);
+        highest = std::max(highest, log.individuals[n].birthGeneration);
+    }
+    EXPECT_EQ(plan.firstGeneration, lowest);
+    EXPECT_EQ(plan.lastGeneration, highest);
+    EXPECT_EQ(highest, 275);  // record 27, not the last record's 136
+    writeContactSheet(reader, plan, folder / "sheet.png");
+    expectSamePixels(readPng(folder / "sheet.png"), contactSheet(log, plan.chosen, {1, 0}, plan.step));
+}
+
 // The plot as it was drawn before any corner was left out: every corner of the staircase.
 PlotLayout everyCorner(const RecordLogContents& log) {
     LineageExtent extent;

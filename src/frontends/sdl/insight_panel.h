@@ -6,10 +6,18 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <vector>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "frontends/shared/screen_figures.h"
 #include "insight/rate_meter.h"
 #include "insight/run_insight.h"
 #include "lifevalue/life_value_terms.h"
@@ -26,6 +34,9 @@ namespace codon {
 struct PanelStatus {
     std::string pace;  // as the title shows it, e.g. "unlimited" or "20 trials/s"
     bool paused = false;
+    // The birth generations and life values the screen on show prints, so that the panel's
+    // figures agree with it whatever the pace.
+    ScreenFigures screen;
 };
 
 class InsightPanel {
@@ -61,10 +72,19 @@ private:
     void drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawRunPlot(const InsightSnapshot& snapshot);
     void drawTerms(const InsightSnapshot& snapshot);
-    void drawLineage();
+    void drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status);
     void selectIndividual(std::size_t index);
+    // The individuals from 0 to the reference now, each the parent of the next.
+    std::vector<std::size_t> lineToCurrent() const;
+    void startPlay(std::size_t from);
+    // The individual the film playing in the panel has reached; none when nothing plays.
+    std::optional<std::size_t> advancePlay();
+    void exportFilm(const InsightSnapshot& snapshot);
+    void noteSaveOutcome(const PanelStatus& status);
 
     void layOut(const SDL_Rect& area, const PanelStatus& status);
+    void layOutOnce(const SDL_Rect& area, const PanelStatus& status);
+    bool relayoutWanted_ = false;
 
     SDL_Renderer* renderer_;
     // The last drawing, in a texture the size of the renderer's output.
@@ -74,6 +94,8 @@ private:
     SDL_Rect drawnArea_{};
     std::uint64_t drawnAtMs_ = 0;
     bool inputSinceDrawn_ = true;
+    std::tuple<std::optional<std::int32_t>, std::optional<float>, std::optional<std::int32_t>, std::optional<float>>
+        drawnFigures_;
     RunInsight& insight_;
     RateMeter trialRate_;
     std::optional<std::uintmax_t> recordLogBytes_;
@@ -99,6 +121,37 @@ private:
     SDL_Texture* selectedPicture_ = nullptr;
     std::array<char, 256> saveName_{};
     std::string lastRequest_;
+    // The row the list was last scrolled to show.
+    std::size_t listShown_ = static_cast<std::size_t>(-1);
+
+    // A save asked for, until its file is seen.
+    struct PendingSave {
+        std::filesystem::path path;
+        std::size_t individual;
+        std::filesystem::file_time_type askedAt;
+        std::uint64_t askedAtMs;
+    };
+    std::optional<PendingSave> pendingSave_;
+
+    // Play: the line being played and how far it has got.
+    bool playing_ = false;
+    int playFps_ = 12;
+    std::vector<std::size_t> playLine_;
+    std::size_t playAt_ = 0;
+    std::uint64_t playStepMs_ = 0;
+
+    // Export film: written on a thread of its own.
+    static constexpr std::size_t maxFilmFrames = 600;
+    struct FilmExport {
+        std::filesystem::path path;
+        std::size_t total = 0;
+        std::atomic<std::size_t> made{0};
+        std::atomic<bool> done{false};
+        std::mutex mutex;
+        std::string failure;
+    };
+    std::shared_ptr<FilmExport> film_;
+    std::thread filmThread_;
 };
 
 }  // namespace codon

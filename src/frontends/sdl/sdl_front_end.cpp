@@ -28,6 +28,8 @@
 #include "evolution/platform_hooks.h"
 #include "frontends/sdl/brood_view.h"
 #include "frontends/sdl/sdl_beep.h"
+#include "frontends/sdl/sdl_captions.h"
+#include "frontends/shared/screen_figures.h"
 #include "frontends/sdl/sdl_display_check.h"
 #include "frontends/sdl/insight_panel.h"
 #include "frontends/shared/held_keys.h"
@@ -156,6 +158,7 @@ struct SdlFrontEnd::Impl {
         beep.reset();
         panel.reset();
         brood.reset();
+        captions.reset();
         if (overlayTexture) SDL_DestroyTexture(overlayTexture);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -214,6 +217,9 @@ struct SdlFrontEnd::Impl {
     bool panelShown = false;
     // The side area was opened to show a brood, and closes again when breeding ends.
     bool panelOpenedForBrood = false;
+    // F4: the English captions over the screen, in the window's layer only.
+    std::unique_ptr<SdlCaptionLayer> captions;
+    bool captionsShown = false;
     int panelWidth = InsightPanel::baseWidth;  // in window coordinates
     double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
@@ -255,6 +261,11 @@ struct SdlFrontEnd::Impl {
             return;
         }
         if (panel && panel->handleEvent(event, panelShown)) {
+            windowNeedsRedraw = true;
+            return;
+        }
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F4) {
+            captionsShown = !captionsShown;
             windowNeedsRedraw = true;
             return;
         }
@@ -440,6 +451,7 @@ struct SdlFrontEnd::Impl {
         const std::lock_guard lock(paceMutex);
         status.paused = pace.paused();
         status.pace = paceLabel(pace.trialsPerSecond());
+        status.screen = readScreenFigures(shown.text);
         return status;
     }
 
@@ -499,6 +511,10 @@ struct SdlFrontEnd::Impl {
         SDL_RenderClear(renderer);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
+        if (captionsShown) {
+            if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer);
+            captions->draw(shown.text, target);
+        }
         if (panel && panelShown) {
             if (panel->overlayShown()) drawOverlay(image, placement);
             int windowWidth = 0;

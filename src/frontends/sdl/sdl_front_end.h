@@ -47,7 +47,8 @@ struct SdlOptions {
 // and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
 // Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
 // overlay that explains the creature on display, F3 starts and ends breeding by eye (and, while
-// a brood is on show, 1 to 9 and R are breeding's). trialStarting is where the program waits for its turn. Held
+// a brood is on show, 1 to 9 and R are breeding's), F4 the English captions over the screen (in
+// the window's own layer, never in the screen's pixels). trialStarting is where the program waits for its turn. Held
 // keys: pollKey (the key step of a trial) never gives a key the keyboard repeats, waitKey (the
 // menu and the line editor) gives them as typing.
 class SdlFrontEnd : public WindowFrontEnd {

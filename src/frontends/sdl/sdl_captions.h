@@ -1,0 +1,31 @@
+// The English captions (F4) drawn in the window's own layer over the emulated screen: never in
+// the screen's pixels, so screenshots and dumps stay as they are.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/text_screen.h"
+
+namespace codon {
+
+class SdlCaptionLayer {
+public:
+    explicit SdlCaptionLayer(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SdlCaptionLayer();
+    SdlCaptionLayer(const SdlCaptionLayer&) = delete;
+    SdlCaptionLayer& operator=(const SdlCaptionLayer&) = delete;
+
+    // Draws the captions of what screen shows over the screen's place in the window, scaled as
+    // the screen is; the texture is made again only when the captions change.
+    void draw(const TextScreen& screen, const SDL_Rect& screenPlace);
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::string drawnKey_;
+};
+
+}  // namespace codon

@@ -1,0 +1,244 @@
+// Animated GIF through giflib with the screen's eight colours as its palette, and animated
+// WebP, lossless, through WebPAnimEncoder.
+#include "pictures/film_encoder.h"
+
+#include <gif_lib.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace codon {
+
+namespace {
+
+std::string lowerExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::FILE*>(gif->UserData);
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), out));
+}
+
+class GifEncoder : public FilmEncoder {
+public:
+    GifEncoder(std::FILE* out, int width, int height) : width_(width), height_(height) {
+        int error = 0;
+        gif_ = EGifOpen(out, writeToStream, &error);
+        if (!gif_) fail(error);
+        EGifSetGifVersion(gif_, true);
+        const auto& palette = screenPalette();
+        std::array<GifColorType, 8> colours{};
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            colours[i] = GifColorType{palette[i].r, palette[i].g, palette[i].b};
+        }
+        ColorMapObject* map = GifMakeMapObject(8, colours.data());
+        const int put = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+        GifFreeMapObject(map);
+        if (put != GIF_OK) fail(gif_->Error);
+        // Played round and round, as a film shown on a page is expected to be.
+        static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        static const GifByteType loopForever[] = {1, 0, 0};
+        if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+            EGifPutExtensionBlock(gif_, sizeof application, application) != GIF_OK ||
+            EGifPutExtensionBlock(gif_, sizeof loopForever, loopForever) != GIF_OK ||
+            EGifPutExtensionTrailer(gif_) != GIF_OK) {
+            fail(gif_->Error);
+        }
+        current_.resize(static_cast<std::size_t>(width) * height);
+        previous_.resize(current_.size());
+    }
+    ~GifEncoder() override {
+        if (gif_) {
+            int error = 0;
+            EGifCloseFile(gif_, &error);
+        }
+    }
+
+    void addFrame(const RgbImage& frame, int durationMs) override {
+        if (frame.width != width_ || frame.height != height_) {
+            throw std::invalid_argument("a film's frames must all be of one size");
+        }
+        // Delays are in hundredths of a second: rounding the running total keeps the film's
+        // length true however the frames' lengths divide.
+        const long end = std::lround((elapsedMs_ + durationMs) / 10.0);
+        const int delay = static_cast<int>(end - std::lround(elapsedMs_ / 10.0));
+        elapsedMs_ += durationMs;
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = std::max(delay, 1);
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        // Only the rectangle that changed since the last frame is written over it: a lineage
+        // changes a little at a time, and the film is the smaller for it.
+        indexFrame(frame);
+        int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
+        if (frames_ > 0) changedRectangle(left, top, right, bottom);
+        const int width = right - left + 1;
+        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
+            EGifPutImageDesc(gif_, left, top, width, bottom - top + 1, false, nullptr) != GIF_OK) {
+            fail(gif_->Error);
+        }
+        for (int y = top; y <= bottom; ++y) {
+            GifPixelType* row = current_.data() + static_cast<std::size_t>(y) * width_ + left;
+            if (EGifPutLine(gif_, row, width) != GIF_OK) fail(gif_->Error);
+        }
+        previous_.swap(current_);
+        ++frames_;
+    }
+
+    void finish() override {
+        if (frames_ == 0) throw std::runtime_error("a film needs at least one frame");
+        int error = 0;
+        GifFileType* gif = gif_;
+        gif_ = nullptr;
+        if (EGifCloseFile(gif, &error) != GIF_OK) fail(error);
+    }
+
+private:
+    void indexFrame(const RgbImage& frame) {
+        const auto& palette = screenPalette();
+        const std::uint8_t* pixel = frame.rgb.data();
+        GifPixelType last = 0;
+        for (GifPixelType& index : current_) {
+            // Neighbours mostly share a colour: the last one found is tried first.
+            if (!(palette[last].r == pixel[0] && palette[last].g == pixel[1] && palette[last].b == pixel[2])) {
+                last = 0;
+                for (GifPixelType i = 0; i < 8; ++i) {
+                    if (palette[i].r == pixel[0] && palette[i].g == pixel[1] && palette[i].b == pixel[2]) {
+                        last = i;
+                        break;
+                    }
+                }
+            }
+            index = last;
+            pixel += 3;
+        }
+    }
+
+    // The smallest rectangle holding every pixel that differs from the last frame; one pixel
+    // when none does, as a frame must cover something.
+    void changedRectangle(int& left, int& top, int& right, int& bottom) const {
+        left = width_;
+        top = height_;
+        right = -1;
+        bottom = -1;
+        for (int y = 0; y < height_; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * width_;
+            for (int x = 0; x < width_; ++x) {
+                if (current_[start + x] == previous_[start + x]) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        if (right < 0) left = top = right = bottom = 0;
+    }
+
+    [[noreturn]] static void fail(int error) {
+        const char* reason = GifErrorString(error);
+        throw std::runtime_error(std::string("cannot write the GIF: ") + (reason ? reason : "unknown error"));
+    }
+
+    GifFileType* gif_ = nullptr;
+    int width_;
+    int height_;
+    long elapsedMs_ = 0;
+    std::uint64_t frames_ = 0;
+    // The frame being written and the one before it, as palette indices.
+    std::vector<GifPixelType> current_;
+    std::vector<GifPixelType> previous_;
+};
+
+class WebpEncoder : public FilmEncoder {
+public:
+    WebpEncoder(std::FILE* out, int width, int height) : out_(out), width_(width), height_(height) {
+        WebPAnimEncoderOptions options;
+        if (!WebPAnimEncoderOptionsInit(&options)) fail("the WebP library does not match its headers");
+        options.anim_params.loop_count = 0;
+        // Every frame is a key frame's worth of change at most: the creature is redrawn whole.
+        options.allow_mixed = 0;
+        encoder_ = WebPAnimEncoderNew(width, height, &options);
+        if (!encoder_) fail("out of memory");
+        if (!WebPConfigInit(&config_)) fail("the WebP library does not match its headers");
+        // Lossless keeps the palette's colours exact; the quickest method is plenty for flat
+        // rectangles.
+        config_.lossless = 1;
+        config_.method = 0;
+        config_.quality = 50;
+    }
+    ~WebpEncoder() override {
+        if (encoder_) WebPAnimEncoderDelete(encoder_);
+    }
+
+    void addFrame(const RgbImage& frame, int durationMs) override {
+        if (frame.width != width_ || frame.height != height_) {
+            throw std::invalid_argument("a film's frames must all be of one size");
+        }
+        WebPPicture picture;
+        if (!WebPPictureInit(&picture)) fail("the WebP library does not match its headers");
+        picture.use_argb = 1;
+        picture.width = width_;
+        picture.height = height_;
+        if (!WebPPictureImportRGB(&picture, frame.rgb.data(), width_ * 3)) {
+            WebPPictureFree(&picture);
+            fail("out of memory");
+        }
+        const bool added = WebPAnimEncoderAdd(encoder_, &picture, elapsedMs_, &config_) != 0;
+        WebPPictureFree(&picture);
+        if (!added) fail(WebPAnimEncoderGetError(encoder_));
+        elapsedMs_ += durationMs;
+        ++frames_;
+    }
+
+    void finish() override {
+        if (frames_ == 0) throw std::runtime_error("a film needs at least one frame");
+        // The end time gives the last frame its length.
+        if (!WebPAnimEncoderAdd(encoder_, nullptr, elapsedMs_, nullptr)) fail(WebPAnimEncoderGetError(encoder_));
+        WebPData data;
+        WebPDataInit(&data);
+        if (!WebPAnimEncoderAssemble(encoder_, &data)) fail(WebPAnimEncoderGetError(encoder_));
+        const bool written = std::fwrite(data.bytes, 1, data.size, out_) == data.size;
+        WebPDataClear(&data);
+        if (!written) throw std::runtime_error("cannot write the WebP");
+    }
+
+private:
+    [[noreturn]] static void fail(const char* reason) {
+        throw std::runtime_error(std::string("cannot make the WebP: ") + (reason ? reason : "unknown error"));
+    }
+
+    std::FILE* out_;
+    int width_;
+    int height_;
+    WebPAnimEncoder* encoder_ = nullptr;
+    WebPConfig config_{};
+    int elapsedMs_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+std::optional<FilmFormat> filmFormatOf(const std::filesystem::path& path) {
+    const std::string extension = lowerExtension(path);
+    if (extension == ".gif") return FilmFormat::gif;
+    if (extension == ".webp") return FilmFormat::webp;
+    return std::nullopt;
+}
+
+std::unique_ptr<FilmEncoder> makeFilmEncoder(FilmFormat format, std::FILE* out, int width, int height) {
+    if (format == FilmFormat::gif) return std::make_unique<GifEncoder>(out, width, height);
+    return std::make_unique<WebpEncoder>(out, width, height);
+}
+
+}  // namespace codon
