@@ -1,6 +1,5 @@
 // codon-garden search: many lineages evolved as `evolve` evolves one, on every core, with their
 // final genes, a table sorted by life value and a contact sheet of the best in one folder.
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -82,18 +81,6 @@ struct SearchOptions {
     bool force = false;
     bool merge = false;
 };
-
-// The processors this process may run on (taskset, cgroups' cpusets), which may be fewer than
-// the machine has.
-int usableProcessors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
-        const int count = CPU_COUNT(&allowed);
-        if (count > 0) return count;
-    }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 std::uint64_t parseSeed(const std::string& text) {
     // Up to 2^64 - 1: twenty digits at most, checked against the top on the way.

@@ -1,6 +1,8 @@
 // The lineages of a search made on demand, running them on threads, and the lines of its table.
 #include "batch/search.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -117,6 +119,15 @@ LineageEnd evolveLineage(const Lineage& lineage, std::int64_t trials, SearchProg
 }
 
 }  // namespace
+
+int usableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void forEachOnThreads(std::size_t count, int jobs, const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next{0};

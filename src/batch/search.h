@@ -94,6 +94,10 @@ void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs,
 // once, and returns when all are done.
 void forEachOnThreads(std::size_t count, int jobs, const std::function<void(std::size_t)>& work);
 
+// The processors this thread may run on (taskset, a cgroup's cpuset), which may be fewer than
+// the machine has: the default number of jobs.
+int usableProcessors();
+
 // The order of the table: by life value from the highest, lineages of equal value by number.
 // The order `sort -t '<TAB>' -k3,3nr -k1,1n` gives to table lines.
 inline bool tabledBefore(float lifeA, std::int64_t numberA, float lifeB, std::int64_t numberB) {
