@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -22,6 +22,11 @@
 #include "app/commands.h"
 #include "batch/progress_line.h"
 #include "batch/search.h"
+#include "batch/search_folder.h"
+#include "batch/search_merge.h"
+#include "batch/search_output_file.h"
+#include "batch/search_sheet.h"
+#include "batch/search_table.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log_reader.h"
@@ -35,7 +40,8 @@ namespace {
 
 const char* const searchUsageLines =
     "Usage: codon-garden search [GENE...] [--random N --length L --seed S] -n T\n"
-    "                          [-j J] [-o DIR] [--shard I/N] [-q]\n";
+    "                          [-j J] [-o DIR] [--shard I/N] [--force] [-q]\n"
+    "   or: codon-garden search --merge DIR... [-o OUT] [--force]\n";
 
 const char* const searchDescription =
     "Evolves many lineages, each for T trials exactly as 'evolve' would: one per GENE\n"
@@ -48,16 +54,24 @@ const char* const searchFooter =
     "best.png of the best 16; a shard writes lineages-I-of-N.tsv and best-I-of-N.png.\n"
     "Table lines, best first (life value from the highest, then lineage number):\n"
     "  lineage  start  life  length  birth-generation  acceptances  gene-file\n"
-    "tab-separated, no header; start is the GENE path or random:S:K. The shards' tables\n"
-    "together, sorted with  sort -t \"$(printf '\\t')\" -k3,3nr -k1,1n , are the whole table.\n"
+    "tab-separated, no header; start is the GENE path or random:S:K. A shard's table\n"
+    "begins with one line  # shard I of N: K lineages of T  (K its own, T the search's).\n"
+    "The table lists only the gene files that were written.\n"
+    "\n"
+    "A folder in use by another search is refused, and so is one that holds a table\n"
+    "already (another shard count's, or the same shard's) unless --force is given.\n"
+    "--merge reads the shard tables in the DIRs and writes to OUT the whole table, the\n"
+    "same bytes as one search of every lineage, with its gene files and best.png; it\n"
+    "refuses, naming the missing lineages, when a shard is missing or incomplete.\n"
     "\n"
     "Random gene K of seed S: SplitMix64 (state += 0x9E3779B97F4A7C15, output mixed\n"
     "by the usual two multiplications) started from its K-th output from S; each\n"
     "further output gives 32 letters, two bits each from the top: 00 A, 01 C, 10 G, 11 T.\n"
     "\n"
-    "Ctrl+C stops every lineage after its current trial; the finished ones are written.\n"
-    "Exit status: 0 when done; 130 when stopped early; 1 when a file cannot be read or\n"
-    "written; 2 for a malformed option.\n";
+    "Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) stops every lineage after its current trial;\n"
+    "the finished ones are tabled. Exit status: 0 when done; 128 + the signal's number\n"
+    "when stopped by one (130 for Ctrl+C); 1 when a file cannot be read or written, a\n"
+    "folder is refused or a merge is incomplete; 2 for a malformed option.\n";
 
 struct SearchOptions {
     SearchPlan plan;
@@ -66,6 +80,8 @@ struct SearchOptions {
     std::string out = "search";
     bool sharded = false;
     bool quiet = false;
+    bool force = false;
+    bool merge = false;
 };
 
 std::uint64_t parseSeed(const std::string& text) {
@@ -96,10 +112,12 @@ struct SearchCommandLine {
     CLI::Option* outOption = nullptr;
     CLI::Option* shardOption = nullptr;
     CLI::Option* quietOption = nullptr;
+    CLI::Option* forceOption = nullptr;
+    CLI::Option* mergeOption = nullptr;
 
     SearchCommandLine() {
         describeCommand(command, searchUsageLines, searchDescription, searchFooter);
-        command.add_option("GENE", genes, "the start genes' DNA files");
+        command.add_option("GENE", genes, "the start genes' DNA files (with --merge: the shard folders)");
         trialsOption = command.add_option("-n,--trials", trials, "trials of every lineage")
                            ->type_name("T");
         randomOption = command.add_option("--random", random, "N random start genes (default 0)")
@@ -111,7 +129,8 @@ struct SearchCommandLine {
                                         "seed of the random genes (default 1), 0 to 2^64-1")
                          ->type_name("S");
         jobsOption = command.add_option("-j,--jobs", jobs,
-                                        "lineages evolved at once (default: the number of cores)")
+                                        "lineages evolved at once (default: the processors this "
+                                        "process may run on)")
                          ->type_name("J");
         outOption = command.add_option("-o,--out", out,
                                        "folder for the results (default 'search'), made when "
@@ -122,6 +141,10 @@ struct SearchCommandLine {
                                          "spread a search over machines")
                           ->type_name("I/N");
         quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
+        forceOption = command.add_flag("--force")->description(
+            "write into a folder that holds a table already, replacing it");
+        mergeOption = command.add_flag("--merge")->description(
+            "merge the shard tables in the folders given into the whole table in OUT");
     }
 
     SearchOptions options() const {
@@ -156,12 +179,21 @@ struct SearchCommandLine {
             options.sharded = true;
         }
         options.quiet = quietOption->count() > 0;
+        options.force = forceOption->count() > 0;
+        options.merge = mergeOption->count() > 0;
+        if (options.jobs == 0) options.jobs = usableProcessors();
+        if (options.merge) {
+            for (const CLI::Option* option : {trialsOption, randomOption, lengthOption, seedOption, shardOption}) {
+                if (option->count() > 0) {
+                    throw UsageError("--merge takes no " + option->get_name() + ": the shards' tables say it all");
+                }
+            }
+            if (genes.empty()) throw UsageError("--merge needs the shard folders");
+            return options;
+        }
         if (!options.trials) throw UsageError("search needs --trials");
         if (options.plan.geneFiles.empty() && options.plan.randomCount == 0) {
             throw UsageError("search needs gene files or --random N");
-        }
-        if (options.jobs == 0) {
-            options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         }
         return options;
     }
@@ -233,11 +265,92 @@ private:
 
 constexpr std::size_t bestOnSheet = 16;
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error(path.string() + ": cannot write the table");
+// What the lineages' threads hand over as each finishes: its gene file written, its entry in
+// the table, the best kept for the sheet. Failures are reported as they come.
+class FinishedLineages {
+public:
+    FinishedLineages(const std::filesystem::path& folder, const LineageSource& source)
+        : folder_(folder), source_(source), table_(folder) {}
+
+    void take(LineageEnd& end) {
+        // After a signal no further gene file is begun: the run is ending.
+        if (interruptRequested()) return;
+        const std::filesystem::path genePath = folder_ / lineageFileName(end, source_.total());
+        try {
+            writeGeneFile(genePath, end.record.birthGeneration, end.startName, end.record.dna);
+        } catch (const FileFailure& failure) {
+            std::lock_guard lock(mutex_);
+            std::fprintf(stderr, "codon-garden search: %s: %s (lineage %lld not tabled)\n",
+                         genePath.c_str(), failure.what(), static_cast<long long>(end.number));
+            ++notWritten_;
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        try {
+            table_.add(tableEntry(end));
+        } catch (const FileFailure& failure) {
+            std::fprintf(stderr, "codon-garden search: %s: %s (lineage %lld not tabled)\n",
+                         folder_.c_str(), failure.what(), static_cast<long long>(end.number));
+            ++notWritten_;
+            return;
+        }
+        best_.offer(end);
+    }
+
+    TableCollector& table() { return table_; }
+    const std::vector<LineageEnd>& best() const { return best_.best(); }
+    std::int64_t notWritten() const { return notWritten_; }
+
+private:
+    std::filesystem::path folder_;
+    const LineageSource& source_;
+    std::mutex mutex_;
+    TableCollector table_;
+    BestLineages best_{bestOnSheet};
+    std::int64_t notWritten_ = 0;
+};
+
+// The table of what was written, streamed: whole, or the old one left as it was.
+void writeTable(const std::filesystem::path& path, TableCollector& table, const LineageSource& source,
+                const SearchOptions& options) {
+    StreamedReplacement file(path);
+    if (options.sharded) {
+        file.write(shardTableHeader(options.plan.shardIndex, options.plan.shardCount, source.count(),
+                                    source.total()));
+    }
+    table.forEachInOrder([&](const TableEntry& entry) {
+        file.write(tableLine(entry, source.startOf(entry.number),
+                             lineageFileName(entry.number, source.startNameOf(entry.number), source.total())));
+    });
+    file.commit();
+}
+
+std::string tableStartField(std::string start) {
+    std::replace_if(start.begin(), start.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return start;
+}
+
+int runMerge(const SearchOptions& options, const std::vector<std::string>& folders) {
+    MergeRequest request;
+    for (const std::string& folder : folders) request.shardFolders.emplace_back(folder);
+    request.out = options.out;
+    request.force = options.force;
+    request.jobs = options.jobs;
+    std::string failedPath;
+    try {
+        const MergeResult merged = mergeShards(request, failedPath);
+        std::printf("merged %lld shards  lineages %lld  best %lld (lineage %lld, %s)  table %s\n",
+                    static_cast<long long>(merged.shards), static_cast<long long>(merged.lineages),
+                    static_cast<long long>(merged.bestLifeValue), static_cast<long long>(merged.bestNumber),
+                    merged.bestStart.c_str(), merged.table.c_str());
+        std::fflush(stdout);
+        return 0;
+    } catch (const FolderRefused& refusal) {
+        std::fprintf(stderr, "codon-garden search: --merge: %s\n", refusal.what());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "codon-garden search: %s: %s\n", failedPath.c_str(), failure.what());
+    }
+    return 1;
 }
 
 }  // namespace
@@ -253,11 +366,12 @@ int runSearchCommand(const Arguments& arguments) {
                      usageHint(line.command).c_str());
         return 2;
     }
+    if (options.merge) return runMerge(options, line.genes);
 
-    LineageList lineages;
     std::string failedPath;
+    std::optional<LineageSource> source;
     try {
-        lineages = planLineages(options.plan, failedPath);
+        source.emplace(options.plan, failedPath);
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden search: %s: %s\n", failedPath.c_str(), failure.what());
         return 1;
@@ -269,69 +383,78 @@ int runSearchCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden search: %s: cannot make the folder\n", options.out.c_str());
         return 1;
     }
+    const TableKind kind = options.sharded ? TableKind{options.plan.shardIndex, options.plan.shardCount}
+                                           : TableKind{};
+    std::optional<SearchFolderLock> lock;
+    try {
+        lock.emplace(folder, kind);
+        if (!options.force) {
+            if (const auto table = conflictingTable(folder, kind, false)) {
+                throw FolderRefused(folder.string() + ": already holds a table (" + *table +
+                                    "); name a fresh folder or give --force to replace it");
+            }
+        }
+    } catch (const FolderRefused& refusal) {
+        std::fprintf(stderr, "codon-garden search: %s\n", refusal.what());
+        return 1;
+    }
 
-    installInterruptHandlers();
     SearchProgress progress;
-    const auto lineageCount = static_cast<std::int64_t>(lineages.kept.size());
-    std::vector<LineageEnd> ends;
+    const std::int64_t lineageCount = source->count();
+    FinishedLineages finished(folder, *source);
     {
         SearchDisplay display(!options.quiet && ::isatty(STDERR_FILENO), progress,
                               lineageCount * *options.trials, lineageCount);
-        ends = runSearch(lineages.kept, *options.trials, options.jobs, progress, interruptRequested);
+        runSearch(*source, *options.trials, options.jobs, progress, interruptRequested,
+                  [&finished](LineageEnd& end) { finished.take(end); });
         display.finish();
     }
 
-    std::erase_if(ends, [](const LineageEnd& end) { return !end.complete; });
-    const bool stoppedEarly = static_cast<std::int64_t>(ends.size()) < lineageCount;
-    sortByLifeValue(ends);
-
-    const std::string suffix = options.sharded ? "-" + std::to_string(options.plan.shardIndex) +
-                                                     "-of-" + std::to_string(options.plan.shardCount)
-                                               : "";
-    const std::filesystem::path tablePath = folder / ("lineages" + suffix + ".tsv");
-    const std::filesystem::path sheetPath = folder / ("best" + suffix + ".png");
-    int status = 0;
-    std::string table;
-    for (const LineageEnd& end : ends) {
-        table += tableLine(end, lineages.total);
-        const std::filesystem::path genePath = folder / lineageFileName(end, lineages.total);
+    const std::filesystem::path tablePath = folder / tableFileName(kind);
+    const std::filesystem::path sheetPath = folder / sheetFileName(kind);
+    int status = finished.notWritten() > 0 ? 1 : 0;
+    bool tableWritten = false;
+    try {
+        writeTable(tablePath, finished.table(), *source, options);
+        tableWritten = true;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "codon-garden search: %s: %s\n", tablePath.c_str(), failure.what());
+        status = 1;
+    }
+    const std::vector<LineageEnd>& best = finished.best();
+    if (!best.empty()) {
+        std::vector<SheetTile> tiles;
+        for (const LineageEnd& end : best) {
+            tiles.push_back({end.number, tableStartField(end.start), end.record.birthGeneration,
+                             end.lifeValue, end.record.dna});
+        }
+        const std::string shard = options.sharded ? std::to_string(options.plan.shardIndex) + " of " +
+                                                        std::to_string(options.plan.shardCount)
+                                                  : "";
         try {
-            writeGeneFile(genePath, end.record.birthGeneration, end.startName, end.record.dna);
-        } catch (const FileFailure& failure) {
-            std::fprintf(stderr, "codon-garden search: %s: %s\n", genePath.c_str(), failure.what());
+            writePng(sheetPath, searchSheet(tiles, finished.table().size(), shard, options.jobs));
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "codon-garden search: %s\n", failure.what());
             status = 1;
         }
     }
-    try {
-        writeText(tablePath, table);
-        if (!ends.empty()) {
-            RecordLogContents best;
-            best.geneName = "SEARCH";
-            best.parentName = "BEST " + std::to_string(std::min(bestOnSheet, ends.size())) + " OF " +
-                              std::to_string(ends.size());
-            for (std::size_t k = 0; k < ends.size() && k < bestOnSheet; ++k) {
-                best.individuals.push_back(
-                    {ends[k].record.birthGeneration, ends[k].lifeValue, ends[k].record.dna});
-            }
-            const auto chosen = chooseSheetEntries(best.individuals.size(), 1);
-            writePng(sheetPath, contactSheet(best, chosen, SheetShape{}, 1));
-        }
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "codon-garden search: %s\n", failure.what());
-        status = 1;
-    }
 
-    std::string summary = "lineages " + std::to_string(ends.size());
-    if (stoppedEarly) summary += " of " + std::to_string(lineageCount);
+    const std::int64_t tabled = finished.table().size();
+    std::string summary = "lineages " + std::to_string(tabled);
+    if (tabled < lineageCount) summary += " of " + std::to_string(lineageCount);
     summary += "  trials " + std::to_string(*options.trials) + " each";
-    if (!ends.empty()) {
-        summary += "  best " + std::to_string(std::llround(ends.front().lifeValue)) + " (lineage " +
-                   std::to_string(ends.front().number) + ", " + ends.front().start + ")";
+    if (!best.empty()) {
+        summary += "  best " + std::to_string(std::llround(best.front().lifeValue)) + " (lineage " +
+                   std::to_string(best.front().number) + ", " + best.front().start + ")";
     }
-    summary += "  table " + tablePath.string();
+    if (finished.notWritten() > 0) {
+        summary += "  " + std::to_string(finished.notWritten()) + " gene files not written";
+    }
+    summary += tableWritten ? "  table " + tablePath.string() : "  no table written";
     std::printf("%s\n", summary.c_str());
     std::fflush(stdout);
-    if (status == 0 && stoppedEarly) status = interruptExitStatus;
+    // A signal decides the status whatever else happened: the caller asked for the end.
+    if (interruptRequested()) return breakExitStatus();
     return status;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace codon {
@@ -53,14 +54,20 @@ TEST(RandomGenes, EachGeneDependsOnlyOnItsSeedNumberAndLength) {
     }
 }
 
-TEST(RandomGenes, TheTopTwoBitsOfEachOutputGiveTheNextLetter) {
-    // Gene 1 of seed S starts from the first output of S.
-    std::uint64_t seedState = 2024;
-    std::uint64_t state = splitMix64(seedState);
-    const std::uint64_t word = splitMix64(state);
-    const std::string gene = randomGene(2024, 1, 32);
-    for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(gene[i], "ACGT"[(word >> (62 - 2 * i)) & 3]) << i;
+TEST(RandomGenes, GiveTheLettersOfTheDocumentedStream) {
+    // Worked out apart from this code (in Python, from the documented SplitMix64 and letter rule):
+    // the first 40 letters cross a word boundary, and gene 3 starts from the third output.
+    const struct {
+        std::uint64_t seed;
+        std::uint64_t number;
+        std::string letters;
+    } cases[] = {
+        {2024, 1, "GCAACTATAACAAGTGACTGTTGGATCCGGAACATGGCAC"},
+        {2024, 3, "TGCATTTCACCGTATGAAGCCTATCCCGTAACTTCCCGGA"},
+        {0, 1, "GGCTAACG"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(randomGene(c.seed, c.number, c.letters.size()), c.letters) << c.seed << ":" << c.number;
     }
 }
 

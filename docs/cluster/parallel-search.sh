@@ -1,0 +1,31 @@
+#!/bin/bash
+# A search spread over hosts with GNU parallel, one shard per host using all its cores, then
+# merged here into the whole table. Run it in the folder that holds the start gene.
+#
+# Needs here: GNU parallel and rsync. On every host: rsync and codon-garden. A command run over
+# ssh gets a short non-interactive PATH, so the hosts' program is named by its absolute path.
+# Each shard runs in a fresh working folder that parallel makes under ~/.parallel/tmp on its
+# host and removes when the shard's results are back: nothing in this folder is ever removed,
+# even when a host is this machine or shares this home.
+set -euo pipefail
+
+hosts=${CODON_HOSTS:-alpha,beta,gamma,delta}
+shards=${CODON_SHARDS:-4}
+program=${CODON_GARDEN:-/usr/bin/codon-garden}
+gene=${CODON_GENE:-NUKL.DNA}
+read -r -a search <<<"${CODON_SEARCH:---random 400 --length 600 --seed 7 --trials 100000}"
+
+# Results of an earlier run are never mixed with this one's.
+for shard in $(seq "$shards"); do
+  if [ -e "out$shard" ]; then
+    echo "parallel-search.sh: out$shard exists; move it away first" >&2
+    exit 1
+  fi
+done
+
+parallel -j1 -S "$hosts" --workdir ... --transferfile "$gene" --return 'out{}' --cleanup \
+  "$program" search "$gene" "${search[@]}" --shard '{}'/"$shards" --out 'out{}' --quiet \
+  ::: $(seq "$shards")
+
+# Refuses, naming the missing lineages, when a shard did not come back whole.
+"$program" search --merge $(seq -f 'out%g' "$shards") -o results
