@@ -14,6 +14,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -136,6 +139,19 @@ void removeAbandonedTemporaries(const std::filesystem::path& folder) {
 
 namespace {
 
+// A folder is swept of dead writers' temporaries the first time this process writes into it:
+// they are left only by a process that died, and sweeping at every write would make a run that
+// writes many files into one folder (a search) read the whole folder for each.
+void removeAbandonedTemporariesOnce(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(std::filesystem::absolute(folder).lexically_normal().string()).second) return;
+    }
+    removeAbandonedTemporaries(folder);
+}
+
 // The stream handed to a writer: its bytes go to the temporary file, and the first error number
 // of a refused write is kept, so that a full disk is reported as one whatever the writer makes of
 // the failed write (libpng, for one, only says "Write Error").
@@ -189,7 +205,7 @@ void writeFileWhole(const std::filesystem::path& path, const FileContentsWriter&
     const bool replacing = checkTarget(target, existing);
 
     const std::filesystem::path folder = folderOf(target);
-    removeAbandonedTemporaries(folder);
+    removeAbandonedTemporariesOnce(folder);
     std::filesystem::path temporary;
     FileDescriptor file = createTemporary(folder, temporary);
     if (replacing) ::fchmod(file.get(), existing.st_mode & 07777);
@@ -214,8 +230,8 @@ void writeFileWhole(const std::filesystem::path& path, const FileContentsWriter&
     if (errorNumber != 0) abandonTemporary(file, temporary, errorNumber);
     // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
     if (::fsync(file.get()) != 0 && errno != EINVAL) abandonTemporary(file, temporary, errno);
-    syncFolder(folder);
     if (::rename(temporary.c_str(), target.c_str()) != 0) abandonTemporary(file, temporary, errno);
+    // One folder sync keeps both the new name and the entry it replaced durable.
     syncFolder(folder);
     // The descriptor, and with it the lock, is let go only now that the name is in place: a
     // cleaner never sees our temporary unlocked while it is still ours.
