@@ -2,6 +2,8 @@
 #include "frontends/shared/screen_figures.h"
 
 #include <charconv>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace codon {
@@ -40,9 +42,12 @@ PanelFigures panelAt(const TextScreen& screen, int side) {
         if (error == std::errc{} && end == text->data() + text->size()) figures.generation = value;
     }
     if (auto text = printedNumberAt(screen, lifeValueRow, valueColumn[side])) {
+        // Read in the classic locale, whatever the window's own: the browser's library has no
+        // from_chars for floats.
+        std::istringstream in{std::string(*text)};
+        in.imbue(std::locale::classic());
         float value = 0;
-        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = value;
+        if (in >> value && in.peek() == std::char_traits<char>::eof()) figures.lifeValue = value;
     }
     return figures;
 }
