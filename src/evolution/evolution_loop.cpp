@@ -36,8 +36,10 @@ public:
             scorerHasReference_ = true;
             session_.referenceReplaced = false;
         }
-        return mutateDna(mutantDna, generationCounter, random, session_.host.screen);
+        return mutateDna(mutantDna, generationCounter, random, session_.host.screen, &edit_);
     }
+
+    std::optional<DnaEdit> lastEdit() const override { return edit_; }
 
     void mutantMade(const std::string& mutantDna) override {
         session_.painting.drawMutant(mutantDna, session_.showMutants);
@@ -70,6 +72,7 @@ private:
     EvolutionSession& session_;
     MutantScorer* scorer_;
     bool scorerHasReference_ = false;
+    DnaEdit edit_;
 };
 
 bool paintEveryMutantRequested() {
