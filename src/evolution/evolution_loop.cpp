@@ -36,7 +36,9 @@ public:
             scorerHasReference_ = true;
             session_.referenceReplaced = false;
         }
-        return mutateDna(mutantDna, generationCounter, random, session_.host.screen, &edit_);
+        const MutationKind kind = applyMutation(mutantDna, generationCounter, random, &edit_);
+        session_.panelText.showMutationLabel(kind);
+        return kind;
     }
 
     std::optional<DnaEdit> lastEdit() const override { return edit_; }
@@ -56,7 +58,7 @@ public:
     }
 
     void mutantScored(std::int32_t trialNumber, float lifeValue) override {
-        showStatus(session_.host.screen, mutantSide, trialNumber, lifeValue);
+        session_.panelText.showStatus(mutantSide, trialNumber, lifeValue);
     }
 
     void mutantAccepted(const GeneRecord& record, float lifeValue) override {
@@ -106,7 +108,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     for (;;) {
-        showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+        session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
         for (;;) {
             // The limit is checked only here, so the last trial's acceptance and the left
             // panel's update with the new reference are finished first.

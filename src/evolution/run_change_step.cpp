@@ -26,7 +26,7 @@ void branch(EvolutionSession& session, EvolutionState& state, const BranchChange
     Host& host = session.host;
     expressGene(0, 1, record.dna, host.screen, host.plane);
     restoreFailureMessage(session);
-    showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+    session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
                                    ReferenceChange::branched);
 }

@@ -67,6 +67,11 @@ public:
     // column 1 of the next row and a line end there moves one row only. A double-byte character
     // that does not fit on the row moves whole to the next one.
     void printText(std::string_view bytes, bool lineEnd);
+    // Moves the cursor as printText of `cells` single-byte characters would, writing nothing, for
+    // a printer that writes the cells later (a double-byte character that does not start on
+    // column 80 moves it as two single ones). Returns false, having moved nothing, where the
+    // text would scroll the window.
+    bool moveCursorAsPrinting(std::size_t cells, bool lineEnd);
 
     void setTextWindow(int top, int bottom);
     void clearTextWindow();
@@ -87,6 +92,7 @@ public:
     // Reads see the painting put off on the screen done first (see PendingPainting).
     const TextCell& cell(int row, int column) const {
         link_.settle();
+        textLink_.settle();
         return cells_[index(row, column)];
     }
     // The bytes of one row as shown (a double-byte character once), 80 columns wide.
@@ -94,8 +100,14 @@ public:
 
     // Links the screen to painting a program has put off (nullptr unlinks).
     void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
+    // Links the screen to text a program has put off printing (nullptr unlinks). Unlike other
+    // painting, it is printed before anything else writes to the screen too, so that whatever
+    // is written later lands over it as it would have.
+    void deferTextTo(PendingPainting* text) { textLink_.attach(text); }
     // True when a read would first have put-off painting done.
     bool paintingPending() const { return link_.pending(); }
+    // True when a read or a write would first have put-off text printed.
+    bool textPending() const { return textLink_.pending(); }
 
 private:
     static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
@@ -106,8 +118,10 @@ private:
     void blankCellKeepingPairsWhole(int row, int column);
     void blankRow(int row);
 
-    // First, so that a copy has the source's put-off painting done before the cells are read.
+    // First, so that a copy has the source's put-off painting and text done before the cells
+    // are read.
     PaintingLink link_;
+    PaintingLink textLink_;
     std::array<TextCell, rowCount * columnCount> cells_{};
     GraphicsPlane* plane_ = nullptr;
     int row_ = 1;

@@ -1,0 +1,55 @@
+// The text a trial prints on the panels (the mutation's label, the generation and life value of
+// either side), put off until someone looks, as the creatures' painting is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "machine/pending_painting.h"
+#include "mutation/mutation.h"
+
+namespace codon {
+
+class TextScreen;
+
+// Stands for the label mutateDna prints and for showStatus. Done at once, each prints its
+// numbers, which costs more than the rest of a short gene's trial does. Put off, each only moves
+// the cursor where printing leaves it; the cells are written when the screen is read or written
+// by anything else. Only the last of a run of prints at one place matters then, as long as it
+// covers every cell the ones before it covered: the label always does, and a panel's numbers
+// do unless one of them is narrower than before, in which case what waits is printed first.
+class DeferredPanelText final : public PendingPainting {
+public:
+    // With deferring false every call prints at once.
+    DeferredPanelText(TextScreen& screen, bool deferring);
+    // Prints what is still put off and unlinks the screen, which outlives the program's run.
+    ~DeferredPanelText();
+
+    // locateText(7, 71), then the kind's label with a line end, as mutateDna prints it.
+    void showMutationLabel(MutationKind kind);
+    // showStatus(screen, side, generation, lifeValue).
+    void showStatus(int side, std::int32_t generation, float lifeValue);
+
+private:
+    struct Status {
+        std::int32_t generation = 0;
+        float lifeValue = 0.0f;
+        int colour = 0;
+        std::size_t generationWidth = 0;
+        std::size_t lifeValueWidth = 0;
+    };
+
+    void paint() override;
+
+    TextScreen& screen_;
+    const bool deferring_;
+    std::optional<MutationKind> label_;
+    int labelColour_ = 0;
+    std::optional<Status> status_[2];
+};
+
+// The number of bytes numberPrintText(value) prints, found without printing it.
+std::size_t printedWidth(std::int32_t value);
+
+}  // namespace codon
