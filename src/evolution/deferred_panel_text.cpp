@@ -1,8 +1,8 @@
 // Printing the panels' text only when someone looks.
 #include "evolution/deferred_panel_text.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "evolution/screen_frame.h"
 #include "machine/number_print.h"
@@ -18,7 +18,6 @@ constexpr std::size_t labelCells = 4;  // two double-byte characters, from colum
 // The panel rows and the blanks that follow a life value, as showStatus prints them.
 constexpr int generationRow = 11;
 constexpr int lifeValueRow = 13;
-constexpr std::size_t blanksAfterLifeValue = 11;
 
 int statusColumn(int side) { return side * 52 + 18; }
 
@@ -35,11 +34,15 @@ std::size_t lifeValueWidth(float lifeValue) {
 
 std::size_t printedWidth(std::int32_t value) {
     // Sign or blank, the digits, one blank.
-    std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(value)));
+    const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                              : static_cast<std::uint32_t>(value);
     std::size_t digits = 1;
-    while (magnitude >= 10) {
-        magnitude /= 10;
-        ++digits;
+    if (magnitude >= 10000) {
+        digits = magnitude >= 100000000 ? 9 : magnitude >= 10000000 ? 8 : magnitude >= 1000000 ? 7
+                 : magnitude >= 100000  ? 6 : 5;
+        if (magnitude >= 1000000000) digits = 10;
+    } else {
+        digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
     }
     return digits + 2;
 }
@@ -71,19 +74,30 @@ void DeferredPanelText::showStatus(int side, std::int32_t generation, float life
         return;
     }
     Status status{generation, lifeValue, screen_.textColour(), printedWidth(generation),
-                  lifeValueWidth(lifeValue)};
+                  lifeValueWidth(lifeValue), 0};
+    status.lifeValueCells = status.lifeValueWidth + blanksAfterLifeValue;
     std::optional<Status>& waiting = status_[side];
-    // A narrower number leaves the tail of the wider one before it on show.
-    if (waiting && (status.generationWidth < waiting->generationWidth ||
-                    status.lifeValueWidth < waiting->lifeValueWidth)) {
-        paintNow();
+    if (waiting) {
+        // What the waiting print covers beyond this one, this one must cover as it would.
+        const bool blanksBeyond = status.lifeValueCells >= waiting->lifeValueCells ||
+                                  (status.lifeValueCells >= waiting->lifeValueWidth &&
+                                   status.colour == waiting->colour);
+        if (status.generationWidth < waiting->generationWidth || !blanksBeyond) {
+            paintNow();
+        } else {
+            status.lifeValueCells = std::max(status.lifeValueCells, waiting->lifeValueCells);
+        }
     }
     const int column = statusColumn(side);
-    screen_.locateText(generationRow, column);
-    const bool moved = screen_.moveCursorAsPrinting(status.generationWidth, true);
+    // The cursor goes on to row 13 after row 11's line end, so row 11 matters only where that
+    // text would scroll the window, which only a window ending on row 11 or 12 makes it do.
+    bool moved = true;
+    if (screen_.windowBottom() == generationRow || screen_.windowBottom() == generationRow + 1) {
+        screen_.locateText(generationRow, column);
+        moved = screen_.moveCursorAsPrinting(status.generationWidth, true);
+    }
     screen_.locateText(lifeValueRow, column);
-    if (!moved ||
-        !screen_.moveCursorAsPrinting(status.lifeValueWidth + blanksAfterLifeValue, false)) {
+    if (!moved || !screen_.moveCursorAsPrinting(status.lifeValueWidth + blanksAfterLifeValue, false)) {
         codon::showStatus(screen_, side, generation, lifeValue);
         return;
     }
@@ -106,7 +120,9 @@ void DeferredPanelText::paint() {
     for (int side = 0; side < 2; ++side) {
         if (!status_[side]) continue;
         screen_.setTextColour(status_[side]->colour);
-        codon::showStatus(screen_, side, status_[side]->generation, status_[side]->lifeValue);
+        const Status& status = *status_[side];
+        codon::showStatus(screen_, side, status.generation, status.lifeValue,
+                          status.lifeValueCells - status.lifeValueWidth);
         status_[side].reset();
     }
     screen_.restoreCursorState(cursor);

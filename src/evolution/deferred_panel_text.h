@@ -17,8 +17,10 @@ class TextScreen;
 // numbers, which costs more than the rest of a short gene's trial does. Put off, each only moves
 // the cursor where printing leaves it; the cells are written when the screen is read or written
 // by anything else. Only the last of a run of prints at one place matters then, as long as it
-// covers every cell the ones before it covered: the label always does, and a panel's numbers
-// do unless one of them is narrower than before, in which case what waits is printed first.
+// covers every cell the ones before it covered: the label always does. A narrower life value
+// leaves only blanks of the one before it uncovered (each value is followed by eleven), so it
+// is printed later with as many more blanks; a narrower generation leaves digits, so what waits
+// is printed first.
 class DeferredPanelText final : public PendingPainting {
 public:
     // With deferring false every call prints at once.
@@ -38,6 +40,8 @@ private:
         int colour = 0;
         std::size_t generationWidth = 0;
         std::size_t lifeValueWidth = 0;
+        // The cells of row 13 on (wrapping onto row 14) that the value and its blanks cover.
+        std::size_t lifeValueCells = 0;
     };
 
     void paint() override;

@@ -151,7 +151,9 @@ DnaEdit LineageHistory::compareWithReferenceLocked(const std::string& dna) {
     const std::size_t prefix = commonPrefix(parent.data(), dna.data(), shorter);
     const std::size_t suffix =
         commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(), shorter - prefix);
-    DnaEdit edit{prefix, parent.size() - prefix - suffix, dna.size() - prefix - suffix, false};
+    DnaEdit edit{static_cast<std::uint32_t>(prefix),
+                 static_cast<std::uint32_t>(parent.size() - prefix - suffix),
+                 static_cast<std::uint32_t>(dna.size() - prefix - suffix), false};
     // A duplication's copy follows the stretch it repeats, which the parent holds just before
     // the edit.
     edit.repeatsBefore = edit.inserted > 0 && prefix >= edit.inserted &&
@@ -172,8 +174,9 @@ void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bo
     bool editFits = false;
     if (knownEdit && !nodes_.empty()) {
         const std::size_t parentLength = nodes_[node.parent].entry.dnaLength;
-        editFits = knownEdit->at + knownEdit->removed <= parentLength &&
-                   knownEdit->at + knownEdit->inserted <= dna.size() &&
+        const std::size_t at = knownEdit->at;
+        editFits = at + knownEdit->removed <= parentLength &&
+                   at + knownEdit->inserted <= dna.size() &&
                    parentLength - knownEdit->removed + knownEdit->inserted == dna.size() &&
                    (!knownEdit->repeatsBefore || knownEdit->at >= knownEdit->inserted);
     }

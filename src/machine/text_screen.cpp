@@ -14,11 +14,6 @@ constexpr int waitingColumn = TextScreen::columnCount + 1;
 
 TextScreen::TextScreen(GraphicsPlane* plane) : plane_(plane) {}
 
-void TextScreen::locateText(int row, int column) {
-    row_ = std::clamp(row, 1, rowCount);
-    column_ = std::clamp(column, 1, columnCount);
-}
-
 void TextScreen::setTextColour(int attributeCode) { colour_ = std::clamp(attributeCode, 0, 31); }
 
 void TextScreen::printText(std::string_view bytes, bool lineEnd) {
@@ -35,7 +30,7 @@ void TextScreen::printText(std::string_view bytes, bool lineEnd) {
     if (lineEnd) newLine();
 }
 
-bool TextScreen::moveCursorAsPrinting(std::size_t cells, bool lineEnd) {
+bool TextScreen::moveCursorAcrossRows(std::size_t cells, bool lineEnd) {
     int row = row_;
     int column = column_;
     // newLine's moves of the cursor; false where it would scroll.

@@ -59,7 +59,10 @@ public:
     void attachPlane(GraphicsPlane* plane) { plane_ = plane; }
 
     // row lies in the text window or is 25; column 1..80.
-    void locateText(int row, int column);
+    void locateText(int row, int column) {
+        row_ = row < 1 ? 1 : row > rowCount ? rowCount : row;
+        column_ = column < 1 ? 1 : column > columnCount ? columnCount : column;
+    }
     void setTextColour(int attributeCode);
     int textColour() const { return colour_; }
 
@@ -71,7 +74,20 @@ public:
     // a printer that writes the cells later (a double-byte character that does not start on
     // column 80 moves it as two single ones). Returns false, having moved nothing, where the
     // text would scroll the window.
-    bool moveCursorAsPrinting(std::size_t cells, bool lineEnd);
+    bool moveCursorAsPrinting(std::size_t cells, bool lineEnd) {
+        // Mostly the text ends on the row it starts on.
+        if (static_cast<std::size_t>(column_) + cells > columnCount + 1) {
+            return moveCursorAcrossRows(cells, lineEnd);
+        }
+        if (!lineEnd) {
+            column_ += static_cast<int>(cells);
+        } else {
+            if (row_ == bottom_) return false;
+            column_ = 1;
+            if (row_ < rowCount) ++row_;
+        }
+        return true;
+    }
 
     void setTextWindow(int top, int bottom);
     void clearTextWindow();
@@ -111,6 +127,7 @@ public:
 
 private:
     static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
+    bool moveCursorAcrossRows(std::size_t cells, bool lineEnd);
     void putSingle(std::uint8_t byte);
     void putDouble(std::uint8_t lead, std::uint8_t trail);
     void newLine();

@@ -39,12 +39,12 @@ DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos) {
     const std::size_t stretch = next - start;
     if (kind == MutationKind::Loss) {
         dna.erase(start, stretch);
-        return {start, stretch, 0, false};
+        return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(stretch), 0, false};
     }
     if (dna.size() + stretch <= maxTextLength) {
         dna.insert(next, dna, start, stretch);
         // The copy follows the stretch it repeats.
-        return {next, 0, stretch, true};
+        return {static_cast<std::uint32_t>(next), 0, static_cast<std::uint32_t>(stretch), true};
     }
     return {};
 }
@@ -75,15 +75,15 @@ DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char lette
     case MutationKind::Insertion:
         if (pos > length + 1 || length >= maxTextLength) return {};
         dna.insert(pos - 1, 1, letter);
-        return {pos - 1, 0, 1, false};
+        return {static_cast<std::uint32_t>(pos - 1), 0, 1, false};
     case MutationKind::Substitution:
         if (pos > length) return {};
         dna[pos - 1] = letter;
-        return {pos - 1, 1, 1, false};
+        return {static_cast<std::uint32_t>(pos - 1), 1, 1, false};
     case MutationKind::Deletion:
         if (pos > length) return {};
         dna.erase(pos - 1, 1);
-        return {pos - 1, 1, 0, false};
+        return {static_cast<std::uint32_t>(pos - 1), 1, 0, false};
     case MutationKind::Duplication:
     case MutationKind::Loss:
         if (pos > length) return {};

@@ -34,9 +34,10 @@ int mutationSeed(std::string_view dna, std::int32_t generationCounter);
 // text from at + removed on. An edit that left the text as it was removes and inserts nothing,
 // except a substitution by the same letter, which replaces one letter by itself.
 struct DnaEdit {
-    std::size_t at = 0;
-    std::size_t removed = 0;
-    std::size_t inserted = 0;
+    // Texts stay under maxTextLength, so 32 bits hold every place; a trial result carries one.
+    std::uint32_t at = 0;
+    std::uint32_t removed = 0;
+    std::uint32_t inserted = 0;
     // The inserted bytes are the `inserted` bytes just before `at` (a duplication's copy).
     bool repeatsBefore = false;
 

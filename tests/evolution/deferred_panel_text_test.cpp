@@ -168,7 +168,15 @@ TEST(TextScreenCursor, MovesAsPrintingWouldOrRefusesToScroll) {
 }
 
 TEST(DeferredPanelText, WidthsAreThoseOfThePrintedNumbers) {
-    for (std::int32_t value : {0, 9, 10, -9, -10, 99999, 100000, 2147483647, -2147483647 - 1}) {
+    std::vector<std::int32_t> values = {0, 2147483647, -2147483647 - 1};
+    // Each power of ten and its neighbours, on both sides of zero.
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (std::int64_t near : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::int32_t>(near));
+            values.push_back(static_cast<std::int32_t>(-near));
+        }
+    }
+    for (std::int32_t value : values) {
         EXPECT_EQ(printedWidth(value), numberPrintText(value).size()) << value;
     }
 }
