@@ -23,9 +23,10 @@ int statusColumn(int side) { return side * 52 + 18; }
 
 // The width of lifeValueText(value): whole values print as integers do.
 std::size_t lifeValueWidth(float lifeValue) {
-    if (lifeValue >= 0.0f && lifeValue < 1.0e7f && !std::signbit(lifeValue) &&
-        lifeValue == std::floor(lifeValue)) {
-        return printedWidth(static_cast<std::int32_t>(lifeValue));
+    // Below ten million a non-negative value is whole exactly when dropping its fraction keeps it.
+    if (lifeValue >= 0.0f && lifeValue < 1.0e7f && !std::signbit(lifeValue)) {
+        const auto whole = static_cast<std::int32_t>(lifeValue);
+        if (static_cast<float>(whole) == lifeValue) return printedWidth(whole);
     }
     return lifeValueText(lifeValue).size();
 }

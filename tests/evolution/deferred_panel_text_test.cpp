@@ -47,7 +47,8 @@ TEST(DeferredPanelText, PrintsWhatPrintingAtOnceLeavesAtEveryLook) {
     const std::vector<std::int32_t> generations = {0, 7, 99, 100, 12345, -3, -100000, 2147483647,
                                                    -2147483647 - 1};
     const std::vector<float> lifeValues = {0.0f, 9.0f, 10.0f, 1234.0f, 9999999.0f, 1.0e7f,
-                                           12.5f, -4.0f, -0.0f, 3.0e-5f, 1.0e12f};
+                                           12.5f, -4.0f, -0.0f, 3.0e-5f, 1.0e12f, 0.5f,
+                                           9999999.5f, 1234567.875f, 12345678.0f};
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
