@@ -21,6 +21,8 @@ constexpr int lifeValueRow = 13;
 
 int statusColumn(int side) { return side * 52 + 18; }
 
+std::uint32_t magnitude(std::int32_t value) { return printedMagnitude(value); }
+
 // The width of lifeValueText(value): whole values print as integers do.
 std::size_t lifeValueWidth(float lifeValue) {
     // Below ten million a non-negative value is whole exactly when dropping its fraction keeps it.
@@ -32,21 +34,6 @@ std::size_t lifeValueWidth(float lifeValue) {
 }
 
 }  // namespace
-
-std::size_t printedWidth(std::int32_t value) {
-    // Sign or blank, the digits, one blank.
-    const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                              : static_cast<std::uint32_t>(value);
-    std::size_t digits = 1;
-    if (magnitude >= 10000) {
-        digits = magnitude >= 100000000 ? 9 : magnitude >= 10000000 ? 8 : magnitude >= 1000000 ? 7
-                 : magnitude >= 100000  ? 6 : 5;
-        if (magnitude >= 1000000000) digits = 10;
-    } else {
-        digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
-    }
-    return digits + 2;
-}
 
 DeferredPanelText::DeferredPanelText(TextScreen& screen, bool deferring)
     : screen_(screen), deferring_(deferring) {
@@ -74,8 +61,7 @@ void DeferredPanelText::showStatus(int side, std::int32_t generation, float life
         codon::showStatus(screen_, side, generation, lifeValue);
         return;
     }
-    Status status{generation, lifeValue, screen_.textColour(), printedWidth(generation),
-                  lifeValueWidth(lifeValue), 0};
+    Status status{generation, lifeValue, screen_.textColour(), lifeValueWidth(lifeValue), 0};
     status.lifeValueCells = status.lifeValueWidth + blanksAfterLifeValue;
     std::optional<Status>& waiting = status_[side];
     if (waiting) {
@@ -83,7 +69,11 @@ void DeferredPanelText::showStatus(int side, std::int32_t generation, float life
         const bool blanksBeyond = status.lifeValueCells >= waiting->lifeValueCells ||
                                   (status.lifeValueCells >= waiting->lifeValueWidth &&
                                    status.colour == waiting->colour);
-        if (status.generationWidth < waiting->generationWidth || !blanksBeyond) {
+        // A number of no smaller magnitude has no fewer digits, so the widths are seldom needed.
+        const bool generationNarrower =
+            magnitude(generation) < magnitude(waiting->generation) &&
+            printedWidth(generation) < printedWidth(waiting->generation);
+        if (generationNarrower || !blanksBeyond) {
             paintNow();
         } else {
             status.lifeValueCells = std::max(status.lifeValueCells, waiting->lifeValueCells);
@@ -95,7 +85,7 @@ void DeferredPanelText::showStatus(int side, std::int32_t generation, float life
     bool moved = true;
     if (screen_.windowBottom() == generationRow || screen_.windowBottom() == generationRow + 1) {
         screen_.locateText(generationRow, column);
-        moved = screen_.moveCursorAsPrinting(status.generationWidth, true);
+        moved = screen_.moveCursorAsPrinting(printedWidth(generation), true);
     }
     screen_.locateText(lifeValueRow, column);
     if (!moved || !screen_.moveCursorAsPrinting(status.lifeValueWidth + blanksAfterLifeValue, false)) {

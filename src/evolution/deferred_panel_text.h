@@ -38,7 +38,6 @@ private:
         std::int32_t generation = 0;
         float lifeValue = 0.0f;
         int colour = 0;
-        std::size_t generationWidth = 0;
         std::size_t lifeValueWidth = 0;
         // The cells of row 13 on (wrapping onto row 14) that the value and its blanks cover.
         std::size_t lifeValueCells = 0;
@@ -53,7 +52,22 @@ private:
     std::optional<Status> status_[2];
 };
 
-// The number of bytes numberPrintText(value) prints, found without printing it.
-std::size_t printedWidth(std::int32_t value);
+inline std::uint32_t printedMagnitude(std::int32_t value) {
+    return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+}
+
+// The number of bytes numberPrintText(value) prints, found without printing it: sign or blank,
+// the digits, one blank.
+inline std::size_t printedWidth(std::int32_t value) {
+    const std::uint32_t m = printedMagnitude(value);
+    std::size_t digits = 1;
+    if (m >= 10000) {
+        digits = m >= 100000000 ? 9 : m >= 10000000 ? 8 : m >= 1000000 ? 7 : m >= 100000 ? 6 : 5;
+        if (m >= 1000000000) digits = 10;
+    } else {
+        digits = m >= 1000 ? 4 : m >= 100 ? 3 : m >= 10 ? 2 : 1;
+    }
+    return digits + 2;
+}
 
 }  // namespace codon

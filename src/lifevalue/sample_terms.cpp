@@ -93,18 +93,20 @@ void groupTermsOfRow(const SampleGrid& grid, int p, int* terms) {
 
 // Bit j set where row i of a and b differ at sample j.
 std::uint32_t differingSamples(const SampleGrid& a, const SampleGrid& b, int i) {
+#if defined(__SSE2__)
+    const auto* x = reinterpret_cast<const __m128i*>(a[i].data());
+    const auto* y = reinterpret_cast<const __m128i*>(b[i].data());
+    // Each sample's -1 or 0 packed to one byte, whose top bit the mask takes.
+    const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                         _mm_cmpeq_epi16(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(same)) & 0xFFFFu;
+#else
     std::uint32_t mask = 0;
-    // Four samples to a word; most words agree.
-    for (int word = 0; word < 4; ++word) {
-        std::uint64_t x, y;
-        std::memcpy(&x, &a[i][4 * word], sizeof x);
-        std::memcpy(&y, &b[i][4 * word], sizeof y);
-        if (x == y) continue;
-        for (int j = 4 * word; j < 4 * word + 4; ++j) {
-            if (a[i][j] != b[i][j]) mask |= 1u << j;
-        }
+    for (int j = 0; j < sampleCount; ++j) {
+        if (a[i][j] != b[i][j]) mask |= 1u << j;
     }
     return mask;
+#endif
 }
 
 }  // namespace

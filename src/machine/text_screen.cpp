@@ -31,6 +31,13 @@ void TextScreen::printText(std::string_view bytes, bool lineEnd) {
 }
 
 bool TextScreen::moveCursorAcrossRows(std::size_t cells, bool lineEnd) {
+    // Mostly the text runs onto the next row and ends there.
+    const auto room = static_cast<std::size_t>(waitingColumn - column_);
+    if (!lineEnd && cells - room <= columnCount && row_ != bottom_) {
+        column_ = 1 + static_cast<int>(cells - room);
+        if (row_ < rowCount) ++row_;
+        return true;
+    }
     int row = row_;
     int column = column_;
     // newLine's moves of the cursor; false where it would scroll.
