@@ -263,7 +263,8 @@ float ResumingScorer::setReference(std::string_view dna) {
                    r.snapshots);
     r.finalGrid = grid;
     r.findLastWriters();
-    r.lifeValue = r.touchedBorder ? 0.0f : lifeValueOfSamples(r.finalGrid);
+    referenceTerms_.setGrid(r.finalGrid);
+    r.lifeValue = r.touchedBorder ? 0.0f : referenceTerms_.value();
     return r.lifeValue;
 }
 
@@ -273,6 +274,7 @@ float ResumingScorer::score(std::string_view mutant) {
     mutantSteps_.clear();
     mutantWrites_.clear();
     rejoinStep_ = -1;
+    mutantTermsKept_ = false;
     if (fromScratch_ || mutant.size() > maxTextLength) {
         lastOutcome_ = Outcome::readToItsEnd;
         mutantValue_ = lifeValueWithoutPainting(mutant);
@@ -336,12 +338,13 @@ float ResumingScorer::score(std::string_view mutant) {
     return mutantValue_;
 }
 
-float ResumingScorer::valueOf(bool touchedBorder, const SampleGrid& grid) const {
+float ResumingScorer::valueOf(bool touchedBorder, const SampleGrid& grid) {
     if (touchedBorder) return 0.0f;
-    // Most mutants end with the reference's samples, and comparing them costs less than
-    // scoring them.
-    if (!reference_.touchedBorder && grid == reference_.finalGrid) return reference_.lifeValue;
-    return lifeValueOfSamples(grid);
+    // Most mutants end with the reference's samples or differ in a few of them, and only the
+    // blocks and mirror groups that hold those are scored again. The terms are kept, for the
+    // mutant's acceptance.
+    mutantTermsKept_ = true;
+    return mutantTerms_.rescore(referenceTerms_, grid);
 }
 
 void ResumingScorer::snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at) {
@@ -518,6 +521,11 @@ void ResumingScorer::spliceLastScored() {
     snapshotMutantSteps(resumeGrid, firstReplaced);
 
     r.finalGrid = mutantFinal_;
+    if (mutantTermsKept_) {
+        std::swap(referenceTerms_, mutantTerms_);
+    } else {
+        referenceTerms_.setGrid(r.finalGrid);
+    }
     r.lastWriter = lastWriters;
     r.lifeValue = mutantValue_;
 }

@@ -12,6 +12,7 @@
 
 #include "expression/gene_reader.h"
 #include "lifevalue/life_value.h"
+#include "lifevalue/sample_terms.h"
 
 namespace codon {
 
@@ -102,6 +103,11 @@ public:
 
 private:
     RecordedReading reference_;
+    // The terms of the reference's final samples, from which each mutant's are scored.
+    SampleTerms referenceTerms_;
+    // Those of the last scored mutant's final samples, when it was scored from them.
+    SampleTerms mutantTerms_;
+    bool mutantTermsKept_ = false;
     std::string referenceDna_;
     bool fromScratch_ = false;  // the reference is too long to be recorded
     std::int32_t referenceLength_ = 0;
@@ -116,8 +122,8 @@ private:
         std::int32_t j, std::int32_t k, std::int32_t shift, bool rejoined) const;
     // Snapshots of the mutant's own steps from its resume step on, placed before index at.
     void snapshotMutantSteps(const SampleGrid& resumeGrid, std::size_t at);
-    // The life value of a mutant's final samples.
-    float valueOf(bool touchedBorder, const SampleGrid& grid) const;
+    // The life value of a mutant's final samples, whose terms it keeps.
+    float valueOf(bool touchedBorder, const SampleGrid& grid);
 
     // The last scored mutant: where it resumed, what it read itself, where it rejoined.
     Outcome lastOutcome_ = Outcome::readToItsEnd;

@@ -37,8 +37,12 @@ public:
             scorerHasReference_ = true;
             session_.referenceReplaced = false;
         }
-        return mutateDna(mutantDna, generationCounter, random, session_.host.screen);
+        const MutationKind kind = applyMutation(mutantDna, generationCounter, random, &edit_);
+        session_.panelText.showMutationLabel(kind);
+        return kind;
     }
+
+    std::optional<DnaEdit> lastEdit() const override { return edit_; }
 
     void mutantMade(const std::string& mutantDna) override {
         session_.painting.drawMutant(mutantDna, session_.showMutants);
@@ -55,7 +59,7 @@ public:
     }
 
     void mutantScored(std::int32_t trialNumber, float lifeValue) override {
-        showStatus(session_.host.screen, mutantSide, trialNumber, lifeValue);
+        session_.panelText.showStatus(mutantSide, trialNumber, lifeValue);
     }
 
     void mutantAccepted(const GeneRecord& record, float lifeValue) override {
@@ -71,6 +75,7 @@ private:
     EvolutionSession& session_;
     MutantScorer* scorer_;
     bool scorerHasReference_ = false;
+    DnaEdit edit_;
 };
 
 bool paintEveryMutantRequested() {
@@ -109,7 +114,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     std::int64_t trial = 0;
     BreedingLoop breeding{stage, scratch, trial, options.trialLimit, options.broodSize};
     for (;;) {
-        showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+        session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
         for (;;) {
             // The limit is checked only here, so the last trial's acceptance and the left
             // panel's update with the new reference are finished first.

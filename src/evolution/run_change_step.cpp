@@ -25,7 +25,7 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
     Host& host = session.host;
     expressGene(0, 1, record.dna, host.screen, host.plane);
     restoreFailureMessage(session);
-    showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+    session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
                                    ReferenceChange::branched);
 }

@@ -122,15 +122,20 @@ std::string lifeValueText(float lifeValue) {
     return numberPrintText(lifeValue);
 }
 
-void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue) {
+void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue,
+                std::size_t trailingBlanks) {
+    static const std::string blanks(blanksAfterLifeValue, ' ');
     const int column = static_cast<std::int16_t>(side * 52 + 18);
     screen.locateText(generationRow, column);
     screen.printText(numberPrintText(generation), true);
     screen.locateText(lifeValueRow, column);
     screen.printText(lifeValueText(lifeValue), false);
-    // The blanks wipe the tail of a longer value printed there before; on the right they wrap
-    // onto row 14, where nothing else is shown.
-    screen.printText("           ", false);
+    // On the right the blanks wrap onto row 14, where nothing else is shown.
+    if (trailingBlanks == blanksAfterLifeValue) {
+        screen.printText(blanks, false);
+    } else {
+        screen.printText(std::string(trailingBlanks, ' '), false);
+    }
 }
 
 void showNames(TextScreen& screen, std::string_view geneName, std::string_view parentName,

@@ -2,6 +2,7 @@
 // status panels that show a generation and a life value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,8 +41,11 @@ void drawScreenFrame(TextScreen& screen, GraphicsPlane& plane, std::string_view 
 // The printed form of a life value, numberPrintText's, made quickly for whole values.
 std::string lifeValueText(float lifeValue);
 
-// Prints a generation at row 11 and a life value at row 13 of one panel's value column.
-void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue);
+// Prints a generation at row 11 and a life value at row 13 of one panel's value column, the
+// value followed by blanks that wipe the tail of a longer one printed there before.
+inline constexpr std::size_t blanksAfterLifeValue = 11;
+void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue,
+                std::size_t trailingBlanks = blanksAfterLifeValue);
 
 // Reprints the names of both panels after the reference has been renamed; what is left of the
 // longer former names is blanked.

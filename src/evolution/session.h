@@ -8,6 +8,7 @@
 #include <string>
 
 #include "evolution/deferred_painting.h"
+#include "evolution/deferred_panel_text.h"
 #include "genefile/gene_record.h"
 #include "genefile/record_log.h"
 #include "evolution/host.h"
@@ -18,12 +19,14 @@ struct EvolutionSession;
 void restoreFailureMessage(EvolutionSession& session);
 
 struct EvolutionSession {
-    // With deferPainting the creatures are painted only when someone looks (DeferredPainting).
+    // With deferPainting the creatures are painted and the panels' numbers printed only when
+    // someone looks (DeferredPainting, DeferredPanelText).
     EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder,
                      bool deferPainting = false)
         : host(host),
           record(record),
           folder(std::move(folder)),
+          panelText(host.screen, deferPainting),
           painting(host.screen, host.plane, record.dna, deferPainting,
                    [this] { restoreFailureMessage(*this); }) {}
 
@@ -46,6 +49,8 @@ struct EvolutionSession {
     // Set when the reference is replaced other than by an acceptance (a branch), so that a
     // scorer that keeps the reference's reading starts again from the new one.
     bool referenceReplaced = false;
+    // Before the painting, whose echo prints it first when both wait as the run unwinds.
+    DeferredPanelText panelText;
     // Last, so that it paints what is left while everything it reprints is still there.
     DeferredPainting painting;
 

@@ -29,6 +29,7 @@ TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stag
     mutantDna.assign(record.dna);
     result.kind = stage.mutate(mutantDna, state.generationCounter, state.random);
     result.trialNumber = state.generationCounter;
+    result.edit = stage.lastEdit();
     stage.mutantMade(mutantDna);
 
     // An unchanged mutant can never be accepted, so it is spared the evaluation.

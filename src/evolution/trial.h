@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ struct TrialResult {
     float mutantLifeValue = 0.0f;
     bool dnaChanged = false;
     bool accepted = false;
+    // Where the mutant differs from the reference it was made from, when the stage knows.
+    std::optional<DnaEdit> edit;
 };
 
 // The steps of a trial that differ between a shown and a batch evolution.
@@ -41,6 +44,9 @@ public:
     // Mutates the copy and advances the counter (the interactive program also shows the label).
     virtual MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
                                 RandomGenerator& random) = 0;
+    // Where the last mutate changed the copy, for a stage that keeps it; what follows the run
+    // (the lineage history) then takes the edit over instead of comparing the two texts.
+    virtual std::optional<DnaEdit> lastEdit() const { return std::nullopt; }
     // Every mutant, changed or not, before it is scored (the interactive program draws it).
     virtual void mutantMade(const std::string& mutantDna) { (void)mutantDna; }
     // The life value of a mutant whose DNA differs from the reference's.

@@ -107,8 +107,16 @@ BranchChange LineageHistory::branchTo(std::size_t index) {
                         chosen.randomState};
 }
 
+void LineageHistory::trialFinished(std::int64_t, const TrialResult& result, const std::string&) {
+    acceptedEdit_.reset();
+    if (result.accepted) acceptedEdit_ = result.edit;
+}
+
 void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
                                       std::uint32_t randomState, ReferenceChange why) {
+    // The edit belongs to this acceptance only, whatever comes of it.
+    std::optional<DnaEdit> edit;
+    edit.swap(acceptedEdit_);
     std::lock_guard lock(mutex_);
     const HistoryEntry entry{record.birthGeneration, lifeValue, randomState,
                              static_cast<std::uint32_t>(record.dna.size()),
@@ -120,46 +128,74 @@ void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
         pool_.clear();
         pendingBranch_.reset();
         currentIndex_ = 0;
+        currentKept_ = false;
     }
     if (why == ReferenceChange::branched && pendingBranch_) {
         currentIndex_ = *pendingBranch_;
         pendingBranch_.reset();
-        current_ = record.dna;
+        if (currentKept_) current_ = record.dna;
         return;
     }
     // An acceptance, or a branch to an individual the history did not give, which is kept
     // whole as a child of the reference it replaced.
     const bool acceptance = why == ReferenceChange::accepted || why == ReferenceChange::picked;
-    appendLocked(record.dna, entry, nodes_.empty() || !acceptance);
+    // A pick by hand is rare: its text is compared with its parent's rather than trusting an edit
+    // made for a trial that was shown, not run.
+    if (why != ReferenceChange::accepted) edit.reset();
+    appendLocked(record.dna, entry, nodes_.empty() || !acceptance, edit);
 }
 
-void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe) {
+DnaEdit LineageHistory::compareWithReferenceLocked(const std::string& dna) {
+    if (!currentKept_) {
+        current_ = rebuildLocked(currentIndex_);
+        currentKept_ = true;
+    }
+    const std::string& parent = current_;
+    const std::size_t shorter = std::min(parent.size(), dna.size());
+    const std::size_t prefix = commonPrefix(parent.data(), dna.data(), shorter);
+    const std::size_t suffix =
+        commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(), shorter - prefix);
+    DnaEdit edit{static_cast<std::uint32_t>(prefix),
+                 static_cast<std::uint32_t>(parent.size() - prefix - suffix),
+                 static_cast<std::uint32_t>(dna.size() - prefix - suffix), false};
+    // A duplication's copy follows the stretch it repeats, which the parent holds just before
+    // the edit.
+    edit.repeatsBefore = edit.inserted > 0 && prefix >= edit.inserted &&
+                         std::memcmp(parent.data() + prefix - edit.inserted, dna.data() + prefix,
+                                     edit.inserted) == 0;
+    return edit;
+}
+
+void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe,
+                                  const std::optional<DnaEdit>& knownEdit) {
     Node node{};
     node.entry = entry;
     node.parent = nodes_.empty() ? 0 : currentIndex_;
     const std::uint32_t newIndex = static_cast<std::uint32_t>(nodes_.size());
 
     bool keyframe = forceKeyframe || nodes_[node.parent].hops + 1u >= keyframeSpacing;
+    // An edit that does not fit the parent's length (never one the trial made) is not trusted.
+    bool editFits = false;
+    if (knownEdit && !nodes_.empty()) {
+        const std::size_t parentLength = nodes_[node.parent].entry.dnaLength;
+        const std::size_t at = knownEdit->at;
+        editFits = at + knownEdit->removed <= parentLength &&
+                   at + knownEdit->inserted <= dna.size() &&
+                   parentLength - knownEdit->removed + knownEdit->inserted == dna.size() &&
+                   (!knownEdit->repeatsBefore || knownEdit->at >= knownEdit->inserted);
+    }
     if (!keyframe) {
-        const std::string& parent = current_;
-        const std::size_t shorter = std::min(parent.size(), dna.size());
-        const std::size_t prefix = commonPrefix(parent.data(), dna.data(), shorter);
-        const std::size_t suffix =
-            commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(), shorter - prefix);
-        const std::size_t inserted = dna.size() - prefix - suffix;
-        node.prefix = static_cast<std::uint32_t>(prefix);
-        node.removed = static_cast<std::uint32_t>(parent.size() - prefix - suffix);
-        node.insertedLength = static_cast<std::uint32_t>(inserted);
+        const DnaEdit edit = editFits ? *knownEdit : compareWithReferenceLocked(dna);
+        node.prefix = static_cast<std::uint32_t>(edit.at);
+        node.removed = static_cast<std::uint32_t>(edit.removed);
+        node.insertedLength = static_cast<std::uint32_t>(edit.inserted);
         node.hops = static_cast<std::uint16_t>(nodes_[node.parent].hops + 1);
-        // A duplication's copy follows the stretch it repeats, which the parent holds just
-        // before the edit.
-        if (inserted > 0 && prefix >= inserted &&
-            std::memcmp(parent.data() + prefix - inserted, dna.data() + prefix, inserted) == 0) {
+        if (edit.inserted > 0 && edit.repeatsBefore) {
             node.insert = Insert::repeat;
-        } else if (inserted <= longestLiteral) {
+        } else if (edit.inserted <= longestLiteral) {
             node.insert = Insert::literal;
             node.payload = static_cast<std::uint32_t>(pool_.size());
-            pool_.append(dna, prefix, inserted);
+            pool_.append(dna, edit.at, edit.inserted);
         } else {
             keyframe = true;
         }
@@ -174,7 +210,9 @@ void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bo
     }
     nodes_.push_back(node);
     currentIndex_ = newIndex;
-    current_ = dna;
+    // Only a history that compares keeps the text it will compare the next one with.
+    currentKept_ = !editFits;
+    if (currentKept_) current_ = dna;
 }
 
 std::string LineageHistory::rebuildLocked(std::size_t index) const {

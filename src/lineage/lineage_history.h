@@ -54,6 +54,10 @@ public:
     // the reference it gives (told back through referenceChanged) is known as that entry.
     BranchChange branchTo(std::size_t index);
 
+    // An accepted trial's edit, when the trial tells it, makes the next acceptance's entry
+    // without comparing the texts.
+    void trialFinished(std::int64_t trial, const TrialResult& result,
+                       const std::string& mutantDna) override;
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
 
@@ -76,7 +80,12 @@ private:
         Insert insert;
     };
 
-    void appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe);
+    // edit, when known, says how dna differs from the reference's text; without it the two
+    // texts are compared.
+    void appendLocked(const std::string& dna, HistoryEntry entry, bool forceKeyframe,
+                      const std::optional<DnaEdit>& edit);
+    // The edit that makes dna from the reference's text, found by comparing them.
+    DnaEdit compareWithReferenceLocked(const std::string& dna);
     std::string rebuildLocked(std::size_t index) const;
 
     mutable std::mutex mutex_;
@@ -84,10 +93,17 @@ private:
     std::deque<Node> nodes_;
     std::vector<std::string> keyframes_;
     std::string pool_;
-    // The reference's text and its index, the parent of the next acceptance.
-    std::string current_;
+    // The reference's index, the parent of the next acceptance.
     std::uint32_t currentIndex_ = 0;
     std::optional<std::uint32_t> pendingBranch_;
+    // The reference's text, kept only while acceptances come without their edits (which are
+    // then found by comparing): copying a long text at every acceptance would cost more than
+    // the trial. When not kept, a comparison rebuilds it.
+    std::string current_;
+    bool currentKept_ = false;
+    // The edit of the trial accepted last, for the acceptance that follows it. Set and taken on
+    // the program's thread only, so it needs no lock.
+    std::optional<DnaEdit> acceptedEdit_;
 };
 
 }  // namespace codon

@@ -14,14 +14,10 @@ constexpr int waitingColumn = TextScreen::columnCount + 1;
 
 TextScreen::TextScreen(GraphicsPlane* plane) : plane_(plane) {}
 
-void TextScreen::locateText(int row, int column) {
-    row_ = std::clamp(row, 1, rowCount);
-    column_ = std::clamp(column, 1, columnCount);
-}
-
 void TextScreen::setTextColour(int attributeCode) { colour_ = std::clamp(attributeCode, 0, 31); }
 
 void TextScreen::printText(std::string_view bytes, bool lineEnd) {
+    textLink_.settle();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
         if (isShiftJisLeadByte(byte) && i + 1 < bytes.size()) {
@@ -34,6 +30,36 @@ void TextScreen::printText(std::string_view bytes, bool lineEnd) {
     if (lineEnd) newLine();
 }
 
+bool TextScreen::moveCursorAcrossRows(std::size_t cells, bool lineEnd) {
+    // Mostly the text runs onto the next row and ends there.
+    const auto room = static_cast<std::size_t>(waitingColumn - column_);
+    if (!lineEnd && cells - room <= columnCount && row_ != bottom_) {
+        column_ = 1 + static_cast<int>(cells - room);
+        if (row_ < rowCount) ++row_;
+        return true;
+    }
+    int row = row_;
+    int column = column_;
+    // newLine's moves of the cursor; false where it would scroll.
+    auto newLineAt = [&] {
+        if (row == bottom_) return false;
+        column = 1;
+        if (row < rowCount) ++row;
+        return true;
+    };
+    while (cells > 0) {
+        if (column == waitingColumn && !newLineAt()) return false;
+        const std::size_t room = static_cast<std::size_t>(waitingColumn - column);
+        const std::size_t taken = std::min(cells, room);
+        column += static_cast<int>(taken);
+        cells -= taken;
+    }
+    if (lineEnd && !newLineAt()) return false;
+    row_ = row;
+    column_ = column;
+    return true;
+}
+
 void TextScreen::setTextWindow(int top, int bottom) {
     top_ = std::clamp(top, 1, rowCount);
     bottom_ = std::clamp(bottom, top_, rowCount);
@@ -42,12 +68,14 @@ void TextScreen::setTextWindow(int top, int bottom) {
 }
 
 void TextScreen::clearTextWindow() {
+    textLink_.settle();
     for (int row = top_; row <= bottom_; ++row) blankRow(row);
     row_ = top_;
     column_ = 1;
 }
 
 void TextScreen::clearScreen() {
+    textLink_.settle();
     for (int row = top_; row <= bottom_; ++row) blankRow(row);
     if (plane_ != nullptr) plane_->clearView();
     row_ = top_;

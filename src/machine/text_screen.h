@@ -59,7 +59,10 @@ public:
     void attachPlane(GraphicsPlane* plane) { plane_ = plane; }
 
     // row lies in the text window or is 25; column 1..80.
-    void locateText(int row, int column);
+    void locateText(int row, int column) {
+        row_ = row < 1 ? 1 : row > rowCount ? rowCount : row;
+        column_ = column < 1 ? 1 : column > columnCount ? columnCount : column;
+    }
     void setTextColour(int attributeCode);
     int textColour() const { return colour_; }
 
@@ -67,6 +70,24 @@ public:
     // column 1 of the next row and a line end there moves one row only. A double-byte character
     // that does not fit on the row moves whole to the next one.
     void printText(std::string_view bytes, bool lineEnd);
+    // Moves the cursor as printText of `cells` single-byte characters would, writing nothing, for
+    // a printer that writes the cells later (a double-byte character that does not start on
+    // column 80 moves it as two single ones). Returns false, having moved nothing, where the
+    // text would scroll the window.
+    bool moveCursorAsPrinting(std::size_t cells, bool lineEnd) {
+        // Mostly the text ends on the row it starts on.
+        if (static_cast<std::size_t>(column_) + cells > columnCount + 1) {
+            return moveCursorAcrossRows(cells, lineEnd);
+        }
+        if (!lineEnd) {
+            column_ += static_cast<int>(cells);
+        } else {
+            if (row_ == bottom_) return false;
+            column_ = 1;
+            if (row_ < rowCount) ++row_;
+        }
+        return true;
+    }
 
     void setTextWindow(int top, int bottom);
     void clearTextWindow();
@@ -87,6 +108,7 @@ public:
     // Reads see the painting put off on the screen done first (see PendingPainting).
     const TextCell& cell(int row, int column) const {
         link_.settle();
+        textLink_.settle();
         return cells_[index(row, column)];
     }
     // The bytes of one row as shown (a double-byte character once), 80 columns wide.
@@ -94,11 +116,18 @@ public:
 
     // Links the screen to painting a program has put off (nullptr unlinks).
     void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
+    // Links the screen to text a program has put off printing (nullptr unlinks). Unlike other
+    // painting, it is printed before anything else writes to the screen too, so that whatever
+    // is written later lands over it as it would have.
+    void deferTextTo(PendingPainting* text) { textLink_.attach(text); }
     // True when a read would first have put-off painting done.
     bool paintingPending() const { return link_.pending(); }
+    // True when a read or a write would first have put-off text printed.
+    bool textPending() const { return textLink_.pending(); }
 
 private:
     static int index(int row, int column) { return (row - 1) * columnCount + (column - 1); }
+    bool moveCursorAcrossRows(std::size_t cells, bool lineEnd);
     void putSingle(std::uint8_t byte);
     void putDouble(std::uint8_t lead, std::uint8_t trail);
     void newLine();
@@ -106,8 +135,10 @@ private:
     void blankCellKeepingPairsWhole(int row, int column);
     void blankRow(int row);
 
-    // First, so that a copy has the source's put-off painting done before the cells are read.
+    // First, so that a copy has the source's put-off painting and text done before the cells
+    // are read.
     PaintingLink link_;
+    PaintingLink textLink_;
     std::array<TextCell, rowCount * columnCount> cells_{};
     GraphicsPlane* plane_ = nullptr;
     int row_ = 1;

@@ -28,20 +28,25 @@ std::size_t drawOneBased(float r, float n) {
     return static_cast<std::size_t>(std::floor(product)) + 1;
 }
 
-void duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos) {
+DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos) {
     const std::size_t start = pos - 1;
     const std::string_view text(dna);
     const std::string_view piece = text.substr(start, 3);
-    if (piece.empty()) return;
+    if (piece.empty()) return {};
     // The next occurrence must begin past the piece itself, so overlapping ones are skipped.
     const std::size_t next = text.find(piece, start + 3);
-    if (next == std::string_view::npos) return;
+    if (next == std::string_view::npos) return {};
     const std::size_t stretch = next - start;
     if (kind == MutationKind::Loss) {
         dna.erase(start, stretch);
-    } else if (dna.size() + stretch <= maxTextLength) {
-        dna.insert(next, dna, start, stretch);
+        return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(stretch), 0, false};
     }
+    if (dna.size() + stretch <= maxTextLength) {
+        dna.insert(next, dna, start, stretch);
+        // The copy follows the stretch it repeats.
+        return {static_cast<std::uint32_t>(next), 0, static_cast<std::uint32_t>(stretch), true};
+    }
+    return {};
 }
 
 }  // namespace
@@ -63,28 +68,32 @@ int mutationSeed(std::string_view dna, std::int32_t generationCounter) {
     return (difference % 32767) * sign;
 }
 
-void editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter) {
-    if (pos == 0) return;
+DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter) {
+    if (pos == 0) return {};
     const std::size_t length = dna.size();
     switch (kind) {
     case MutationKind::Insertion:
-        if (pos <= length + 1 && length < maxTextLength) dna.insert(pos - 1, 1, letter);
-        return;
+        if (pos > length + 1 || length >= maxTextLength) return {};
+        dna.insert(pos - 1, 1, letter);
+        return {static_cast<std::uint32_t>(pos - 1), 0, 1, false};
     case MutationKind::Substitution:
-        if (pos <= length) dna[pos - 1] = letter;
-        return;
+        if (pos > length) return {};
+        dna[pos - 1] = letter;
+        return {static_cast<std::uint32_t>(pos - 1), 1, 1, false};
     case MutationKind::Deletion:
-        if (pos <= length) dna.erase(pos - 1, 1);
-        return;
+        if (pos > length) return {};
+        dna.erase(pos - 1, 1);
+        return {static_cast<std::uint32_t>(pos - 1), 1, 0, false};
     case MutationKind::Duplication:
     case MutationKind::Loss:
-        if (pos <= length) duplicateOrLose(dna, kind, pos);
-        return;
+        if (pos > length) return {};
+        return duplicateOrLose(dna, kind, pos);
     }
+    return {};
 }
 
 MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random) {
+                           RandomGenerator& random, DnaEdit* edit) {
     random.reseedRandom(mutationSeed(dna, generationCounter));
     const std::size_t pos = drawOneBased(random.nextRandom(), static_cast<float>(dna.size()));
     const auto kind = static_cast<MutationKind>(drawOneBased(random.nextRandom(), 5.0f));
@@ -93,14 +102,15 @@ MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
         // r * 4 is exact, so no rounding question arises here.
         letter = letterTable[static_cast<int>(random.nextRandom() * 4.0f)];
     }
-    editDna(dna, kind, pos, letter);
+    const DnaEdit made = editDna(dna, kind, pos, letter);
+    if (edit != nullptr) *edit = made;
     generationCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(generationCounter) + 1u);
     return kind;
 }
 
 MutationKind mutateDna(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
-                       TextScreen& screen) {
-    const MutationKind kind = applyMutation(dna, generationCounter, random);
+                       TextScreen& screen, DnaEdit* edit) {
+    const MutationKind kind = applyMutation(dna, generationCounter, random, edit);
     // All labels are two double-byte characters wide, so each overwrites the last.
     screen.locateText(7, 71);
     screen.printText(mutationLabel(kind), true);

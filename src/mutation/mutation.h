@@ -29,18 +29,34 @@ std::string_view mutationLabel(MutationKind kind);
 // the sign.
 int mutationSeed(std::string_view dna, std::int32_t generationCounter);
 
+// Where an edit changed a text, so that whoever keeps both texts need not compare them: the new
+// text is the former one's first `at` bytes, then `inserted` bytes of its own, then the former
+// text from at + removed on. An edit that left the text as it was removes and inserts nothing,
+// except a substitution by the same letter, which replaces one letter by itself.
+struct DnaEdit {
+    // Texts stay under maxTextLength, so 32 bits hold every place; a trial result carries one.
+    std::uint32_t at = 0;
+    std::uint32_t removed = 0;
+    std::uint32_t inserted = 0;
+    // The inserted bytes are the `inserted` bytes just before `at` (a duplication's copy).
+    bool repeatsBefore = false;
+
+    bool operator==(const DnaEdit&) const = default;
+};
+
 // The edit of one mutation at 1-based position pos; letter is used by Insertion and
 // Substitution only. Positions past the end, an empty piece, a piece with no later occurrence
-// or a result longer than maxTextLength leave dna unchanged.
-void editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter);
+// or a result longer than maxTextLength leave dna unchanged. Returns where it changed dna.
+DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter);
 
 // Mutates dna once and advances generationCounter by one; returns the kind drawn. A mutation
-// that would make the text longer than 32,767 bytes leaves it unchanged.
+// that would make the text longer than 32,767 bytes leaves it unchanged. With edit, tells
+// where the text was changed.
 MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random);
+                           RandomGenerator& random, DnaEdit* edit = nullptr);
 
 // applyMutation, then the kind's label at row 7, column 71, with a line end.
 MutationKind mutateDna(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
-                       TextScreen& screen);
+                       TextScreen& screen, DnaEdit* edit = nullptr);
 
 }  // namespace codon

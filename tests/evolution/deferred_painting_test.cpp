@@ -76,6 +76,7 @@ public:
     void trialStarting(std::int64_t trial) override {
         HeadlessFrontEnd::trialStarting(trial);
         if (screen_.paintingPending()) ++trialsWithPaintingPutOff;
+        if (screen_.textPending()) ++trialsWithTextPutOff;
         if (looks_ == Looks::everyTrialAndBell || (looks_ == Looks::everySeventhTrial && trial % 7 == 0)) {
             look();
         }
@@ -87,6 +88,7 @@ public:
 
     std::vector<std::uint64_t> seen;
     int trialsWithPaintingPutOff = 0;
+    int trialsWithTextPutOff = 0;
 
 private:
     void look() {
@@ -107,6 +109,7 @@ struct Observed {
     std::string dump;
     int bells = 0;
     int trialsWithPaintingPutOff = 0;
+    int trialsWithTextPutOff = 0;
     std::string errors;
     std::vector<std::pair<std::string, std::string>> files;  // name and bytes, by name
 };
@@ -168,6 +171,7 @@ Observed runOnce(const std::filesystem::path& folder, std::string_view script,
     observed.outcome = runProgram(host, "GENE", options);
     observed.seen = frontEnd.seen;
     observed.trialsWithPaintingPutOff = frontEnd.trialsWithPaintingPutOff;
+    observed.trialsWithTextPutOff = frontEnd.trialsWithTextPutOff;
     observed.final = fingerprint(screen, plane);
     observed.dump = textDump(screen);
     observed.bells = frontEnd.bellCount();
@@ -266,8 +270,10 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
                 EXPECT_EQ(a.errors, b.errors);
                 EXPECT_EQ(a.files, b.files);
                 EXPECT_EQ(a.trialsWithPaintingPutOff, 0);
+                EXPECT_EQ(a.trialsWithTextPutOff, 0);
                 if (looks != Looks::everyTrialAndBell && stop.trials.value_or(2) > 1) {
                     EXPECT_GT(b.trialsWithPaintingPutOff, 0) << "the painting was never put off";
+                    EXPECT_GT(b.trialsWithTextPutOff, 0) << "the panels' text was never put off";
                 }
             }
         }
@@ -292,6 +298,7 @@ TEST(DeferredPainting, EnvironmentCanSwitchItOff) {
         const Observed run = runOnce(folder.path(), "", 10, Looks::atTheEndOnly, false);
         ::unsetenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
         EXPECT_EQ(run.trialsWithPaintingPutOff > 0, c.putOff);
+        EXPECT_EQ(run.trialsWithTextPutOff > 0, c.putOff);
     }
 }
 

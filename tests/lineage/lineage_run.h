@@ -83,9 +83,12 @@ struct LineageRun {
           frontEnd(std::move(keys), errors),
           indices(history) {}
 
-    // Starts the program on the gene named by commandText in folder and runs trials trials.
-    void run(const fs::path& folder, std::string_view commandText, std::int64_t trials) {
+    // Starts the program on the gene named by commandText in folder and runs trials trials;
+    // alsoTold follow the run too, after the others.
+    void run(const fs::path& folder, std::string_view commandText, std::int64_t trials,
+             const std::vector<ProgressObserver*>& alsoTold = {}) {
         ObserverFanOut observers({&frontEnd, &history, &scripted, &collector, &indices, &broods});
+        for (ProgressObserver* observer : alsoTold) observers.add(*observer);
         // A brood on show waits for the script's next line, as the headless program's does.
         Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
         EvolutionOptions options;

@@ -26,8 +26,8 @@ constexpr auto deletion = MutationKind::Deletion;
 constexpr auto duplication = MutationKind::Duplication;
 constexpr auto loss = MutationKind::Loss;
 
-TEST(EditDna, AppliesEachKindAtItsPosition) {
-    const std::vector<EditCase> cases = {
+std::vector<EditCase> editCases() {
+    return {
         {"insertion at 1 goes first", "GATTACA", insertion, 1, 'C', "CGATTACA"},
         {"insertion at L stands before the last letter", "GATTACA", insertion, 7, 'G', "GATTACGA"},
         {"insertion in the middle", "GATTACA", insertion, 4, 'A', "GATATACA"},
@@ -61,10 +61,40 @@ TEST(EditDna, AppliesEachKindAtItsPosition) {
         {"loss of one letter", "G", loss, 1, 0, "G"},
         {"position 0 changes nothing", "GATTACA", deletion, 0, 0, "GATTACA"},
     };
-    for (const EditCase& c : cases) {
+}
+
+TEST(EditDna, AppliesEachKindAtItsPosition) {
+    for (const EditCase& c : editCases()) {
         std::string dna = c.before;
         editDna(dna, c.kind, c.pos, c.letter);
         EXPECT_EQ(dna, c.after) << c.what;
+    }
+}
+
+// The edit told back is what a history keeps instead of comparing the texts, so it must make
+// the new text from the former one exactly, and a copy said to repeat must really repeat.
+TEST(EditDna, TellsWhereItChangedTheText) {
+    for (const EditCase& c : editCases()) {
+        std::string dna = c.before;
+        const DnaEdit edit = editDna(dna, c.kind, c.pos, c.letter);
+        ASSERT_LE(edit.at + edit.removed, c.before.size()) << c.what;
+        ASSERT_LE(edit.at + edit.inserted, dna.size()) << c.what;
+        const std::string rebuilt = c.before.substr(0, edit.at) + dna.substr(edit.at, edit.inserted) +
+                                    c.before.substr(edit.at + edit.removed);
+        EXPECT_EQ(rebuilt, dna) << c.what;
+        if (edit.repeatsBefore) {
+            ASSERT_GE(edit.at, edit.inserted) << c.what;
+            EXPECT_EQ(dna.substr(edit.at, edit.inserted),
+                      c.before.substr(edit.at - edit.inserted, edit.inserted))
+                << c.what;
+        }
+        if (c.kind == duplication && dna != c.before) {
+            EXPECT_TRUE(edit.repeatsBefore) << c.what;
+        }
+        // Only a substitution by the same letter describes a change that changed nothing.
+        if (dna == c.before && c.kind != substitution) {
+            EXPECT_EQ(edit, DnaEdit{}) << c.what;
+        }
     }
 }
 
@@ -94,8 +124,9 @@ TEST(EditDna, NeverGrowsATextPastTheLengthCap) {
     };
     for (const CapCase& c : cases) {
         std::string dna = c.before;
-        editDna(dna, c.kind, 1, 'A');
+        const DnaEdit edit = editDna(dna, c.kind, 1, 'A');
         EXPECT_EQ(dna.size(), c.expectedLength) << c.what;
+        EXPECT_EQ(dna.size(), c.before.size() - edit.removed + edit.inserted) << c.what;
         if (dna.size() == c.before.size()) {
             EXPECT_EQ(dna, c.before) << c.what;
         }
