@@ -54,13 +54,19 @@ TEST(RandomGenes, EachGeneDependsOnlyOnItsSeedNumberAndLength) {
 }
 
 TEST(RandomGenes, TheTopTwoBitsOfEachOutputGiveTheNextLetter) {
-    // Gene 1 of seed S starts from the first output of S.
-    std::uint64_t seedState = 2024;
-    std::uint64_t state = splitMix64(seedState);
-    const std::uint64_t word = splitMix64(state);
-    const std::string gene = randomGene(2024, 1, 32);
-    for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(gene[i], "ACGT"[(word >> (62 - 2 * i)) & 3]) << i;
+    // Worked out by hand from SplitMix64's definition, apart from this implementation: 40
+    // letters, so that each gene crosses from its first output's 32 letters into the next.
+    const struct {
+        std::uint64_t seed;
+        std::uint64_t number;
+        const char* letters;
+    } cases[] = {
+        {2024, 1, "GCAACTATAACAAGTGACTGTTGGATCCGGAACATGGCAC"},
+        {2024, 2, "CTTCGAAAAGGCACATACGGGCTATTCCCCGGCCGCGGTA"},
+        {0, 1, "GGCTAACGTCTCAGTTCATCACGCCTTGCGTTGTATGAAG"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(randomGene(c.seed, c.number, 40), c.letters) << "seed " << c.seed << ", gene " << c.number;
     }
 }
 
