@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "genefile/dna_file.h"
 #include "lifevalue/life_value.h"
 #include "mutation/mutation.h"
+#include "sweep_sample.h"
 
 namespace codon {
 namespace {
@@ -101,6 +103,12 @@ public:
     }
 };
 
+// The trials run from each start gene: all of them in the normal build, a share in the
+// sanitizer build (where the long runs no longer bring the fast growers near the longest text).
+std::int64_t trialsOf(const StartGene& gene) {
+    return std::max<std::int64_t>(gene.trials / testing_sweep::sweepStride, 1);
+}
+
 GeneRecord recordOf(const StartGene& gene) {
     GeneRecord record;
     record.geneName = "TEST";
@@ -118,16 +126,17 @@ TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
         CheckedStage stage;
         EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
         std::string scratch;
-        for (std::int64_t trial = 0; trial < gene.trials && !stage.failed; ++trial) {
+        for (std::int64_t trial = 0; trial < trialsOf(gene) && !stage.failed; ++trial) {
             runTrial(record, state, stage, scratch);
         }
         ASSERT_FALSE(stage.failed);
         for (int k = 0; k < 3; ++k) outcomes[k] += stage.outcomes[k];
     }
     // Each way of finding a value must have been taken often for the comparison to mean much.
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], 1000);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], 1000);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], 1000);
+    const int often = 1000 / static_cast<int>(testing_sweep::sweepStride);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], often);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], often);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], often);
 }
 
 TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
@@ -139,7 +148,7 @@ TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
         EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
         ASSERT_EQ(batch.lifeValue(), state.referenceLifeValue);
         std::string scratch;
-        for (std::int64_t trial = 1; trial <= gene.trials; ++trial) {
+        for (std::int64_t trial = 1; trial <= trialsOf(gene); ++trial) {
             const TrialResult expected = runTrial(record, state, stage, scratch);
             const TrialResult result = batch.runOneTrial();
             ASSERT_EQ(result.trialNumber, expected.trialNumber) << "trial " << trial;
