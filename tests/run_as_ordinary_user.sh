@@ -12,8 +12,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 # A system user of our own, with no home and no login, made once for the purpose.
+# Another run making it at the same moment is as good.
 if ! id -u "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" ||
+        id -u "$user" >/dev/null || { echo "cannot make the user $user" >&2; exit 1; }
 fi
 uid=$(id -u "$user")
 gid=$(id -g "$user")
