@@ -21,6 +21,8 @@ cd "$work"
 export HOME="$work/home" XDG_STATE_HOME="$work/state"
 # A save as KID after the first trial; the recovery copy follows the renamed gene at the end.
 printf '1 ESC\n1 ENTER\n1 "KID"\n1 ENTER\n' > keys.txt
+# LeakSanitizer cannot work under ptrace: in the sanitizer build the traced run leaves it out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # -y names each descriptor's file, so that a sync can be matched with the rename after it.
 strace -f -y -qq -o trace.txt -e trace=fsync,fdatasync,rename,renameat,renameat2 \
     "$binary" --headless --keys keys.txt --trials 3 \
