@@ -13,11 +13,13 @@ TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WI
 
 all: build
 
+# `make test` installs the packages once and tells the makes it starts so (CODON_DEPS_DONE=1),
+# and that the native build is done (CODON_NATIVE_BUILT=1), so that no stage does either again.
 deps:
-	@scripts/install-deps
+	@[ "$(CODON_DEPS_DONE)" = 1 ] || scripts/install-deps
 
 deps-run:
-	@scripts/install-deps run
+	@[ "$(CODON_DEPS_DONE)" = 1 ] || scripts/install-deps run
 
 # Configured each time with its own options, so that `make run` after `make test` (or before)
 # builds what it needs in the same folder.
@@ -35,18 +37,25 @@ run: build-run
 	@scripts/run-pool $(BUILD)/codon-garden $(GENE) $(ARGS)
 
 # Every test: unit and end-to-end tests, the window under Xvfb, the install into a scratch
-# prefix and the Debian package, the sanitizer build, a bounded fuzz run and the browser build.
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	$(MAKE) sanitize
-	$(MAKE) fuzz
-	$(MAKE) web-test
+# prefix and the Debian package, each benchmark once, the sanitizer build, a bounded fuzz run and
+# the browser build; each stage says how long it took.
+STAGE_MAKE = $(MAKE) --no-print-directory CODON_DEPS_DONE=1
+test:
+	@scripts/stage "packages" scripts/install-deps
+	@scripts/stage "native build" $(STAGE_MAKE) build
+	@scripts/stage "native tests" sh -c 'cd $(BUILD) && ctest --output-on-failure -j$(JOBS)'
+	@scripts/stage "sanitizer build and tests" $(STAGE_MAKE) sanitize
+	@scripts/stage "fuzzing" $(STAGE_MAKE) fuzz
+	@scripts/stage "browser build and tests" $(STAGE_MAKE) CODON_NATIVE_BUILT=1 web-test
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The exhaustive tests run every 7th case here (CODON_SWEEP_STRIDE): each costs many times more
+# under the sanitizers, and the normal build runs them whole.
 sanitize: deps
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DCODON_SANITIZE=ON -DCODON_WITH_BENCH=OFF
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DCODON_SANITIZE=ON -DCODON_WITH_BENCH=OFF \
+	  -DCODON_SWEEP_STRIDE=7
 	cmake --build $(BUILD)-asan -j$(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE 'window|install'
 
@@ -86,7 +95,8 @@ PORT      ?= 8080
 
 .PHONY: web serve web-test
 
-web: build
+# After `make test`'s own native build, the page's build uses it as it is.
+web: $(if $(filter 1,$(CODON_NATIVE_BUILT)),,build)
 	@scripts/build-web $(BUILD) $(WEB_BUILD)
 
 serve: web

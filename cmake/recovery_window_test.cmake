@@ -1,6 +1,6 @@
-# The window's endings under a virtual X display: closing the window and SIGTERM each leave a
-# recovery copy of the reference of that moment. A small X client asks the window to close, as
-# a window manager would.
+# The window tests that need small X clients of their own: the window's endings (closing the
+# window and SIGTERM each leave a recovery copy of the reference of that moment; a client asks
+# the window to close, as a window manager would), and the start watched from the root window.
 if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   find_package(X11 QUIET)
   find_program(XVFB_PROGRAM Xvfb)
@@ -13,7 +13,14 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
               $<TARGET_FILE:codon-garden> $<TARGET_FILE:close_request> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     # A safety net against a hung display, not a measure of speed.
     set_tests_properties(window_endings_keep_the_reference PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+    # The start watched from the root window: one window shown, none destroyed.
+    add_executable(window_watch tests/window/window_watch.cpp)
+    target_link_libraries(window_watch PRIVATE X11::X11)
+    add_test(NAME window_made_once
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_made_once_test.sh
+              $<TARGET_FILE:codon-garden> $<TARGET_FILE:window_watch> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+    set_tests_properties(window_made_once PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
   else()
-    message(STATUS "Window endings test skipped: it needs Xlib, Xvfb and xdotool")
+    message(STATUS "Window endings and window-made-once tests skipped: they need Xlib, Xvfb and xdotool")
   endif()
 endif()

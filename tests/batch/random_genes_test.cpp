@@ -55,19 +55,22 @@ TEST(RandomGenes, EachGeneDependsOnlyOnItsSeedNumberAndLength) {
 }
 
 TEST(RandomGenes, GiveTheLettersOfTheDocumentedStream) {
-    // Worked out apart from this code (in Python, from the documented SplitMix64 and letter rule):
-    // the first 40 letters cross a word boundary, and gene 3 starts from the third output.
+    // Worked out apart from this code (from the documented SplitMix64 and letter rule): 40
+    // letters cross from a gene's first output's 32 letters into the next, and genes 2 and 3
+    // start from the second and third outputs.
     const struct {
         std::uint64_t seed;
         std::uint64_t number;
         std::string letters;
     } cases[] = {
         {2024, 1, "GCAACTATAACAAGTGACTGTTGGATCCGGAACATGGCAC"},
+        {2024, 2, "CTTCGAAAAGGCACATACGGGCTATTCCCCGGCCGCGGTA"},
         {2024, 3, "TGCATTTCACCGTATGAAGCCTATCCCGTAACTTCCCGGA"},
+        {0, 1, "GGCTAACGTCTCAGTTCATCACGCCTTGCGTTGTATGAAG"},
         {0, 1, "GGCTAACG"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(randomGene(c.seed, c.number, c.letters.size()), c.letters) << c.seed << ":" << c.number;
+        EXPECT_EQ(randomGene(c.seed, c.number, c.letters.size()), c.letters) << "seed " << c.seed << ", gene " << c.number;
     }
 }
 

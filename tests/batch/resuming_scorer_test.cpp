@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "genefile/dna_file.h"
 #include "lifevalue/life_value.h"
 #include "mutation/mutation.h"
+#include "sweep_sample.h"
 
 namespace codon {
 namespace {
@@ -103,6 +105,12 @@ public:
     }
 };
 
+// The trials run from each start gene: all of them in the normal build, a share in the
+// sanitizer build (where the long runs no longer bring the fast growers near the longest text).
+std::int64_t trialsOf(const StartGene& gene) {
+    return std::max<std::int64_t>(gene.trials / testing_sweep::sweepStride, 1);
+}
+
 GeneRecord recordOf(const StartGene& gene) {
     GeneRecord record;
     record.geneName = "TEST";
@@ -121,7 +129,7 @@ TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
         CheckedStage stage;
         EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
         std::string scratch;
-        for (std::int64_t trial = 0; trial < gene.trials && !stage.failed; ++trial) {
+        for (std::int64_t trial = 0; trial < trialsOf(gene) && !stage.failed; ++trial) {
             runTrial(record, state, stage, scratch);
         }
         ASSERT_FALSE(stage.failed);
@@ -129,15 +137,16 @@ TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
         for (int k = 0; k < 4; ++k) acceptanceKinds[k] += stage.acceptanceKinds[k];
     }
     // Each way of finding a value must have been taken often for the comparison to mean much.
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], 1000);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], 1000);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], 1000);
+    const int often = 1000 / static_cast<int>(testing_sweep::sweepStride);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], often);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], often);
+    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], often);
     // And each way of taking an accepted reading over, the splice that repeats a stretch of the
     // reference (a duplication read again from an earlier step) among them.
     using Acceptance = ResumingScorer::Acceptance;
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], 1000);
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], 100);
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], 100);
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], often);
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], often / 10);
+    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], often / 10);
 }
 
 TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
@@ -149,7 +158,7 @@ TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
         EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
         ASSERT_EQ(batch.lifeValue(), state.referenceLifeValue);
         std::string scratch;
-        for (std::int64_t trial = 1; trial <= gene.trials; ++trial) {
+        for (std::int64_t trial = 1; trial <= trialsOf(gene); ++trial) {
             const TrialResult expected = runTrial(record, state, stage, scratch);
             const TrialResult result = batch.runOneTrial();
             ASSERT_EQ(result.trialNumber, expected.trialNumber) << "trial " << trial;

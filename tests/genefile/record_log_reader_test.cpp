@@ -178,12 +178,21 @@ TEST(RecordLogReader, TakesHeadersAloneAndOtherLineEnds) {
         {"no end on the last line", header + record.substr(0, record.size() - 2), 1},
         {"only the CR of the last line end", header + record.substr(0, record.size() - 1), 1},
         {"empty lines after the records", header + record + "\r\n\r\n", 1},
+        // The start of one more empty line, cut after its CR: the file's very last byte.
+        {"a lone CR after the last line end", header + record + record + "\r", 2},
+        {"a lone CR after the headers", header + "\r", 0},
         {"an empty line between records", header + "\r\n" + record + "\n" + record, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Warnings warnings;
-        const RecordLogContents log = parseRecordLog(c.bytes, warnings.sink());
+        RecordLogContents log;
+        try {
+            log = parseRecordLog(c.bytes, warnings.sink());
+        } catch (const RecordLogError& error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
         EXPECT_EQ(log.geneName, "G");
         EXPECT_EQ(log.parentName, "P");
         ASSERT_EQ(log.individuals.size(), c.records);

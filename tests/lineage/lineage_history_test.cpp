@@ -148,11 +148,15 @@ TEST(LineageHistory, ABranchMakesTheChosenIndividualTheParentOfWhatFollows) {
                                                "CGTTACGTA", "ACGTTACGGTAC", "ACGTTACGGTACC"};
     for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(history.dnaAt(k), expected[k]) << k;
 
-    // A branch the history did not give is kept as an individual of its own.
+    // A branch the history did not give is kept whole, as a child of the reference it
+    // replaced: here individual 1, branched to again, not 5, the latest individual.
+    const BranchChange again = history.branchTo(1);
+    tell(history, again.dna, again.birthGeneration, ReferenceChange::branched);
     tell(history, "TTTTTT", 2, ReferenceChange::branched);
     ASSERT_EQ(history.size(), 7u);
     EXPECT_EQ(history.dnaAt(6), "TTTTTT");
-    EXPECT_EQ(history.parentOf(6), 5u);
+    EXPECT_EQ(history.parentOf(6), 1u);
+    EXPECT_EQ(history.currentIndex(), 6u);
 
     // A new run starts a new lineage.
     tell(history, "GGG", 50, ReferenceChange::loaded);
@@ -161,6 +165,22 @@ TEST(LineageHistory, ABranchMakesTheChosenIndividualTheParentOfWhatFollows) {
     EXPECT_THROW(history.dnaAt(1), std::out_of_range);
     EXPECT_THROW(history.entry(1), std::out_of_range);
     EXPECT_THROW(history.branchTo(1), std::out_of_range);
+}
+
+// An individual kept as a full text, because its edit inserts more than an edit may hold, is
+// still the child of the reference it was made from, however far back a branch has gone.
+TEST(LineageHistory, AFullTextAfterABranchIsTheChildOfTheIndividualBranchedTo) {
+    const std::string longInsertion(200, 'G');
+    LineageHistory history;
+    tell(history, "ACGTACGTAC", 0, ReferenceChange::loaded);
+    tell(history, "ACGTTACGTAC", 3, ReferenceChange::accepted);
+    tell(history, "ACGTTACGTA", 5, ReferenceChange::accepted);
+    const BranchChange change = history.branchTo(1);
+    tell(history, change.dna, change.birthGeneration, ReferenceChange::branched);
+    tell(history, "ACGT" + longInsertion + "TACGTAC", 4, ReferenceChange::accepted);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history.parentOf(3), 1u) << "individual 3 was made from 1, the one branched to";
+    EXPECT_EQ(history.dnaAt(3), "ACGT" + longInsertion + "TACGTAC");
 }
 
 TEST(LineageHistory, ReadersOnAnotherThreadSeeWholeIndividualsWhileTheRunAppends) {

@@ -2,6 +2,7 @@
 // acceptance, then no more often than its interval but never left behind, following a rename,
 // and written once more, whole and under the gene's name, when the run is over.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -21,9 +22,12 @@ GeneRecord gene(std::string name, std::string parent, std::int32_t age, std::str
     return GeneRecord{std::move(name), std::move(parent), age, std::move(dna)};
 }
 
-// Waits, a while at most, until the copy has been written so many times.
-bool waitForWrites(const RecoveryCopy& copy, int writes) {
-    for (int i = 0; i < 3000 && copy.writesDone() < writes; ++i) std::this_thread::sleep_for(5ms);
+// Waits, for limit at most, until the copy has been written so many times.
+bool waitForWrites(const RecoveryCopy& copy, int writes, std::chrono::milliseconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (copy.writesDone() < writes && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
     return copy.writesDone() >= writes;
 }
 
@@ -58,10 +62,11 @@ TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterv
     ASSERT_TRUE(waitForWrites(copy, 1));
     EXPECT_EQ(kept("NUKL"), geneFileBytes(9, "GOD", "ATGC"));
 
-    // Within the interval the acceptances are only kept in memory.
+    // Within the interval the acceptances are only kept in memory: the writing thread, given
+    // time enough to act on them, leaves the file as it was.
     copy.referenceChanged(gene("NUKL", "GOD", 12, "ATGCA"), 30, 0, ReferenceChange::accepted);
     copy.referenceChanged(gene("NUKL", "GOD", 15, "ATGCAT"), 40, 0, ReferenceChange::accepted);
-    EXPECT_EQ(copy.writesDone(), 1);
+    EXPECT_FALSE(waitForWrites(copy, 2, 1s));
     EXPECT_EQ(kept("NUKL"), geneFileBytes(9, "GOD", "ATGC"));
     EXPECT_EQ(copy.latest()->dna, "ATGCAT");
 
@@ -132,6 +137,44 @@ TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIs
     copy.referenceChanged(gene("NUKL", "GOD", 2, "ACG"), 10, 0, ReferenceChange::accepted);
     EXPECT_TRUE(waitForWrites(copy, 2));
     EXPECT_EQ(kept("NUKL"), geneFileBytes(2, "GOD", "ACG"));
+}
+
+// The interval is counted from the last write: a copy asked for within it is written once it is
+// up and not before, and one asked for after it is written at once.
+TEST_F(RecoveryCopyTest, WritesComeNoSoonerThanTheIntervalAndAtOnceAfterIt) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto interval = 700ms;
+    RecoveryCopy copy(folder(), interval, runStart);
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    const Clock::time_point firstAsked = Clock::now();
+    copy.referenceChanged(gene("NUKL", "GOD", 1, "AC"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 1));
+    copy.referenceChanged(gene("NUKL", "GOD", 2, "ACG"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 2));
+    // The first write began after it was asked for, so the second cannot be seen sooner.
+    EXPECT_GE(Clock::now() - firstAsked, interval);
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(2, "GOD", "ACG"));
+
+    // Long after the last write: the next acceptance is written, by a thread that waits for
+    // it rather than spinning.
+    std::this_thread::sleep_for(2 * interval);
+    copy.referenceChanged(gene("NUKL", "GOD", 3, "ACGT"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(copy, 3));
+    EXPECT_EQ(kept("NUKL"), geneFileBytes(3, "GOD", "ACGT"));
+}
+
+// The folders made for the copy are the user's alone, whatever the file-mode mask lets through.
+TEST_F(RecoveryCopyTest, TheFoldersMadeForTheCopyAreReadableByTheirOwnerOnly) {
+    const ::mode_t previousMask = ::umask(022);
+    RecoveryCopy copy(folder(), std::chrono::hours(1), runStart);
+    copy.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    copy.keepFinal(gene("NUKL", "GOD", 0, "A"));
+    ::umask(previousMask);
+    for (const fs::path& made : {scratch / "state", folder()}) {
+        struct ::stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << made;
+    }
 }
 
 TEST_F(RecoveryCopyTest, ABranchToAnEarlierIndividualIsKeptLikeAnAcceptance) {

@@ -22,9 +22,10 @@ cd "$work"
 
 openbox >"$work/openbox.log" 2>&1 &
 managerPid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+managerEnd=$(deadlineAfter)
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "$managerPid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
+    beforeDeadline "$managerEnd" || fail "openbox never said it manages the display"
     sleep 0.1
 done
 
@@ -40,15 +41,19 @@ startProgram() {  # options...
 # The inside of the window on the screen: sets left, top, width and height.
 insideOf() {  # window
     local info
-    info=$(xwininfo -id "$1")
+    info=$(xwininfo -id "$1" 2>/dev/null) || fail "the window is gone"
     left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
     top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/.*Width: *//p' <<<"$info")
     height=$(sed -n 's/.*Height: *//p' <<<"$info")
+    [ -n "$left" ] && [ -n "$top" ] && [ -n "$width" ] && [ -n "$height" ] ||
+        fail "xwininfo did not tell where the window is: $info"
 }
 # Polls until the window's inside is WIDTHxHEIGHT.
 waitForSize() {  # window width height
-    for _ in $(seq 50); do
+    local end
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         insideOf "$1"
         [ "$width" -eq "$2" ] && [ "$height" -eq "$3" ] && return 0
         sleep 0.1
@@ -61,13 +66,14 @@ pixel() {  # x y of the virtual screen
 
 dash=$'\xe2\x80\x94'
 startProgram NUKL.DNA
-window=$(findWindow "$programPid")
-waitForTitle "$window" "Codon Garden $dash NUKL"
+window=$(findWindow "$programPid" "Codon Garden $dash NUKL")
 
 # 1280 x 800 does not fit 1024 x 768: scale 1, centred with the frame openbox gives it.
 waitForSize "$window" 640 400
-read -r frameLeft frameRight frameTop frameBottom < <(
-    xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+extents=$(waitForProperty "$window" _NET_FRAME_EXTENTS)
+read -r frameLeft frameRight frameTop frameBottom <<<"${extents//,/}"
+[[ "$frameLeft $frameRight $frameTop $frameBottom" =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] ||
+    fail "_NET_FRAME_EXTENTS is '$extents', not four numbers"
 expectedLeft=$(((1024 - (640 + frameLeft + frameRight)) / 2 + frameLeft))
 expectedTop=$(((768 - (400 + frameTop + frameBottom)) / 2 + frameTop))
 insideOf "$window"
@@ -75,7 +81,7 @@ insideOf "$window"
     fail "the window is at $left,$top, not centred at $expectedLeft,$expectedTop (frame $frameLeft $frameRight $frameTop $frameBottom)"
 
 # Not to be shrunk below the screen's own size.
-xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 640 by 400" ||
+xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null | grep -q "program specified minimum size: 640 by 400" ||
     fail "the window asks for no minimum size of 640 x 400"
 xdotool windowsize "$window" 320 200
 sleep 0.3
@@ -86,13 +92,14 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 for toggle in F11 alt+Return; do
     xdotool key --clearmodifiers "$toggle"
     waitForSize "$window" 1024 768
-    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "$toggle: not full screen"
+    [[ $(waitForProperty "$window" _NET_WM_STATE) == *_NET_WM_STATE_FULLSCREEN* ]] || fail "$toggle: not full screen"
     # The screen at scale 1 in the middle: the title banner's reverse white starts at (192, 184).
     # A busy machine may take a while to draw the first full-screen frame.
-    for _ in $(seq 25); do
-        sleep 0.2
+    drawnEnd=$(deadlineAfter)
+    while beforeDeadline "$drawnEnd"; do
         shoot "$work/shot.rgb"
         [ "$(pixel 193 185)" = "255 255 255" ] && break
+        sleep 0.2
     done
     [ "$(pixel 193 185)" = "255 255 255" ] || fail "$toggle: the screen is not centred in full screen"
     [ "$(pixel 191 185)" = "0 0 0" ] || fail "$toggle: something is drawn left of the centred screen"
@@ -101,11 +108,20 @@ for toggle in F11 alt+Return; do
 done
 
 # A Save renames the gene: the title follows.
+# Each key is typed once the screen shows that the one before has been taken.
+insideOf "$window"
 xdotool key --clearmodifiers Escape
-sleep 0.3
+menuEnd=$(deadlineAfter)
+while beforeDeadline "$menuEnd"; do
+    shoot "$work/shot.rgb"
+    [ "$(pixel $((left + 225)) $((top + 362)))" = "0 0 255" ] && break
+    sleep 0.1
+done
+[ "$(pixel $((left + 225)) $((top + 362)))" = "0 0 255" ] || fail "Esc did not open the menu"
 xdotool key --clearmodifiers Return
-sleep 0.3
+waitForSaveField "$left" "$top" 0 "Save"
 xdotool type --delay 30 KID
+waitForSaveField "$left" "$top" 3 "KID typed"
 xdotool key --clearmodifiers Return
 waitForTitle "$window" "Codon Garden $dash KID"
 [ -e KID.DNA ] || fail "the Save wrote no KID.DNA"
@@ -117,10 +133,12 @@ programPid=""
 grep -qi "alsa" err && fail "the sound library spoke on standard error"
 
 # --- Started in full screen.
-printf '1 ESC\n1 RIGHT\n1 ENTER\n' > quit.txt
-startProgram --fullscreen --keys quit.txt NUKL.DNA
-window=$(findWindow "$programPid")
+# Quit from the keyboard once the size is seen: a run quitting by itself could end before it is.
+startProgram --fullscreen NUKL.DNA
+window=$(findWindow "$programPid" "Codon Garden $dash NUKL")
 waitForSize "$window" 1024 768
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Escape Right Return
 waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 0 ] || fail "the full-screen run ended with status $endStatus"

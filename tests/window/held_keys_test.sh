@@ -18,17 +18,20 @@ cd "$work"
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 NUKL.DNA >out 2>err &
 programPid=$!
-window=$(findWindow "$programPid")
+window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-eval "$(xdotool getwindowgeometry --shell "$window")"
+windowGeometry "$window"
 
 logSize() { stat -c %s KIROKU.DAT 2>/dev/null || echo -1; }
 
-# --- K held: the log's size is watched while the key is down. Each repeat that counted would
-# close the log and create it afresh, empty, and the size would drop.
+# --- K held: the log's size is watched while the key is down, for a second and a quarter of
+# repeats after the log has appeared. Each repeat that counted would close the log and create it
+# afresh, empty, and the size would drop.
 xdotool keydown k
 sizes=()
-for _ in $(seq 24); do
+heldEnd=$(deadlineAfter)
+while [ "$(logSize)" -lt 0 ] && beforeDeadline "$heldEnd"; do sleep 0.05; done
+for _ in $(seq 25); do
     sleep 0.05
     sizes+=("$(logSize)")
 done
@@ -40,32 +43,43 @@ for size in "${sizes[@]}"; do
 done
 [ "$previous" -ge 0 ] || fail "holding K did not start the record log"
 grown=""
-for _ in $(seq 100); do
+grownEnd=$(deadlineAfter)
+while beforeDeadline "$grownEnd"; do
     [ "$(logSize)" -gt "$previous" ] && { grown=yes; break; }
     sleep 0.1
 done
 [ -n "$grown" ] || fail "the record log stopped growing: recording is off after K was held"
 
-# --- Esc held: the menu opens and stays open (Save highlighted).
+# --- Esc held: the menu opens and stays open (Save highlighted), so that Return then opens
+# the save dialog.
+menuShown() {
+    shoot "$work/shot.rgb"
+    [ "$(od -An -tu1 -j $((((Y + 362) * 1024 + X + 225) * 3)) -N3 "$work/shot.rgb" | xargs)" = "0 0 255" ]
+}
 xdotool keydown Escape
 sleep 1
 xdotool keyup Escape
-sleep 0.3
-shoot "$work/shot.rgb"
-offset=$((((Y + 362) * 1024 + X + 225) * 3))
-[ "$(od -An -tu1 -j "$offset" -N3 "$work/shot.rgb" | xargs)" = "0 0 255" ] ||
-    fail "the menu box is not on show after Esc was held"
+menuEnd=$(deadlineAfter)
+until menuShown; do
+    beforeDeadline "$menuEnd" || fail "the menu box is not on show after Esc was held"
+    sleep 0.1
+done
 
-# --- Save, with a name typed, deleted by a held Backspace, and typed anew.
+# --- Save, with a name typed, deleted by a held Backspace, and typed anew. Each step waits for
+# the dialog to show what the keys before it did; Backspace is held until the name is gone,
+# however slowly the keyboard repeats it on a busy machine.
 xdotool key --clearmodifiers Return
-sleep 0.3
+waitForSaveField "$X" "$Y" 0 "Return in the menu"
 xdotool type --delay 30 ABCDEFGH
+waitForSaveField "$X" "$Y" 8 "ABCDEFGH typed"
 xdotool keydown BackSpace
-sleep 1.5
+waitForSaveField "$X" "$Y" 0 "Backspace held"
 xdotool keyup BackSpace
 xdotool type --delay 30 KID
+waitForSaveField "$X" "$Y" 3 "KID typed after the held Backspace"
 xdotool key --clearmodifiers Return
-for _ in $(seq 100); do
+savedEnd=$(deadlineAfter)
+while beforeDeadline "$savedEnd"; do
     [ -e KID.DNA ] && break
     sleep 0.1
 done

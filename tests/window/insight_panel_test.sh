@@ -13,8 +13,11 @@ source "$(dirname "$0")/window_preamble.sh"
 beginWindowTest "insight-panel test" panel headless/err window/err
 openVirtualDisplay
 
+# The run pauses before its first trial, so that the panel is looked at however slowly the
+# machine goes, and goes on at F5 once it has been; the headless run takes no notice of F5.
 cat > "$work/keys.txt" <<'KEYS'
 1 K
+1 F5
 150 SPACE
 300 SPACE
 KEYS
@@ -29,41 +32,53 @@ done
     --screenshot final.png --text-dump final.txt NUKL.DNA >out 2>err) ||
     fail "the headless run ended with status $?"
 
-# 200 trials a second leaves the run going for about three seconds, time to look at it.
-(cd "$work/window" && SDL_AUDIODRIVER=dummy exec timeout 90 "$binary" --mute --scale 1 --panel \
+(cd "$work/window" && SDL_AUDIODRIVER=dummy exec "$binary" --mute --scale 1 --panel \
     --pace 200 --keys ../keys.txt --trials "$trials" --screenshot final.png --text-dump final.txt \
     NUKL.DNA >out 2>err) &
 windowPid=$!
 
-windowId=""
-for _ in $(seq 100); do
-    windowId=$(xdotool search --class codon-garden 2>/dev/null | head -n 1 || true)
-    [ -n "$windowId" ] && break
-    sleep 0.1
-done
-[ -n "$windowId" ] || fail "no window appeared"
-sleep 1
-width() { xwininfo -id "$windowId" | awk '/Width:/ {print $2}'; }
-openWidth=$(width)
-[ "$openWidth" -gt 640 ] || fail "the window is $openWidth pixels wide with the panel open"
+windowId=$(findWindow "$windowPid" $'Codon Garden \xe2\x80\x94 NUKL \xe2\x80\x94 paused')
+width() {
+    local info
+    info=$(xwininfo -id "$windowId" 2>/dev/null) || fail "the window is gone"
+    awk '/Width:/ {print $2}' <<<"$info"
+}
+# Polls until the window is wider (or narrower) than WIDTH pixels, and prints its width.
+waitForWidth() {  # wider|narrower width what
+    local end seen
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
+        seen=$(width)
+        case $1 in
+            wider) [ "$seen" -gt "$2" ] && { echo "$seen"; return 0; } ;;
+            narrower) [ "$seen" -lt "$2" ] && { echo "$seen"; return 0; } ;;
+        esac
+        sleep 0.1
+    done
+    fail "$3: the window stayed $seen pixels wide"
+}
+openWidth=$(waitForWidth wider 640 "with the panel open")
 
 xdotool key --window "$windowId" F2
-sleep 0.5
-import -window root "$work/shot.png"
 # The panel's part of the window is drawn, not left black.
-lit=$(convert "$work/shot.png" -crop "$((openWidth - 640 - 20))x300+$((640 + 10))+10" \
-    -colorspace Gray -format '%[fx:mean > 0.03 ? 1 : 0]' info:)
-[ "$lit" = 1 ] || fail "nothing is drawn where the panel should be"
+litEnd=$(deadlineAfter)
+while :; do
+    import -window root "$work/shot.png"
+    lit=$(convert "$work/shot.png" -crop "$((openWidth - 640 - 20))x300+$((640 + 10))+10" \
+        -colorspace Gray -format '%[fx:mean > 0.03 ? 1 : 0]' info:)
+    [ "$lit" = 1 ] && break
+    beforeDeadline "$litEnd" || fail "nothing is drawn where the panel should be"
+    sleep 0.2
+done
 
 xdotool key --window "$windowId" F1
-sleep 0.5
-closedWidth=$(width)
+closedWidth=$(waitForWidth narrower "$openWidth" "F1")
 [ "$closedWidth" -lt "$openWidth" ] || fail "F1 left the window $closedWidth pixels wide (open: $openWidth)"
+xdotool key --window "$windowId" F5
 
-status=0
-wait "$windowPid" || status=$?
+waitForEnd "$windowPid"
 windowPid=""
-[ "$status" -eq 0 ] || fail "the window run ended with status $status"
+[ "$endStatus" -eq 0 ] || fail "the window run ended with status $endStatus"
 
 for file in KIROKU.DAT final.txt final.png; do
     [ -s "$work/headless/$file" ] || fail "the headless run left no $file"

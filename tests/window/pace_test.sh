@@ -26,20 +26,20 @@ dash=$'\xe2\x80\x94'
 # --- F5 from the keyboard: the screen stands still, then moves again.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute NUKL.DNA >out 2>err &
 programPid=$!
-window=$(findWindow "$programPid")
+window=$(findWindow "$programPid" "Codon Garden $dash NUKL")
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # Without --scale the largest scale that fits the 1024 x 768 display: 1, centred.
-eval "$(xdotool getwindowgeometry --shell "$window")"
+windowGeometry "$window"
 [ "$WIDTH,$HEIGHT,$X,$Y" = "640,400,192,184" ] ||
     fail "the window is ${WIDTH}x$HEIGHT at $X,$Y, not 640x400 centred at 192,184"
-waitForTitle "$window" "Codon Garden $dash NUKL"
 xdotool key --clearmodifiers F5
 waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
 # The trial under way when F5 came ends and is shown; on a busy machine its frame may come late,
 # so the screen is given a few seconds to settle before it must stand still for a second.
 settled=""
 shoot "$work/paused0.rgb"
-for _ in $(seq 10); do
+settleEnd=$(deadlineAfter)
+while beforeDeadline "$settleEnd"; do
     sleep 0.5
     shoot "$work/paused1.rgb"
     if cmp -s "$work/paused0.rgb" "$work/paused1.rgb"; then settled=1; break; fi
@@ -51,9 +51,11 @@ shoot "$work/paused2.rgb"
 cmp -s "$work/paused1.rgb" "$work/paused2.rgb" || fail "the screen changed while paused"
 xdotool key --clearmodifiers F5
 waitForTitle "$window" "Codon Garden $dash NUKL"
-sleep 1
-shoot "$work/resumed.rgb"
-cmp -s "$work/paused2.rgb" "$work/resumed.rgb" && fail "the screen stood still after resuming"
+movedEnd=$(deadlineAfter)
+while shoot "$work/resumed.rgb" && cmp -s "$work/paused2.rgb" "$work/resumed.rgb"; do
+    beforeDeadline "$movedEnd" || fail "the screen stood still after resuming"
+    sleep 0.2
+done
 # The Pause key pauses as F5 does, and a paused run still ends at SIGTERM.
 xdotool key --clearmodifiers Pause
 waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
@@ -68,9 +70,8 @@ printf '1 F5\n' > ../keys.txt
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 --keys ../keys.txt --trials 2 \
     --text-dump final.txt --screenshot final.png NUKL.DNA >out 2>err &
 programPid=$!
-window=$(findWindow "$programPid")
+window=$(findWindow "$programPid" "Codon Garden $dash NUKL $dash paused")
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-waitForTitle "$window" "Codon Garden $dash NUKL $dash paused"
 xdotool key --clearmodifiers F6
 # One trial, then held again before the second: a step that ran both would have ended the run.
 sleep 1.5

@@ -50,11 +50,10 @@ runAndEnd() {  # NAME STATUS HOW
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         "$binary" --mute --keys keys.txt --scale 1 --text-dump last.txt NUKL.DNA >program.out 2>program.err &
     programPid=$!
-    local window
-    # Found by its class: xdotool matches names in the C locale, which cannot read a UTF-8 title.
-    window=$(timeout 30 xdotool search --sync --class codon-garden | head -n1) || true
-    [ -n "$window" ] || fail "no window of codon-garden appeared"
-    for _ in $(seq 300); do
+    local window end
+    window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         [ "$(stat -c %s KIROKU.DAT 2>/dev/null || echo 0)" -gt 4096 ] && break
         kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
         sleep 0.1
@@ -64,15 +63,9 @@ runAndEnd() {  # NAME STATUS HOW
         close) "$closeRequest" "$window" || fail "the close request could not be sent" ;;
         *) kill "-$how" "$programPid" ;;
     esac
-    local status=0
-    for _ in $(seq 100); do
-        kill -0 "$programPid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$programPid" 2>/dev/null && fail "the program did not end"
-    wait "$programPid" || status=$?
+    waitForEnd "$programPid"
     programPid=""
-    [ "$status" -eq "$expected" ] || fail "ended with status $status, not $expected"
+    [ "$endStatus" -eq "$expected" ] || fail "ended with status $endStatus, not $expected"
 
     # Each run keeps a copy of its own, named for its start: the one standard error names.
     local copy

@@ -20,10 +20,8 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     "$binary" --keys keys.txt --scale 1 NUKL.DNA >program.out 2>program.err &
 programPid=$!
 
-# Found by its class: xdotool matches names in the C locale, which cannot read a UTF-8 title.
-window=$(timeout 30 xdotool search --sync --class codon-garden | head -n1) || true
-[ -n "$window" ] || fail "no window of codon-garden appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
+windowGeometry "$window"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 400 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x400 at scale 1"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
@@ -42,7 +40,9 @@ expectPixel() {  # x y "R G B" what
 }
 # Polls the display until a pixel shows a colour, for a bounded number of looks.
 waitForPixel() {  # x y "R G B"
-    for _ in $(seq 100); do
+    local end
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
         shoot
         [ "$(pixel "$1" "$2")" = "$3" ] && return 0
@@ -78,15 +78,9 @@ expectPixel 219 375 "$black" "left of the menu box"
 xdotool key --clearmodifiers Right
 xdotool key --clearmodifiers Return
 
-for _ in $(seq 200); do
-    kill -0 "$programPid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$programPid" 2>/dev/null && fail "the program did not end after Quit"
-status=0
-wait "$programPid" || status=$?
+waitForEnd "$programPid"
 programPid=""
-[ "$status" -eq 0 ] || fail "Quit ended the program with status $status"
+[ "$endStatus" -eq 0 ] || fail "Quit ended the program with status $endStatus"
 
 # The scripted K started the record log; Quit closed it complete.
 [ -f KIROKU.DAT ] || fail "the scripted K did not start the record log"

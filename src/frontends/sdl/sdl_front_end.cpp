@@ -40,6 +40,7 @@
 #include "frontends/shared/pace_control.h"
 #include "frontends/sdl/sdl_quiet_audio.h"
 #include "frontends/sdl/sdl_timing.h"
+#include "frontends/sdl/sdl_window_creation.h"
 #include "frontends/sdl/sdl_window_placement.h"
 #include "frontends/shared/window_title.h"
 #include "frontends/sdl/title_notice.h"
@@ -748,16 +749,13 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     s.titleName = s.options.geneNameUtf8;
     s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
     const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (s.options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height,
-                                flags);
-    if (!s.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-    // After the renderer, which may have made the window afresh without the limit.
+    const WindowWithRenderer made = createHiddenWindowWithRenderer(
+        s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height, s.options.fullScreen);
+    s.window = made.window;
+    s.renderer = made.renderer;
     SDL_SetWindowMinimumSize(s.window, GraphicsPlane::width, GraphicsPlane::height);
+    // Shown only now that it is the window it stays: mapped once, never made again.
+    SDL_ShowWindow(s.window);
     if (!s.options.fullScreen) {
         // The window manager's frame is known only once the window is up; with it counted the
         // window may need a smaller scale to fit, and a new place to be centred.
