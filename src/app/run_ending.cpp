@@ -38,7 +38,9 @@ void RecoveryKeeping::follow(ObserverFanOut& observers, std::function<void(const
             laterCopyNotice(shiftJisToUtf8(ownName(record.geneName)), better->lifeValue,
                             better->gene->birthGeneration, record.birthGeneration, better->written,
                             better->path.string());
-        std::fprintf(stderr, "codon-garden: %s; --resume starts from it\n", notice.c_str());
+        // The copy that scores higher need not be the newest, which is what --resume takes.
+        std::fprintf(stderr, "codon-garden: %s; --resume starts from the newest copy, --list-recovery lists them\n",
+                     notice.c_str());
         if (showNotice) showNotice(notice);
     });
 }
