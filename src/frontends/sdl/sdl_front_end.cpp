@@ -44,6 +44,7 @@
 #include "frontends/shared/window_title.h"
 #include "frontends/sdl/title_notice.h"
 #include "frontends/sdl/x11_connection_loss.h"
+#include "frontends/sdl/x11_frame_guard.h"
 #include "frontends/shared/notices.h"
 #include "frontends/sdl/window_link.h"
 #include "lineage/run_requests.h"
@@ -203,6 +204,10 @@ struct SdlFrontEnd::Impl {
     WindowNotice notice;
     // Set by Xlib's error handler when the window has been destroyed under the program.
     std::atomic<bool> windowDestroyed{false};
+    // The X window's id, to tell its destruction from that of any other window; 0 off X11.
+    unsigned long x11Window = 0;
+    // Holds the window in place while a frame is drawn, where the renderer needs it.
+    X11FrameGuard frameGuard;
     std::atomic<bool> programRunning{false};
     std::function<int()> endingAfterDisplayLoss;
 
@@ -290,7 +295,7 @@ struct SdlFrontEnd::Impl {
         }
         switch (event.type) {
         case SDL_SYSWMEVENT:
-            if (isX11WindowDestroyed(event.syswm.msg)) windowDestroyed.store(true);
+            if (isX11WindowDestroyed(event.syswm.msg, x11Window)) windowDestroyed.store(true);
             break;
         case SDL_QUIT:
             link.requestBreak();
@@ -496,6 +501,10 @@ struct SdlFrontEnd::Impl {
     void present() {
         const bool blinkLit = blinkLitAt(SDL_GetTicks64());
         const RgbImage image = composeScreen(shown.text, shown.plane, blinkLit);
+        if (!frameGuard.beginFrame()) {
+            windowDestroyed.store(true);
+            return;
+        }
         SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width * 3);
         int outputWidth = 0;
         int outputHeight = 0;
@@ -526,6 +535,7 @@ struct SdlFrontEnd::Impl {
                           SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
         }
         SDL_RenderPresent(renderer);
+        frameGuard.endFrame();
         lastPresentMs = nowMs();
         pacer.markPresented(lastPresentMs);
         presentedBlinkLit = blinkLit;
@@ -588,7 +598,7 @@ struct SdlFrontEnd::Impl {
     // status, and nothing more is drawn into a window that is not there.
     bool windowLost = false;
     void loseWindow() {
-        if (windowLost || windowDestroyed.load()) return;
+        if (windowLost) return;
         windowLost = true;
         std::fputs("codon-garden: the window was destroyed from outside\n", stderr);
         requestHangUp();
@@ -620,12 +630,18 @@ struct SdlFrontEnd::Impl {
             if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
+            if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
+            // Once the window is gone nothing more is asked of it while the program ends.
+            if (windowLost) {
+                takeArrivedSnapshot();
+                continue;
+            }
             if (auto name = link.takeTitle()) titleName = std::move(*name);
             // Also how the pace's note leaves the title a few seconds after a change.
             updateTitle();
             takeArrivedSnapshot();
             followBrood();
-            if (pacer.isDue(nowMs()) && !windowLost) {
+            if (pacer.isDue(nowMs())) {
                 // A window destroyed under us is not drawn in: some drivers fail hard on that.
                 SDL_PumpEvents();
                 drainEvents();
@@ -782,6 +798,8 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(s.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        s.x11Window = system.info.x11.window;
+        s.frameGuard = X11FrameGuard(system.info.x11.display, system.info.x11.window, s.renderer);
         handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
                                 [&s] { s.endAfterLostConnection(); });
         // X's own notice of a window destroyed comes only as a system event.
