@@ -38,6 +38,7 @@
 #include "frontends/sdl/sdl_letterbox.h"
 #include "frontends/sdl/sdl_locale.h"
 #include "frontends/shared/pace_control.h"
+#include "frontends/shared/bell_meter.h"
 #include "frontends/sdl/sdl_quiet_audio.h"
 #include "frontends/sdl/sdl_timing.h"
 #include "frontends/sdl/sdl_window_placement.h"
@@ -118,6 +119,7 @@ PaceCommand paceCommandFor(WindowCommand command) {
         return PaceCommand::slower;
     case WindowCommand::faster:
     case WindowCommand::toggleFullScreen:
+    case WindowCommand::toggleMute:
         break;
     }
     return PaceCommand::faster;
@@ -202,6 +204,12 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> breedingAsked{false};
     // What the title tells for a few seconds beside the gene's name.
     WindowNotice notice;
+    // F9 turns the bell off and on; the program reads it at each ring.
+    std::atomic<bool> muted{options.mute};
+    // What the window reads the bell's hold on the run from: the trial started last and the
+    // rings so far.
+    std::atomic<std::int64_t> trialsStarted{0};
+    std::atomic<std::int64_t> bellRings{0};
     // Set by Xlib's error handler when the window has been destroyed under the program.
     std::atomic<bool> windowDestroyed{false};
     // The X window's id, to tell its destruction from that of any other window; 0 off X11.
@@ -226,6 +234,7 @@ struct SdlFrontEnd::Impl {
     std::unique_ptr<SdlCaptionLayer> captions;
     bool captionsShown = false;
     int panelWidth = InsightPanel::baseWidth;  // in window coordinates
+    BellMeter bellMeter{bellLength};
     double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
     RefreshPacer pacer;
@@ -461,6 +470,10 @@ struct SdlFrontEnd::Impl {
     }
 
     void runCommand(WindowCommand command) {
+        if (command == WindowCommand::toggleMute) {
+            toggleMute();
+            return;
+        }
         if (command == WindowCommand::toggleFullScreen) {
             const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -468,6 +481,27 @@ struct SdlFrontEnd::Impl {
             return;
         }
         applyPace(paceCommandFor(command));
+        if (command == WindowCommand::faster) tellIfTheBellPaces();
+    }
+
+    void toggleMute() {
+        const bool nowMuted = !muted.load(std::memory_order_acquire);
+        // Opened here, on the thread that owns SDL's subsystems, before the program may ring.
+        if (!nowMuted) beep->prepare();
+        muted.store(nowMuted, std::memory_order_release);
+        notice.show(muteNotice(nowMuted), shortNoticeLength);
+    }
+
+    // With sound on, each acceptance holds the run while the bell rings: a pace faster than
+    // that leaves is never reached, and the title says what to do about it.
+    void tellIfTheBellPaces() {
+        if (muted.load(std::memory_order_acquire)) return;
+        int trialsPerSecond = 0;
+        {
+            const std::lock_guard lock(paceMutex);
+            trialsPerSecond = pace.trialsPerSecond();
+        }
+        if (bellMeter.holdsBack(trialsPerSecond)) notice.show(bellPacesNotice(), shortNoticeLength);
     }
 
     void updateTitle() {
@@ -636,6 +670,8 @@ struct SdlFrontEnd::Impl {
                 takeArrivedSnapshot();
                 continue;
             }
+            bellMeter.sample(Clock::now(), trialsStarted.load(std::memory_order_relaxed),
+                             bellRings.load(std::memory_order_relaxed));
             if (auto name = link.takeTitle()) titleName = std::move(*name);
             // Also how the pace's note leaves the title a few seconds after a change.
             updateTitle();
@@ -831,7 +867,7 @@ SdlFrontEnd::~SdlFrontEnd() {
 
 int SdlFrontEnd::run(const std::function<int()>& program) {
     Impl& s = *impl_;
-    if (!s.options.mute) s.beep->prepare();
+    if (!s.muted.load()) s.beep->prepare();
     int result = 0;
     std::exception_ptr failure;
     s.programRunning.store(true);
@@ -885,7 +921,7 @@ std::string SdlFrontEnd::waitKey() {
 
 void SdlFrontEnd::ringBell() {
     Impl& s = *impl_;
-    if (s.options.mute) return;
+    if (s.muted.load(std::memory_order_acquire)) return;
     s.link.noteDrawn();
     // The previous beep ends first.
     const Clock::time_point giveUpAt = s.bellEndsAt + bellQueueGrace;
@@ -902,6 +938,7 @@ void SdlFrontEnd::ringBell() {
         s.link.waitUntil(sliceEnd(until), s.screen, s.plane, false);
     }
     s.bellPending = s.beep->play();
+    s.bellRings.fetch_add(1, std::memory_order_relaxed);
     // With no audio device the bell keeps its length in silence.
     s.bellEndsAt = Clock::now() + bellLength;
 }
@@ -926,6 +963,7 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
 void SdlFrontEnd::trialStarting(std::int64_t trial) {
     Impl& s = *impl_;
     s.currentTrial = trial;
+    s.trialsStarted.store(trial, std::memory_order_relaxed);
     if (s.options.script) {
         while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
     }
