@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -309,6 +310,12 @@ struct SdlFrontEnd::Impl {
         case SDL_QUIT:
             link.requestBreak();
             break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr) {
+                takeDrop(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) link.requestBreak();
             windowNeedsRedraw = true;
@@ -482,6 +489,36 @@ struct SdlFrontEnd::Impl {
         }
         applyPace(paceCommandFor(command));
         if (command == WindowCommand::faster) tellIfTheBellPaces();
+    }
+
+    // The first gene file dropped ends the run; any dropped with it or after it are not taken.
+    std::optional<DroppedGene> dropped;
+    void takeDrop(const char* fileUtf8) {
+        if (dropped) return;
+        const std::filesystem::path file(fileUtf8);
+        const std::string name = file.filename().string();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            notice.show(name + ": not a gene file", shortNoticeLength);
+            return;
+        }
+        if (!utf8ToShiftJis(name)) {
+            notice.show(name + ": the name holds characters that Shift-JIS cannot hold", shortNoticeLength);
+            return;
+        }
+        DroppedGene drop;
+        drop.file = file;
+        drop.muted = muted.load();
+        drop.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        drop.panelShown = panelShown;
+        {
+            const std::lock_guard lock(paceMutex);
+            drop.pace = pace.trialsPerSecond();
+        }
+        dropped = std::move(drop);
+        std::fprintf(stderr, "codon-garden: %s was dropped onto the window: the run ends and starts again on it\n",
+                     file.c_str());
+        link.requestBreak();
     }
 
     void toggleMute() {
@@ -1011,5 +1048,7 @@ void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 void SdlFrontEnd::showNotice(std::string utf8, std::chrono::milliseconds length) {
     impl_->notice.show(std::move(utf8), length);
 }
+
+std::optional<DroppedGene> SdlFrontEnd::droppedGene() const { return impl_->dropped; }
 
 }  // namespace codon

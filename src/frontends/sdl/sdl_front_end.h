@@ -92,6 +92,11 @@ public:
     // Any thread: the title shows the notice beside the gene's name for the length given.
     void showNotice(std::string utf8, std::chrono::milliseconds length) override;
 
+    // A gene file dropped onto the window ends the run (the program's thread ends as at the
+    // break key); a folder, or a file whose name Shift-JIS cannot hold, is refused in the title
+    // and the run goes on.
+    std::optional<DroppedGene> droppedGene() const override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
