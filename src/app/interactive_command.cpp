@@ -80,6 +80,8 @@ const char* const interactiveFooter =
     "                       next trials (--brood); click one or press 1-9 to make it the\n"
     "                       reference, R for another brood, F3 again to let the life value choose\n"
     "  F9                   mute or unmute the bell\n"
+    "A gene file dropped onto the window ends the run (its recovery copy kept, its files closed)\n"
+    "and starts one on that gene, copied into this folder (NAME-2.DNA beside another NAME.DNA).\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. Each run keeps its current reference in\n"
