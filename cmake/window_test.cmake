@@ -43,7 +43,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   set(WINDOW_CHECKS pace held_keys)
   if(OPENBOX_PROGRAM)
     # Full screen, the frame and the least size need a window manager to answer them.
-    list(APPEND WINDOW_CHECKS desktop)
+    list(APPEND WINDOW_CHECKS desktop bell_and_full_screen)
   else()
     message(STATUS "Window desktop test skipped: it needs openbox")
   endif()

@@ -15,6 +15,7 @@
 #include "app/bundled_samples.h"
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/dropped_gene.h"
 #include "app/nearest_name.h"
 #include "app/output_file.h"
 #include "app/recovery_choice.h"
@@ -36,6 +37,7 @@
 #include "evolution/key_script.h"
 #include "evolution/observer_fan_out.h"
 #include "frontends/shared/notices.h"
+#include "frontends/shared/window_front_end.h"
 #include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
 #include "app/window_module.h"
@@ -78,6 +80,8 @@ const char* const interactiveFooter =
     "                       next trials (--brood); click one or press 1-9 to make it the\n"
     "                       reference, R for another brood, F3 again to let the life value choose\n"
     "  F9                   mute or unmute the bell\n"
+    "A gene file dropped onto the window ends the run (its recovery copy kept, its files closed)\n"
+    "and starts one on that gene, copied into this folder (NAME-2.DNA beside another NAME.DNA).\n"
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. Each run keeps its current reference in\n"
@@ -392,8 +396,10 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
 }
 
+// A gene dropped onto the window ends the run; dropped then names it, for the program to start
+// again on.
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
-              const EvolutionOptions& evolution) {
+              const EvolutionOptions& evolution, std::optional<DroppedGene>& dropped) {
 #ifdef CODON_WITH_SDL
     GraphicsPlane plane;
     TextScreen screen(&plane);
@@ -452,8 +458,11 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         recovery.finishAbruptly();
         throw;
     }
-    return finishRun();
+    const int status = finishRun();
+    dropped = frontEnd->droppedGene();
+    return status;
 #else
+    (void)dropped;
     (void)options;
     (void)script;
     (void)commandText;
@@ -461,6 +470,45 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     std::fprintf(stderr, "codon-garden: this build has no window; try --headless\n");
     return 1;
 #endif
+}
+
+// The options of a run started on a gene dropped onto the window: the window as the drop found
+// it (the bell, full screen, the panel, the pace), its scale, brood and recovery as given. What
+// belonged to the run that was ended (--keys, --trials, --screenshot, --text-dump, --resume) is
+// not carried on.
+std::vector<std::string> optionsAfterDrop(const InteractiveOptions& options, const DroppedGene& drop) {
+    std::vector<std::string> words;
+    if (drop.muted) words.emplace_back("--mute");
+    if (drop.fullScreen) words.emplace_back("--fullscreen");
+    if (drop.panelShown) words.emplace_back("--panel");
+    if (drop.pace > 0) words.insert(words.end(), {"--pace", std::to_string(drop.pace)});
+    if (options.scale) words.insert(words.end(), {"--scale", std::to_string(*options.scale)});
+    if (options.brood != defaultBroodSize) words.insert(words.end(), {"--brood", std::to_string(options.brood)});
+    if (!options.recovery) words.emplace_back("--no-recovery");
+    return words;
+}
+
+// The run has ended as at the break key, its recovery copy kept and its files closed: the gene
+// comes into the run's folder as the desktop launcher brings one into the garden, and the
+// program starts again there on it. Returns only when that cannot be done.
+int startOnDroppedGene(const InteractiveOptions& options, const DroppedGene& drop,
+                       const std::filesystem::path& folder) {
+    PlacedGene placed;
+    try {
+        placed = placeDroppedGene(drop.file, folder);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "codon-garden: the dropped %s cannot be brought into %s: %s\n", drop.file.c_str(),
+                     std::filesystem::absolute(folder).c_str(), failure.what());
+        return 1;
+    }
+    if (placed.renamed) {
+        std::fprintf(stderr, "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",
+                     drop.file.filename().c_str(), placed.name.c_str());
+    } else if (placed.copied) {
+        std::fprintf(stderr, "codon-garden: the dropped gene is copied into this folder as %s\n", placed.name.c_str());
+    }
+    restartOnGene(optionsAfterDrop(options, drop), placed.name);
+    return 1;
 }
 
 }  // namespace
@@ -506,9 +554,11 @@ int runInteractiveCommand(const Arguments& arguments) {
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
     ResumingMutantScorer scorer;
     evolution.scorer = &scorer;
+    std::optional<DroppedGene> dropped;
     const int status = options.headless
                            ? runHeadless(options, std::move(script), commandText, evolution)
-                           : runWindow(options, std::move(script), commandText, evolution);
+                           : runWindow(options, std::move(script), commandText, evolution, dropped);
+    if (dropped) return startOnDroppedGene(options, *dropped, evolution.folder);
     if (defaultGeneMissing && status != 0) tellWhereTheSamplesAre();
     return status;
 }

@@ -60,6 +60,9 @@ public:
         (void)file;
         (void)keptOld;
     }
+    // Space has hidden the mutants (shown false) or shown them again. While they are hidden the
+    // screen still shows page 1 during each acceptance, so a front-end may want to say which it is.
+    virtual void mutantsShownChanged(bool shown) { (void)shown; }
     // Recording has started or stopped (by a key, or because a write failed); logPath is the
     // record log's file.
     virtual void recordingChanged(bool recording, const std::filesystem::path& logPath) {

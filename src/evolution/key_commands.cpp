@@ -36,6 +36,7 @@ void toggleMutants(EvolutionSession& session) {
     } else {
         session.showMutants = 1;
     }
+    session.host.progress.mutantsShownChanged(session.showMutants == 1);
 }
 
 void toggleRecording(EvolutionSession& session) {

@@ -40,6 +40,9 @@ public:
     void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override {
         for (ProgressObserver* observer : observers_) observer->geneSaved(file, keptOld);
     }
+    void mutantsShownChanged(bool shown) override {
+        for (ProgressObserver* observer : observers_) observer->mutantsShownChanged(shown);
+    }
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override {
         for (ProgressObserver* observer : observers_) observer->recordingChanged(recording, logPath);
     }

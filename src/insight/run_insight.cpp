@@ -42,6 +42,11 @@ void RunInsight::recordingChanged(bool recording, const std::filesystem::path& l
     current_.recordLogPath = logPath;
 }
 
+void RunInsight::mutantsShownChanged(bool shown) {
+    std::lock_guard lock(mutex_);
+    current_.mutantsHidden = !shown;
+}
+
 InsightSnapshot RunInsight::snapshot(bool wantMutant) {
     std::lock_guard lock(mutex_);
     mutantWanted_ = mutantWanted_ || wantMutant;

@@ -24,6 +24,8 @@ struct InsightSnapshot {
     std::string geneName;
     bool recording = false;
     std::filesystem::path recordLogPath;
+    // Space has hidden the mutants.
+    bool mutantsHidden = false;
     // Indexed by MutationKind - 1.
     std::array<KindTally, 5> kinds{};
     std::uint64_t trials = 0;
@@ -52,6 +54,7 @@ public:
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
+    void mutantsShownChanged(bool shown) override;
 
     // Everything gathered so far. With wantMutant the next trial's mutant is kept for the
     // snapshot after this one: copying every mutant's DNA would cost the trials time for

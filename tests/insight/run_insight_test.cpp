@@ -113,6 +113,27 @@ TEST_F(RunInsightTest, ARunsTalliesAndSeriesAgreeWithItsRecordLog) {
     EXPECT_EQ(snapshot.recordLogPath, folder / "KIROKU.DAT");
 }
 
+// Space hides and shows the mutants; the panel says which, whatever the screen's page.
+TEST_F(RunInsightTest, FollowsSpaceHidingAndShowingTheMutants) {
+    struct Case {
+        const char* keys;
+        bool hidden;
+    };
+    for (const Case& c : {Case{"", false}, Case{"1 SPACE\n", true}, Case{"1 SPACE\n4 SPACE\n", false},
+                          Case{"1 SPACE\n4 SPACE\n7 SPACE\n", true}}) {
+        testing::ScriptedRun run(c.keys);
+        RunInsight insight;
+        ObserverFanOut observers({&run.progress, &insight});
+        Host host{run.screen, run.plane, run.frontEnd, run.frontEnd, run.frontEnd, observers};
+        EvolutionOptions options;
+        options.trialLimit = 10;
+        options.folder = folder.path();
+        run.outcome = runProgram(host, "SEED", options);
+        ASSERT_EQ(run.outcome.reason, EndReason::trialLimit) << c.keys;
+        EXPECT_EQ(insight.snapshot(false).mutantsHidden, c.hidden) << "keys: " << c.keys;
+    }
+}
+
 TEST_F(RunInsightTest, AMutantAskedForIsTheNextTrialsAndOnlyThat) {
     testing::ScriptedRun run("");
     RunInsight insight;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real window on a virtual X display, ended from outside: its connection broken as xkill
-# breaks it (xdotool windowkill), with either renderer. Each ends as a hang-up does (status 129): the record log whole, the run's recovery copy holding the
-# log's last reference, standard error saying where it is.
+# breaks it (xdotool windowkill), or the window destroyed under the program as xdotool
+# windowclose destroys it, with either renderer. Each ends as a hang-up does (status 129): the
+# record log whole, the run's recovery copy holding the log's last reference, standard error
+# saying why the run ended and where the copy is.
 # Usage: window_killed_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
 
@@ -31,9 +33,9 @@ geneOf() {
     tr -d '\r' < "$1" | perl -ne '$age = $1 if /^AGE=\s*(-?\d+)/; $dna = $1 if /^DNA=(.*)$/; END { print "$age $dna\n" }'
 }
 
-endFromOutside() {  # NAME XDOTOOL-COMMAND RENDER-DRIVER
+endFromOutside() {  # NAME XDOTOOL-COMMAND RENDER-DRIVER WHY
     ending=$1
-    local how=$2 renderer=$3
+    local how=$2 renderer=$3 why=$4
     mkdir "$work/$ending"
     cd "$work/$ending"
     cp "$samples/NUKL.DNA" .
@@ -60,6 +62,7 @@ endFromOutside() {  # NAME XDOTOOL-COMMAND RENDER-DRIVER
     wait "$programPid" || status=$?
     programPid=""
     [ "$status" -eq 129 ] || fail "ended with status $status, not 129"
+    grep -qxF "codon-garden: $why" program.err || fail "standard error does not say '$why'"
 
     local copy
     copy=$(sed -n 's/^codon-garden: the last reference is kept in //p' program.err | tail -n 1)
@@ -71,6 +74,10 @@ endFromOutside() {  # NAME XDOTOOL-COMMAND RENDER-DRIVER
     cd "$work"
 }
 
-endFromOutside killed windowkill opengl
-endFromOutside killed-software windowkill software
+lost="the connection to the display was lost"
+destroyed="the window was destroyed from outside"
+endFromOutside killed windowkill opengl "$lost"
+endFromOutside killed-software windowkill software "$lost"
+endFromOutside closed windowclose opengl "$destroyed"
+endFromOutside closed-software windowclose software "$destroyed"
 echo "window killed test: passed"

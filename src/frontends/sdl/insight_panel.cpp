@@ -27,6 +27,8 @@ namespace codon {
 namespace {
 
 const char* const kindNames[] = {"insertion", "substitution", "deletion", "duplication", "loss"};
+// Said while Space has hidden the mutants.
+const char* const mutantsHiddenLine = "Mutants hidden (Space shows them)";
 
 std::string withThousands(std::uint64_t value) {
     const std::string digits = std::to_string(value);
@@ -274,6 +276,9 @@ void InsightPanel::layOutOnce(const SDL_Rect& area, const PanelStatus& status) {
 void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status) {
     ImGui::Text("Gene %s", shiftJisToUtf8(snapshot.geneName).c_str());
     ImGui::Text("Pace: %s%s", status.pace.c_str(), status.paused ? "  (paused)" : "");
+    // The screen shows page 1 at each acceptance even while the mutants are hidden (while the
+    // bell rings, most of the time), so the underline alone would not tell.
+    if (snapshot.mutantsHidden) ImGui::TextUnformatted(mutantsHiddenLine);
     ImGui::Text("Trials: %s   %.0f trials/s", withThousands(snapshot.trials).c_str(),
                 trialRate_.perSecond());
     const double rate = snapshot.trials == 0

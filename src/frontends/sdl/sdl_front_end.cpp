@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -38,6 +39,7 @@
 #include "frontends/sdl/sdl_letterbox.h"
 #include "frontends/sdl/sdl_locale.h"
 #include "frontends/shared/pace_control.h"
+#include "frontends/shared/bell_meter.h"
 #include "frontends/sdl/sdl_quiet_audio.h"
 #include "frontends/sdl/sdl_timing.h"
 #include "frontends/sdl/sdl_window_creation.h"
@@ -45,6 +47,7 @@
 #include "frontends/shared/window_title.h"
 #include "frontends/sdl/title_notice.h"
 #include "frontends/sdl/x11_connection_loss.h"
+#include "frontends/sdl/x11_frame_guard.h"
 #include "frontends/shared/notices.h"
 #include "frontends/sdl/window_link.h"
 #include "lineage/run_requests.h"
@@ -118,6 +121,7 @@ PaceCommand paceCommandFor(WindowCommand command) {
         return PaceCommand::slower;
     case WindowCommand::faster:
     case WindowCommand::toggleFullScreen:
+    case WindowCommand::toggleMute:
         break;
     }
     return PaceCommand::faster;
@@ -202,8 +206,18 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> breedingAsked{false};
     // What the title tells for a few seconds beside the gene's name.
     WindowNotice notice;
+    // F9 turns the bell off and on; the program reads it at each ring.
+    std::atomic<bool> muted{options.mute};
+    // What the window reads the bell's hold on the run from: the trial started last and the
+    // rings so far.
+    std::atomic<std::int64_t> trialsStarted{0};
+    std::atomic<std::int64_t> bellRings{0};
     // Set by Xlib's error handler when the window has been destroyed under the program.
     std::atomic<bool> windowDestroyed{false};
+    // The X window's id, to tell its destruction from that of any other window; 0 off X11.
+    unsigned long x11Window = 0;
+    // Holds the window in place while a frame is drawn, where the renderer needs it.
+    X11FrameGuard frameGuard;
     std::atomic<bool> programRunning{false};
     std::function<int()> endingAfterDisplayLoss;
 
@@ -222,6 +236,7 @@ struct SdlFrontEnd::Impl {
     std::unique_ptr<SdlCaptionLayer> captions;
     bool captionsShown = false;
     int panelWidth = InsightPanel::baseWidth;  // in window coordinates
+    BellMeter bellMeter{bellLength};
     double lastPresentMs = 0.0;
     Uint32 newsEvent = static_cast<Uint32>(-1);
     RefreshPacer pacer;
@@ -291,10 +306,16 @@ struct SdlFrontEnd::Impl {
         }
         switch (event.type) {
         case SDL_SYSWMEVENT:
-            if (isX11WindowDestroyed(event.syswm.msg)) windowDestroyed.store(true);
+            if (isX11WindowDestroyed(event.syswm.msg, x11Window)) windowDestroyed.store(true);
             break;
         case SDL_QUIT:
             link.requestBreak();
+            break;
+        case SDL_DROPFILE:
+            if (event.drop.file != nullptr) {
+                takeDrop(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) link.requestBreak();
@@ -457,6 +478,10 @@ struct SdlFrontEnd::Impl {
     }
 
     void runCommand(WindowCommand command) {
+        if (command == WindowCommand::toggleMute) {
+            toggleMute();
+            return;
+        }
         if (command == WindowCommand::toggleFullScreen) {
             const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -464,6 +489,57 @@ struct SdlFrontEnd::Impl {
             return;
         }
         applyPace(paceCommandFor(command));
+        if (command == WindowCommand::faster) tellIfTheBellPaces();
+    }
+
+    // The first gene file dropped ends the run; any dropped with it or after it are not taken.
+    std::optional<DroppedGene> dropped;
+    void takeDrop(const char* fileUtf8) {
+        if (dropped) return;
+        const std::filesystem::path file(fileUtf8);
+        const std::string name = file.filename().string();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            notice.show(name + ": not a gene file", shortNoticeLength);
+            return;
+        }
+        if (!utf8ToShiftJis(name)) {
+            notice.show(name + ": the name holds characters that Shift-JIS cannot hold", shortNoticeLength);
+            return;
+        }
+        DroppedGene drop;
+        drop.file = file;
+        drop.muted = muted.load();
+        drop.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        drop.panelShown = panelShown;
+        {
+            const std::lock_guard lock(paceMutex);
+            drop.pace = pace.trialsPerSecond();
+        }
+        dropped = std::move(drop);
+        std::fprintf(stderr, "codon-garden: %s was dropped onto the window: the run ends and starts again on it\n",
+                     file.c_str());
+        link.requestBreak();
+    }
+
+    void toggleMute() {
+        const bool nowMuted = !muted.load(std::memory_order_acquire);
+        // Opened here, on the thread that owns SDL's subsystems, before the program may ring.
+        if (!nowMuted) beep->prepare();
+        muted.store(nowMuted, std::memory_order_release);
+        notice.show(muteNotice(nowMuted), shortNoticeLength);
+    }
+
+    // With sound on, each acceptance holds the run while the bell rings: a pace faster than
+    // that leaves is never reached, and the title says what to do about it.
+    void tellIfTheBellPaces() {
+        if (muted.load(std::memory_order_acquire)) return;
+        int trialsPerSecond = 0;
+        {
+            const std::lock_guard lock(paceMutex);
+            trialsPerSecond = pace.trialsPerSecond();
+        }
+        if (bellMeter.holdsBack(trialsPerSecond)) notice.show(bellPacesNotice(), shortNoticeLength);
     }
 
     void updateTitle() {
@@ -497,6 +573,10 @@ struct SdlFrontEnd::Impl {
     void present() {
         const bool blinkLit = blinkLitAt(SDL_GetTicks64());
         const RgbImage image = composeScreen(shown.text, shown.plane, blinkLit);
+        if (!frameGuard.beginFrame()) {
+            windowDestroyed.store(true);
+            return;
+        }
         SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width * 3);
         int outputWidth = 0;
         int outputHeight = 0;
@@ -527,6 +607,7 @@ struct SdlFrontEnd::Impl {
                           SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
         }
         SDL_RenderPresent(renderer);
+        frameGuard.endFrame();
         lastPresentMs = nowMs();
         pacer.markPresented(lastPresentMs);
         presentedBlinkLit = blinkLit;
@@ -589,7 +670,7 @@ struct SdlFrontEnd::Impl {
     // status, and nothing more is drawn into a window that is not there.
     bool windowLost = false;
     void loseWindow() {
-        if (windowLost || windowDestroyed.load()) return;
+        if (windowLost) return;
         windowLost = true;
         std::fputs("codon-garden: the window was destroyed from outside\n", stderr);
         requestHangUp();
@@ -621,12 +702,20 @@ struct SdlFrontEnd::Impl {
             if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
             waitForEvents(sleepMs());
             if (interruptRequested()) link.requestBreak();
+            if (windowDestroyed.load(std::memory_order_relaxed)) loseWindow();
+            // Once the window is gone nothing more is asked of it while the program ends.
+            if (windowLost) {
+                takeArrivedSnapshot();
+                continue;
+            }
+            bellMeter.sample(Clock::now(), trialsStarted.load(std::memory_order_relaxed),
+                             bellRings.load(std::memory_order_relaxed));
             if (auto name = link.takeTitle()) titleName = std::move(*name);
             // Also how the pace's note leaves the title a few seconds after a change.
             updateTitle();
             takeArrivedSnapshot();
             followBrood();
-            if (pacer.isDue(nowMs()) && !windowLost) {
+            if (pacer.isDue(nowMs())) {
                 // A window destroyed under us is not drawn in: some drivers fail hard on that.
                 SDL_PumpEvents();
                 drainEvents();
@@ -780,6 +869,8 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(s.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+        s.x11Window = system.info.x11.window;
+        s.frameGuard = X11FrameGuard(system.info.x11.display, system.info.x11.window, s.renderer);
         handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
                                 [&s] { s.endAfterLostConnection(); });
         // X's own notice of a window destroyed comes only as a system event.
@@ -811,7 +902,7 @@ SdlFrontEnd::~SdlFrontEnd() {
 
 int SdlFrontEnd::run(const std::function<int()>& program) {
     Impl& s = *impl_;
-    if (!s.options.mute) s.beep->prepare();
+    if (!s.muted.load()) s.beep->prepare();
     int result = 0;
     std::exception_ptr failure;
     s.programRunning.store(true);
@@ -865,7 +956,7 @@ std::string SdlFrontEnd::waitKey() {
 
 void SdlFrontEnd::ringBell() {
     Impl& s = *impl_;
-    if (s.options.mute) return;
+    if (s.muted.load(std::memory_order_acquire)) return;
     s.link.noteDrawn();
     // The previous beep ends first.
     const Clock::time_point giveUpAt = s.bellEndsAt + bellQueueGrace;
@@ -882,6 +973,7 @@ void SdlFrontEnd::ringBell() {
         s.link.waitUntil(sliceEnd(until), s.screen, s.plane, false);
     }
     s.bellPending = s.beep->play();
+    s.bellRings.fetch_add(1, std::memory_order_relaxed);
     // With no audio device the bell keeps its length in silence.
     s.bellEndsAt = Clock::now() + bellLength;
 }
@@ -906,6 +998,7 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
 void SdlFrontEnd::trialStarting(std::int64_t trial) {
     Impl& s = *impl_;
     s.currentTrial = trial;
+    s.trialsStarted.store(trial, std::memory_order_relaxed);
     if (s.options.script) {
         while (auto key = s.options.script->takeDueWindowKey(trial)) s.applyPace(paceCommandFor(*key));
     }
@@ -953,5 +1046,7 @@ void SdlFrontEnd::holdClosingScreen() { impl_->hold(closingHold); }
 void SdlFrontEnd::showNotice(std::string utf8, std::chrono::milliseconds length) {
     impl_->notice.show(std::move(utf8), length);
 }
+
+std::optional<DroppedGene> SdlFrontEnd::droppedGene() const { return impl_->dropped; }
 
 }  // namespace codon

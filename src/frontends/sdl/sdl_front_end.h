@@ -21,7 +21,7 @@ struct SdlOptions {
     // The largest scale the window may open at; without one, the largest that fits the display.
     std::optional<int> scale;
     bool fullScreen = false;
-    bool mute = false;
+    bool mute = false;  // at the start: F9 turns the bell on and off
     // Trials per second at most; 0 for no limit.
     int pace = 0;
     std::string geneNameUtf8;  // shown in the title, which follows the name after a Save
@@ -44,7 +44,9 @@ struct SdlOptions {
 // next pollKey, waitKey or ringBell.
 //
 // The window keeps some keys for itself, and they never reach the program: F5 and Pause pause
-// and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace, F11 and
+// and resume between trials, F6 runs one trial while paused, F7 and F8 change the pace (with the
+// bell on, the title says when the bell will not let the run go as fast), F9 mutes and unmutes
+// the bell, F11 and
 // Alt+Enter switch full screen, F1 shows or hides the insight panel beside the screen and F2 the
 // overlay that explains the creature on display, F3 starts and ends breeding by eye (and, while
 // a brood is on show, 1 to 9 and R are breeding's), F4 the English captions over the screen (in
@@ -89,6 +91,11 @@ public:
 
     // Any thread: the title shows the notice beside the gene's name for the length given.
     void showNotice(std::string utf8, std::chrono::milliseconds length) override;
+
+    // A gene file dropped onto the window ends the run (the program's thread ends as at the
+    // break key); a folder, or a file whose name Shift-JIS cannot hold, is refused in the title
+    // and the run goes on.
+    std::optional<DroppedGene> droppedGene() const override;
 
 private:
     struct Impl;

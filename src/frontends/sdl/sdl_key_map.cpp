@@ -41,6 +41,8 @@ std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 mo
         return WindowCommand::slower;
     case SDLK_F8:
         return WindowCommand::faster;
+    case SDLK_F9:
+        return WindowCommand::toggleMute;
     case SDLK_F11:
         return WindowCommand::toggleFullScreen;
     case SDLK_RETURN:

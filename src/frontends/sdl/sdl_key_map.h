@@ -17,10 +17,10 @@ std::optional<std::string> keyForKeyPress(SDL_Keycode key);
 bool isBreakKeyPress(SDL_Keycode key, Uint16 modifiers);
 
 // Keys the window keeps for itself; they never reach the program.
-enum class WindowCommand { togglePause, step, slower, faster, toggleFullScreen };
+enum class WindowCommand { togglePause, step, slower, faster, toggleFullScreen, toggleMute };
 
-// F5 and Pause pause or resume, F6 steps, F7 and F8 slow down and speed up, F11 and Alt+Enter
-// switch full screen on and off.
+// F5 and Pause pause or resume, F6 steps, F7 and F8 slow down and speed up, F9 mutes and unmutes
+// the bell, F11 and Alt+Enter switch full screen on and off.
 std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 modifiers);
 
 // Whether holding the key repeats the command: stepping and changing the pace do, the toggles

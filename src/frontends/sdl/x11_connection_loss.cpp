@@ -57,16 +57,18 @@ void settleX11Errors() {
     if (watchedDisplay != nullptr) XSync(watchedDisplay, False);
 }
 
-bool isX11WindowDestroyed(const void* sdlSystemMessage) {
+bool isX11WindowDestroyed(const void* sdlSystemMessage, unsigned long x11Window) {
     const auto* message = static_cast<const SDL_SysWMmsg*>(sdlSystemMessage);
-    return message != nullptr && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify;
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = message->msg.x11.event;
+    return event.type == DestroyNotify && event.xdestroywindow.window == x11Window;
 }
 
 #else
 
 bool handleX11ConnectionLoss(void*, std::function<void()>, std::function<void()>) { return false; }
 void settleX11Errors() {}
-bool isX11WindowDestroyed(const void*) { return false; }
+bool isX11WindowDestroyed(const void*, unsigned long) { return false; }
 
 #endif
 

@@ -18,8 +18,8 @@ namespace codon {
 bool handleX11ConnectionLoss(void* display, std::function<void()> windowGone,
                              std::function<void()> connectionLost);
 
-// True when the SDL system event holds X's notice that the window was destroyed.
-bool isX11WindowDestroyed(const void* sdlSystemMessage);
+// True when the SDL system event holds X's notice that the window x11Window was destroyed.
+bool isX11WindowDestroyed(const void* sdlSystemMessage, unsigned long x11Window);
 
 // Waits until the display has answered every request made so far, so that its refusals reach
 // the handlers installed above.

@@ -4,13 +4,25 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "evolution/host.h"
 #include "evolution/run_changes.h"
 
 namespace codon {
+
+// A gene file dropped onto the window, and the window as the drop found it, so that the run
+// started on the gene looks as the one it replaces did.
+struct DroppedGene {
+    std::filesystem::path file;
+    bool muted = false;
+    bool fullScreen = false;
+    bool panelShown = false;
+    int pace = 0;  // trials per second, 0 for no limit
+};
 
 // Also what a brood on show waits on once the key script has no choice left: the window's
 // clicks and keys.
@@ -29,6 +41,9 @@ public:
     virtual void setEndingAfterDisplayLoss(std::function<int()> ending) = 0;
     // Any thread: the title shows the notice beside the gene's name for the length given.
     virtual void showNotice(std::string utf8, std::chrono::milliseconds length) = 0;
+    // Once run has returned: the gene file dropped onto the window, which ended the run as the
+    // break key does; the program is then to start again on it. None when no file was dropped.
+    virtual std::optional<DroppedGene> droppedGene() const = 0;
 };
 
 }  // namespace codon

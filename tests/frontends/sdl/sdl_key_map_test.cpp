@@ -63,6 +63,7 @@ TEST(SdlKeyPress, TheWindowKeepsItsOwnKeys) {
         {SDLK_F6, KMOD_NONE, WindowCommand::step},
         {SDLK_F7, KMOD_NONE, WindowCommand::slower},
         {SDLK_F8, KMOD_SHIFT, WindowCommand::faster},
+        {SDLK_F9, KMOD_NONE, WindowCommand::toggleMute},
         {SDLK_F11, KMOD_NONE, WindowCommand::toggleFullScreen},
         {SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullScreen},
         {SDLK_KP_ENTER, KMOD_RALT, WindowCommand::toggleFullScreen},
@@ -70,7 +71,7 @@ TEST(SdlKeyPress, TheWindowKeepsItsOwnKeys) {
         {SDLK_RETURN, KMOD_NONE, std::nullopt},
         {SDLK_RETURN, KMOD_SHIFT, std::nullopt},
         {SDLK_F4, KMOD_NONE, std::nullopt},
-        {SDLK_F9, KMOD_NONE, std::nullopt},
+        {SDLK_F10, KMOD_NONE, std::nullopt},
         {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
     };
     for (const CommandCase& c : cases) {
@@ -83,6 +84,7 @@ TEST(SdlKeyPress, TheWindowKeepsItsOwnKeys) {
     EXPECT_TRUE(commandRepeats(WindowCommand::faster));
     EXPECT_FALSE(commandRepeats(WindowCommand::togglePause));
     EXPECT_FALSE(commandRepeats(WindowCommand::toggleFullScreen));
+    EXPECT_FALSE(commandRepeats(WindowCommand::toggleMute));
 }
 
 }  // namespace
