@@ -79,6 +79,7 @@ const char* const interactiveFooter =
     "  F3                   breed by eye: the run stops and shows a brood, the mutants of the\n"
     "                       next trials (--brood); click one or press 1-9 to make it the\n"
     "                       reference, R for another brood, F3 again to let the life value choose\n"
+    "  F4                   English captions over the screen (the window's layer only)\n"
     "  F9                   mute or unmute the bell\n"
     "A gene file dropped onto the window ends the run (its recovery copy kept, its files closed)\n"
     "and starts one on that gene, copied into this folder (NAME-2.DNA beside another NAME.DNA).\n"

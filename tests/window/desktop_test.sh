@@ -146,11 +146,7 @@ programPid=""
 # --- A gene that cannot be read: the file is named with the failure, and the title says it in
 # English until a key is pressed.
 startProgram MISSING
-window=$(findWindow "$programPid")
-for _ in $(seq 100); do
-    case $(titleOf "$window") in "Codon Garden $dash MISSING.DNA: no such file"*) break ;; esac
-    sleep 0.1
-done
+window=$(findWindow "$programPid" "Codon Garden $dash MISSING.DNA: no such file" prefix)
 case $(titleOf "$window") in
     "Codon Garden $dash MISSING.DNA: no such file"*) ;;
     *) fail "the title does not say the file is missing: $(titleOf "$window")" ;;

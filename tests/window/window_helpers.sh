@@ -32,15 +32,16 @@ titleOf() {  # window
 # still there after its title was read, so that a window made and destroyed again during the
 # program's start is never taken. It is looked for by its class and the program's pid: xdotool
 # matches names in the C locale, which cannot read a UTF-8 title.
-findWindow() {  # pid title
-    local end candidate seen="" shown=""
+findWindow() {  # pid title [prefix: the title need only begin with TITLE]
+    local end candidate seen="" shown="" match=${3:-exact}
     end=$(deadlineAfter)
     while beforeDeadline "$end"; do
         kill -0 "$1" 2>/dev/null || fail "the program ended before its window appeared"
         shown=$(xdotool search --all --onlyvisible --pid "$1" --class codon-garden 2>/dev/null) || shown=""
         for candidate in $shown; do
             seen=$(titleOf "$candidate")
-            if [ "$seen" = "$2" ] && windowExists "$candidate"; then
+            if { [ "$seen" = "$2" ] || { [ "$match" = prefix ] && [[ $seen == "$2"* ]]; }; } &&
+                windowExists "$candidate"; then
                 echo "$candidate"
                 return 0
             fi
