@@ -32,15 +32,18 @@ titleOf() {  # window
 # still there after its title was read, so that a window made and destroyed again during the
 # program's start is never taken. It is looked for by its class and the program's pid: xdotool
 # matches names in the C locale, which cannot read a UTF-8 title.
-findWindow() {  # pid title [prefix: the title need only begin with TITLE]
-    local end candidate seen="" shown="" match=${3:-exact}
+findWindow() {  # pid [title [prefix: the title need only begin with TITLE]]
+    local end candidate seen="" shown="" want=${2-} match=${3:-exact}
+    # Without a title, any title will do once the window is shown and stays.
+    [ -n "$want" ] || match=any
     end=$(deadlineAfter)
     while beforeDeadline "$end"; do
         kill -0 "$1" 2>/dev/null || fail "the program ended before its window appeared"
         shown=$(xdotool search --all --onlyvisible --pid "$1" --class codon-garden 2>/dev/null) || shown=""
         for candidate in $shown; do
             seen=$(titleOf "$candidate")
-            if { [ "$seen" = "$2" ] || { [ "$match" = prefix ] && [[ $seen == "$2"* ]]; }; } &&
+            if { [ "$match" = any ] || [ "$seen" = "$want" ] ||
+                 { [ "$match" = prefix ] && [[ $seen == "$want"* ]]; }; } &&
                 windowExists "$candidate"; then
                 echo "$candidate"
                 return 0
@@ -49,7 +52,7 @@ findWindow() {  # pid title [prefix: the title need only begin with TITLE]
         sleep 0.1
     done
     [ -n "$shown" ] || fail "no window of codon-garden was shown"
-    fail "no window of codon-garden was titled '$2' (the last title seen: '$seen')"
+    fail "no window of codon-garden was titled '$want' (the last title seen: '$seen')"
 }
 
 # Polls the title until it is exactly TITLE.
