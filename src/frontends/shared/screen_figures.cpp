@@ -40,9 +40,12 @@ PanelFigures panelAt(const TextScreen& screen, int side) {
         if (error == std::errc{} && end == text->data() + text->size()) figures.generation = value;
     }
     if (auto text = printedNumberAt(screen, lifeValueRow, valueColumn[side])) {
-        float value = 0;
+        // The panel prints the life value as whole digits; read as an integer and rounded to the
+        // nearest float, as a float reading gives it, since the browser build's library has no
+        // floating-point from_chars.
+        std::int64_t value = 0;
         const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = value;
+        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = static_cast<float>(value);
     }
     return figures;
 }
