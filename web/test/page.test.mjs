@@ -132,15 +132,19 @@ describe('the insight panel', () => {
   test('shows the run\'s tallies and plots its course while it is open', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
     await page.click('#insight summary');
-    await page.waitForFunction(() => document.querySelectorAll('#insight-kinds tbody tr').length === 5 &&
-                                     /TOTEM: \d+ trials/.test(document.getElementById('insight-summary').textContent),
-                               {timeout: 30000});
-    const tallies = await page.$$eval('#insight-kinds tbody tr', (rows) =>
-      rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
-    const trials = Number(/(\d+) trials/.exec(await page.$eval('#insight-summary', (e) => e.textContent))[1]);
-    // A trial tries at most one kind of mutation; no kind keeps more than it tried.
+    // The tallies and the summary are read together, from one insight message: each message
+    // replaces both, so two reads could pair one message's tallies with a later one's count.
+    // The first message may come before the first trial; the one looked at has trials behind it.
+    const shown = await (await page.waitForFunction(() => {
+      const rows = Array.from(document.querySelectorAll('#insight-kinds tbody tr'),
+                              (row) => Array.from(row.cells, (cell) => cell.textContent));
+      const trials = Number(/TOTEM: (\d+) trials/.exec(document.getElementById('insight-summary').textContent)?.[1]);
+      return rows.length === 5 && trials > 0 && {tallies: rows, trials};
+    }, {timeout: 30000})).jsonValue();
+    const {tallies, trials} = shown;
+    // Each trial tries exactly one kind of mutation; no kind keeps more than it tried.
     const tried = tallies.reduce((sum, row) => sum + Number(row[1]), 0);
-    assert.ok(tried > 0 && tried <= trials, `${tried} tried in ${trials} trials`);
+    assert.equal(tried, trials, `${tried} tried in ${trials} trials`);
     for (const row of tallies) assert.ok(Number(row[2]) <= Number(row[1]), row.join(' '));
     const labels = tallies.map((row) => row[0]);
     assert.equal(new Set(labels).size, 5, `five kinds, each named: ${labels}`);
