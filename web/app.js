@@ -489,6 +489,7 @@ const lineage = {size: 0, current: 0, picked: null, shown: null, asked: null};
 
 function resetLineage() {
   if (typeof clearBrood === 'function') clearBrood();
+  if (typeof stopPlaying === 'function' && player.playing) stopPlaying();
   Object.assign(lineage, {size: 0, current: 0, picked: null, shown: null, asked: null});
   $('lineage-size').textContent = '';
   $('lineage-figures').replaceChildren();
@@ -565,6 +566,8 @@ function showIndividual(message) {
   $('lineage-dna').textContent = individual.dna;
   $('lineage-branch').disabled = false;
   $('lineage-save').disabled = false;
+  // Play and the film go on from here (film.js).
+  if (typeof lineageIndividualShown === 'function') lineageIndividualShown(individual);
   // The pick may have moved on while this one was on its way.
   askIndividual();
 }

@@ -214,6 +214,59 @@ describe('the lineage in the insight panel', () => {
   });
 });
 
+describe('the lineage as a film', () => {
+  test('Play shows the individuals in turn from 0, or from the one picked to the latest, and the film downloads as WebM', async () => {
+    const downloads = await catchDownloads(browser);
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
+    await page.click('#insight summary');
+    await page.waitForFunction(() => Number(/\((\d+) individuals/.exec(document.getElementById('lineage-size').textContent)?.[1]) >= 8,
+                               {timeout: 60000});
+    // Paused, the lineage holds still while it plays.
+    await page.click('#pause');
+    await page.waitForFunction(() => lineage.shown !== null && lineage.asked === null, {timeout: 10000});
+    const size = await page.evaluate(() => lineage.size);
+    // Every individual the picture shows, in order.
+    const played = () => page.evaluate(() => window.playedIndividuals.splice(0));
+    await page.evaluate(() => {
+      window.playedIndividuals = [];
+      new MutationObserver(() => {
+        const shown = document.querySelector('#lineage-figures dd[data-figure="individual"]');
+        if (shown) window.playedIndividuals.push(Number(shown.textContent));
+      }).observe(document.getElementById('lineage-figures'), {childList: true});
+    });
+    await page.select('#lineage-play-speed', '50');
+    // Following the latest, Play starts from individual 0; Stop ends it where it is.
+    await page.click('#lineage-play');
+    await page.waitForFunction(() => window.playedIndividuals.length >= 4, {timeout: 30000});
+    await page.click('#lineage-play');
+    assert.equal(await page.$eval('#lineage-play', (button) => button.textContent), 'Play');
+    // The one asked for as it stopped may still come.
+    await page.waitForFunction(() => lineage.asked === null, {timeout: 10000});
+    const fromZero = await played();
+    assert.deepEqual(fromZero, Array.from({length: fromZero.length}, (_, index) => index));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await played(), [], 'nothing more is shown once stopped');
+
+    // From a picked individual to the latest, recorded as a film.
+    const first = size - 4;
+    await page.$eval('#lineage-number', (input, value) => {
+      input.value = String(value);
+      input.dispatchEvent(new Event('change'));
+    }, first);
+    await page.waitForFunction((index) => lineage.shown === index, {timeout: 10000}, first);
+    await played();
+    await page.click('#lineage-film');
+    const film = await downloaded(downloads, 'TOTEM.webm', 30000);
+    assert.deepEqual(await played(), [first + 1, first + 2, first + 3]);
+    // A WebM file is an EBML document: its first element's ID, then its document type.
+    assert.ok(film.length > 1000, `the film holds ${film.length} bytes`);
+    assert.deepEqual([...film.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3]);
+    assert.ok(film.subarray(0, 64).includes(Buffer.from('webm')), 'the document type is webm');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe('the pace controls', () => {
   test('Pause holds the run at a trial and Step lets exactly one more through', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);
