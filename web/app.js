@@ -223,6 +223,7 @@ async function startRun(fileName, bytes, extra = {}) {
   pendingFrame = null;
   frameAsked = false;
   resetLineage();
+  if (typeof showCaptions === 'function') showCaptions([]);
   trialsSeen = {trial: 0, time: performance.now(), rate: 0};
   worker = new Worker('worker.js');
   worker.onmessage = (event) => onWorkerMessage(event.data);
@@ -239,7 +240,8 @@ async function startRun(fileName, bytes, extra = {}) {
   run.postedAt = performance.now();
   worker.postMessage({
     type: 'start', runId, fileName, bytes: run.bytes.slice(), muted: $('mute').checked,
-    paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, keepRecovery: !hookMode, ...extra,
+    paused: pace.paused, trialsPerSecond: pace.trialsPerSecond, keepRecovery: !hookMode,
+    captions: $('captions-toggle').checked, ...extra,
   });
   keyInput.focus({preventScroll: true});
 }
@@ -258,6 +260,9 @@ function onWorkerMessage(message) {
       break;
     case 'individual':
       showIndividual(message);
+      break;
+    case 'captions':
+      showCaptions(message.captions);
       break;
     case 'brood':
       showBrood(message);
@@ -489,6 +494,7 @@ const lineage = {size: 0, current: 0, picked: null, shown: null, asked: null};
 
 function resetLineage() {
   if (typeof clearBrood === 'function') clearBrood();
+  if (typeof stopPlaying === 'function' && player.playing) stopPlaying();
   Object.assign(lineage, {size: 0, current: 0, picked: null, shown: null, asked: null});
   $('lineage-size').textContent = '';
   $('lineage-figures').replaceChildren();
@@ -565,6 +571,8 @@ function showIndividual(message) {
   $('lineage-dna').textContent = individual.dna;
   $('lineage-branch').disabled = false;
   $('lineage-save').disabled = false;
+  // Play and the film go on from here (film.js).
+  if (typeof lineageIndividualShown === 'function') lineageIndividualShown(individual);
   // The pick may have moved on while this one was on its way.
   askIndividual();
 }
@@ -818,12 +826,15 @@ $('pause').onclick = () => {
 };
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
 
-// F5 and Pause pause or resume, F6 runs one trial (pausing a running evolution first), F7 and
-// F8 step the pace down and up. True when the key was one of them. As in the window, holding
-// the pause key toggles once; stepping and the pace keys repeat.
+// F4 shows or hides the English captions, F5 and Pause pause or resume, F6 runs one trial
+// (pausing a running evolution first), F7 and F8 step the pace down and up. True when the key
+// was one of them. As in the window, holding the pause key toggles once; stepping and the pace
+// keys repeat.
 function windowKey(key, repeat = false) {
   const paused = $('pause').dataset.paused === '1';
-  if (key === 'Pause' || key === 'F5') {
+  if (key === 'F4') {
+    if (!repeat) setCaptions(!captionsWanted());
+  } else if (key === 'Pause' || key === 'F5') {
     if (!repeat) $('pause').click();
   } else if (key === 'F6') {
     if (paused) $('step').click(); else $('pause').click();

@@ -5,7 +5,7 @@
 
 importScripts('codon-garden.js');
 
-const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64, lineage: 128};
+const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32, insight: 64, lineage: 128, captions: 256};
 // {key, repeat}: the key as UTF-8 text (a control key as its byte), and whether the keyboard
 // repeated it.
 const keys = [];
@@ -13,6 +13,8 @@ const keys = [];
 const lineageCommands = [];
 let paused = false;
 let muted = false;
+// Whether the page shows the English captions: the program sends them with the frames then.
+let captionsShown = false;
 let stepPending = false;
 let breakPending = false;
 let frameWanted = false;
@@ -140,7 +142,7 @@ self.codonHost = {
     });
   },
   takeRequests() {
-    let value = (paused ? bits.paused : 0) | (muted ? bits.mute : 0);
+    let value = (paused ? bits.paused : 0) | (muted ? bits.mute : 0) | (captionsShown ? bits.captions : 0);
     if (breakPending) value |= bits.breakRun;
     if (stepPending) value |= bits.step;
     if (frameWanted) value |= bits.frame | (blinkLit ? bits.blinkLit : 0);
@@ -239,6 +241,7 @@ self.onmessage = (event) => {
     case 'start':
       paused = !!message.paused;
       muted = !!message.muted;
+      captionsShown = !!message.captions;
       self.codonHost.trialsPerSecond = message.trialsPerSecond || 0;
       start(message);
       break;
@@ -262,6 +265,9 @@ self.onmessage = (event) => {
       break;
     case 'mute':
       muted = message.muted;
+      break;
+    case 'captions':
+      captionsShown = message.shown;
       break;
     case 'break':
       breakPending = true;

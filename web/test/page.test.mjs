@@ -132,15 +132,19 @@ describe('the insight panel', () => {
   test('shows the run\'s tallies and plots its course while it is open', async () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
     await page.click('#insight summary');
-    await page.waitForFunction(() => document.querySelectorAll('#insight-kinds tbody tr').length === 5 &&
-                                     /TOTEM: \d+ trials/.test(document.getElementById('insight-summary').textContent),
-                               {timeout: 30000});
-    const tallies = await page.$$eval('#insight-kinds tbody tr', (rows) =>
-      rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
-    const trials = Number(/(\d+) trials/.exec(await page.$eval('#insight-summary', (e) => e.textContent))[1]);
-    // A trial tries at most one kind of mutation; no kind keeps more than it tried.
+    // The tallies and the summary are read together, from one insight message: each message
+    // replaces both, so two reads could pair one message's tallies with a later one's count.
+    // The first message may come before the first trial; the one looked at has trials behind it.
+    const shown = await (await page.waitForFunction(() => {
+      const rows = Array.from(document.querySelectorAll('#insight-kinds tbody tr'),
+                              (row) => Array.from(row.cells, (cell) => cell.textContent));
+      const trials = Number(/TOTEM: (\d+) trials/.exec(document.getElementById('insight-summary').textContent)?.[1]);
+      return rows.length === 5 && trials > 0 && {tallies: rows, trials};
+    }, {timeout: 30000})).jsonValue();
+    const {tallies, trials} = shown;
+    // Each trial tries exactly one kind of mutation; no kind keeps more than it tried.
     const tried = tallies.reduce((sum, row) => sum + Number(row[1]), 0);
-    assert.ok(tried > 0 && tried <= trials, `${tried} tried in ${trials} trials`);
+    assert.equal(tried, trials, `${tried} tried in ${trials} trials`);
     for (const row of tallies) assert.ok(Number(row[2]) <= Number(row[1]), row.join(' '));
     const labels = tallies.map((row) => row[0]);
     assert.equal(new Set(labels).size, 5, `five kinds, each named: ${labels}`);
@@ -207,6 +211,134 @@ describe('the lineage in the insight panel', () => {
     assert.match(await page.$eval('#lineage-size', (element) => element.textContent), /the reference is 0\)/);
     assert.deepEqual(errors, []);
     await page.close();
+  });
+});
+
+describe('the lineage as a film', () => {
+  test('Play shows the individuals in turn from 0, or from the one picked to the latest, and the film downloads as WebM', async () => {
+    const downloads = await catchDownloads(browser);
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=TOTEM`);
+    await page.click('#insight summary');
+    await page.waitForFunction(() => Number(/\((\d+) individuals/.exec(document.getElementById('lineage-size').textContent)?.[1]) >= 8,
+                               {timeout: 60000});
+    // Paused, the lineage holds still while it plays: once the insight (asked for four times a
+    // second) has twice told the same size, and the latest it names is on show.
+    await page.click('#pause');
+    const lineageState = () => page.evaluate(() => JSON.stringify([lineage.size, lineage.current, lineage.shown, lineage.asked]));
+    for (let last = null; ;) {
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      const state = await lineageState();
+      const [size, current, shown, asked] = JSON.parse(state);
+      if (state === last && shown === current && asked === null && size > 0) break;
+      last = state;
+    }
+    const size = await page.evaluate(() => lineage.size);
+    // The panel's figures change their height as the run goes, so its buttons are pressed where
+    // they are rather than at a place on the page taken a moment before.
+    const press = (selector) => page.$eval(selector, (button) => button.click());
+    // Every individual the picture shows, in order.
+    const played = () => page.evaluate(() => window.playedIndividuals.splice(0));
+    await page.evaluate(() => {
+      window.playedIndividuals = [];
+      new MutationObserver(() => {
+        const shown = document.querySelector('#lineage-figures dd[data-figure="individual"]');
+        if (shown) window.playedIndividuals.push(Number(shown.textContent));
+      }).observe(document.getElementById('lineage-figures'), {childList: true});
+    });
+    await page.select('#lineage-play-speed', '50');
+    // Following the latest, Play starts from individual 0; Stop ends it where it is.
+    await press('#lineage-play');
+    await page.waitForFunction(() => window.playedIndividuals.length >= 4, {timeout: 30000});
+    await press('#lineage-play');
+    assert.equal(await page.$eval('#lineage-play', (button) => button.textContent), 'Play');
+    // The one asked for as it stopped may still come.
+    await page.waitForFunction(() => lineage.asked === null, {timeout: 10000});
+    const fromZero = await played();
+    assert.deepEqual(fromZero, Array.from({length: fromZero.length}, (_, index) => index));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await played(), [], 'nothing more is shown once stopped');
+
+    // From a picked individual to the latest, recorded as a film.
+    const first = size - 4;
+    await page.$eval('#lineage-number', (input, value) => {
+      input.value = String(value);
+      input.dispatchEvent(new Event('change'));
+    }, first);
+    await page.waitForFunction((index) => lineage.shown === index, {timeout: 10000}, first);
+    await played();
+    await press('#lineage-film');
+    const film = await downloaded(downloads, 'TOTEM.webm', 30000);
+    assert.deepEqual(await played(), [first + 1, first + 2, first + 3]);
+    // A WebM file is an EBML document: its first element's ID, then its document type.
+    assert.ok(film.length > 1000, `the film holds ${film.length} bytes`);
+    assert.deepEqual([...film.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3]);
+    assert.ok(film.subarray(0, 64).includes(Buffer.from('webm')), 'the document type is webm');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the English captions', () => {
+  // Every caption inside the screen, none over the creature's viewport (text columns 28 to 53,
+  // rows 2 to 15) nor over another, with its text size in CSS pixels.
+  const captionLayout = (page) => page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const viewport = {left: screen.left + screen.width * 27 / 80, right: screen.left + screen.width * 53 / 80,
+                      top: screen.top + screen.height / 25, bottom: screen.top + screen.height * 15 / 25};
+    const boxes = Array.from(document.querySelectorAll('#captions .caption'), (element) => {
+      const box = element.getBoundingClientRect();
+      return {text: element.textContent, left: box.left, right: box.right, top: box.top, bottom: box.bottom,
+              size: parseFloat(getComputedStyle(element).fontSize)};
+    });
+    const meet = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+    const faults = [];
+    for (const box of boxes) {
+      if (box.left < screen.left - 0.5 || box.right > screen.right + 0.5 || box.top < screen.top - 0.5 ||
+          box.bottom > screen.bottom + 0.5) faults.push(`${box.text} leaves the screen`);
+      if (meet(box, viewport)) faults.push(`${box.text} covers the creature`);
+      for (const other of boxes) if (other !== box && meet(box, other)) faults.push(`${box.text} covers ${other.text}`);
+    }
+    return {texts: boxes.map((box) => box.text), smallest: Math.min(...boxes.map((box) => box.size)), faults};
+  });
+
+  test('the toggle shows them over the screen, clear of the creature, on a desktop and a phone, and leaves the canvas as it was', async () => {
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=ROBOT`);
+    await page.waitForFunction(() => /trial \d+/.test(document.getElementById('status').textContent), {timeout: 60000});
+    await page.click('#pause');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const before = await canvasRgb(page);
+    await page.click('#captions-toggle');
+    await page.waitForFunction(() => {
+      const texts = Array.from(document.querySelectorAll('#captions .caption'), (element) => element.textContent);
+      return ['reference individual', 'gene name', 'life value'].every((text) => texts.includes(text)) &&
+        texts.some((text) => /^mutation: /.test(text));
+    }, {timeout: 10000});
+    assert.equal(firstDifference(await canvasRgb(page), before), null, 'the canvas keeps its pixels');
+    const desktop = await captionLayout(page);
+    assert.deepEqual(desktop.faults, []);
+    assert.ok(desktop.smallest >= 10, `text of ${desktop.smallest} px`);
+    // Off again, the layer is gone.
+    await page.click('#captions-toggle');
+    assert.equal(await page.$eval('#captions', (layer) => layer.hidden), true);
+    await page.click('#captions-toggle');
+    assert.deepEqual(errors, []);
+    await page.close();
+
+    // On a phone the screen takes the page's width, and the captions (remembered as on) shrink
+    // with it, legibly.
+    const phonePage = await browser.newPage();
+    await phonePage.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await phonePage.goto(`${site.origin}/?gene=ROBOT`);
+    await phonePage.waitForFunction(() => document.querySelector('#captions .caption') &&
+      Array.from(document.querySelectorAll('#captions .caption')).some((element) => element.textContent === 'reference individual'),
+                                    {timeout: 60000});
+    await phonePage.click('#pause');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const phone = await captionLayout(phonePage);
+    assert.ok(await phonePage.$eval('#screen', (screen) => screen.getBoundingClientRect().width < 400));
+    assert.deepEqual(phone.faults, []);
+    assert.ok(phone.smallest >= 8, `text of ${phone.smallest} px`);
+    await phonePage.close();
   });
 });
 

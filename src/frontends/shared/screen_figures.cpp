@@ -2,8 +2,7 @@
 #include "frontends/shared/screen_figures.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
+#include <cstdint>
 #include <string>
 
 namespace codon {
@@ -42,12 +41,12 @@ PanelFigures panelAt(const TextScreen& screen, int side) {
         if (error == std::errc{} && end == text->data() + text->size()) figures.generation = value;
     }
     if (auto text = printedNumberAt(screen, lifeValueRow, valueColumn[side])) {
-        // Read in the classic locale, whatever the window's own: the browser's library has no
-        // from_chars for floats.
-        std::istringstream in{std::string(*text)};
-        in.imbue(std::locale::classic());
-        float value = 0;
-        if (in >> value && in.peek() == std::char_traits<char>::eof()) figures.lifeValue = value;
+        // The panel prints the life value as whole digits; read as an integer and rounded to the
+        // nearest float, as a float reading gives it, since the browser build's library has no
+        // floating-point from_chars.
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = static_cast<float>(value);
     }
     return figures;
 }

@@ -42,6 +42,9 @@ EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
 EM_JS(void, jsPostInsight, (const char* json, int length), {
     codonHost.post({type: 'insight', insight: JSON.parse(UTF8ToString(json, length))});
 });
+EM_JS(void, jsPostCaptions, (const char* json, int length), {
+    codonHost.post({type: 'captions', captions: JSON.parse(UTF8ToString(json, length))});
+});
 EM_JS(void, jsPostFailure, (const char* text, int length, const char* english, int englishLength), {
     codonHost.post({type: 'failure', message: UTF8ToString(text, length), english: UTF8ToString(english, englishLength)});
 });
@@ -97,6 +100,7 @@ void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t tria
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }
 void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast<int>(json.size())); }
+void postCaptions(std::string_view json) { jsPostCaptions(json.data(), static_cast<int>(json.size())); }
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height) {
     jsPostIndividual(json.data(), static_cast<int>(json.size()), rgba, width, height);
 }

@@ -21,6 +21,7 @@ constexpr int step = 16;       // one trial, while paused
 constexpr int mute = 32;
 constexpr int insight = 64;    // the page's insight panel wants a fresh snapshot
 constexpr int lineage = 128;   // the panel has lineage requests waiting (takeLineageCommand)
+constexpr int captions = 256;  // the page shows English captions over the screen
 }  // namespace request
 
 // Gives the worker's event loop a turn: it returns after about ms milliseconds, or sooner when
@@ -45,6 +46,8 @@ void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t tria
 void postFrameUnchanged();
 void postBell();
 void postInsight(std::string_view json);
+// The captions of the screen as last sent in a frame (web_captions.h), when they change.
+void postCaptions(std::string_view json);
 // One individual of the lineage, with its creature's picture.
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height);
 // The screen's message, and its English words when it is one of the program's failures.

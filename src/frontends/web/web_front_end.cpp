@@ -23,6 +23,7 @@
 #include "frontends/shared/typed_keys.h"
 #include "frontends/web/web_brood.h"
 #include "frontends/web/web_bridge.h"
+#include "frontends/web/web_captions.h"
 
 namespace codon {
 
@@ -93,6 +94,8 @@ void WebFrontEnd::takeRequests() {
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
     if ((requests & web::request::insight) && insight_) sendInsight();
     if (requests & web::request::lineage) serveLineage();
+    captionsWanted_ = (requests & web::request::captions) != 0;
+    if (!captionsWanted_) captionsSent_.reset();
     if (requests & web::request::frame) {
         const bool blinkLit = (requests & web::request::blinkLit) != 0;
         if (drawnSinceFrame_ || (frameBlinks_ && blinkLit != frameBlinkLit_)) {
@@ -101,6 +104,8 @@ void WebFrontEnd::takeRequests() {
             web::postFrameUnchanged();
         }
     }
+    // Captions just turned on are sent at once, whether or not a frame is.
+    if (captionsWanted_ && !captionsSent_) sendCaptions();
 }
 
 void WebFrontEnd::serveTimers() {
@@ -262,11 +267,18 @@ void WebFrontEnd::sendSavedFile(const std::string& fileName) {
     web::postSavedFile(fileName, bytes);
 }
 
+void WebFrontEnd::sendCaptions() {
+    std::string json = placedCaptionsJson(screen_);
+    if (json != captionsSent_) web::postCaptions(json);
+    captionsSent_ = std::move(json);
+}
+
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
     // Sent as the composition gives it, three bytes a pixel: the page widens it to the canvas's
     // four, on its own thread rather than the run's.
     const RgbImage image = composeScreen(screen_, plane_, blinkLit);
     web::postFrame(image.rgb.data(), image.width, image.height, currentTrial_, final);
+    if (captionsWanted_) sendCaptions();
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;
     frameBlinks_ = false;

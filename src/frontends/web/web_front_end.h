@@ -85,6 +85,8 @@ private:
     Clock::time_point clockNow() const;
     void sendFrame(bool blinkLit, bool final);
     void sendInsight();
+    // The captions of the screen just sent, when the page shows them and they have changed.
+    void sendCaptions();
     // Answers the page's lineage requests: an individual to show, a branch, a save-as.
     void serveLineage();
     void sendIndividual(std::size_t index);
@@ -119,6 +121,9 @@ private:
     bool drawnSinceFrame_ = true;
     bool frameBlinks_ = false;
     bool frameBlinkLit_ = true;
+    // Whether the page shows captions, and the ones it was last sent (none since it began to).
+    bool captionsWanted_ = false;
+    std::optional<std::string> captionsSent_;
     RunInsight* insight_ = nullptr;
     // The terms of the reference and mutant last sent, worked out again only when they change.
     std::optional<LifeValueTerms> referenceTerms_;
