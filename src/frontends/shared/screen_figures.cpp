@@ -2,6 +2,7 @@
 #include "frontends/shared/screen_figures.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 namespace codon {
@@ -40,9 +41,11 @@ PanelFigures panelAt(const TextScreen& screen, int side) {
         if (error == std::errc{} && end == text->data() + text->size()) figures.generation = value;
     }
     if (auto text = printedNumberAt(screen, lifeValueRow, valueColumn[side])) {
-        float value = 0;
-        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = value;
+        // strtof rather than from_chars: the browser build's C++ library reads no floats with it.
+        // The text is digits alone, so the locale cannot change the reading.
+        char* end = nullptr;
+        const float value = std::strtof(text->c_str(), &end);
+        if (end == text->c_str() + text->size()) figures.lifeValue = value;
     }
     return figures;
 }
