@@ -74,12 +74,10 @@ private:
 };
 
 // One trial of the shown run, from the limit's check to the progress report; true when the
-// mutant was accepted. Kept out of line and free of objects to destroy, so that the browser
-// build (whose exceptions are JavaScript's) calls its hooks directly rather than through
-// exception trampolines: the cleanup as the run unwinds is runEvolution's.
-[[gnu::noinline]] bool runShownTrial(EvolutionSession& session, GeneRecord& record, EvolutionState& state,
-                                     ShownTrialStage& stage, std::string (&scratch)[2], std::int64_t& trial,
-                                     const EvolutionOptions& options, BreedingLoop& breeding) {
+// mutant was accepted.
+bool runShownTrial(EvolutionSession& session, GeneRecord& record, EvolutionState& state, ShownTrialStage& stage,
+                   std::string (&scratch)[2], std::int64_t& trial, const EvolutionOptions& options,
+                   BreedingLoop& breeding) {
     Host& host = session.host;
     // The limit is checked only here, so the last trial's acceptance and the left panel's
     // update with the new reference are finished first.
@@ -97,6 +95,21 @@ private:
                                        ReferenceChange::accepted);
     }
     return result.accepted;
+}
+
+// The shown run's trials, until an exception ends them. Kept out of line and free of objects to
+// destroy, so that the browser build (whose exceptions are JavaScript's) makes its calls
+// directly rather than through exception trampolines: the cleanup as the run unwinds is
+// runEvolution's.
+[[gnu::noinline, noreturn]] void runShownTrials(EvolutionSession& session, GeneRecord& record,
+                                                EvolutionState& state, ShownTrialStage& stage,
+                                                std::string (&scratch)[2], std::int64_t& trial,
+                                                const EvolutionOptions& options, BreedingLoop& breeding) {
+    for (;;) {
+        showStatus(session.host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
+        while (!runShownTrial(session, record, state, stage, scratch, trial, options, breeding)) {
+        }
+    }
 }
 
 bool paintEveryMutantRequested() {
@@ -134,11 +147,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     BreedingLoop breeding{stage, scratch, trial, options.trialLimit, options.broodSize};
-    for (;;) {
-        showStatus(host.screen, referenceSide, record.birthGeneration, state.referenceLifeValue);
-        while (!runShownTrial(session, record, state, stage, scratch, trial, options, breeding)) {
-        }
-    }
+    runShownTrials(session, record, state, stage, scratch, trial, options, breeding);
 }
 
 ProgramOutcome runProgram(Host& host, std::string_view commandText, const EvolutionOptions& options) {
