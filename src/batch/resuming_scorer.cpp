@@ -9,6 +9,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #include "expression/expression.h"
@@ -31,6 +33,13 @@ std::size_t commonPrefix(std::string_view a, std::string_view b) {
         const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
         if (same != 0xFFFFu) return i + static_cast<std::size_t>(std::countr_one(same));
     }
+#elif defined(__wasm_simd128__)
+    // The browser's SIMD: a byte loop there costs a long gene's trial most of its time.
+    for (; i + 16 <= n; i += 16) {
+        const v128_t same = wasm_i8x16_eq(wasm_v128_load(a.data() + i), wasm_v128_load(b.data() + i));
+        const auto bits = static_cast<unsigned>(wasm_i8x16_bitmask(same));
+        if (bits != 0xFFFFu) return i + static_cast<std::size_t>(std::countr_one(bits));
+    }
 #endif
     while (i < n && a[i] == b[i]) ++i;
     return i;
@@ -49,6 +58,12 @@ std::size_t commonSuffix(std::string_view a, std::string_view b) {
         const auto same = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
         // Bit 15 is the last byte of the sixteen.
         if (same != 0xFFFFu) return k + static_cast<std::size_t>(std::countl_one(same));
+    }
+#elif defined(__wasm_simd128__)
+    for (; k + 16 <= n; k += 16) {
+        const v128_t same = wasm_i8x16_eq(wasm_v128_load(aEnd - k - 16), wasm_v128_load(bEnd - k - 16));
+        const auto bits = static_cast<std::uint16_t>(wasm_i8x16_bitmask(same));
+        if (bits != 0xFFFFu) return k + static_cast<std::size_t>(std::countl_one(bits));
     }
 #endif
     while (k < n && aEnd[-1 - static_cast<std::ptrdiff_t>(k)] == bEnd[-1 - static_cast<std::ptrdiff_t>(k)]) ++k;

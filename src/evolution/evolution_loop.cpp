@@ -78,6 +78,45 @@ private:
     DnaEdit edit_;
 };
 
+// One trial of the shown run, from the limit's check to the progress report; true when the
+// mutant was accepted.
+bool runShownTrial(EvolutionSession& session, GeneRecord& record, EvolutionState& state, ShownTrialStage& stage,
+                   std::string (&scratch)[2], std::int64_t& trial, const EvolutionOptions& options,
+                   BreedingLoop& breeding) {
+    Host& host = session.host;
+    // The limit is checked only here, so the last trial's acceptance and the left panel's
+    // update with the new reference are finished first.
+    if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
+    ++trial;
+    host.progress.trialStarting(trial);
+    if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges, host.choices, &breeding);
+    if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
+    std::string& mutantDna = scratch[trial % 2];
+    const TrialResult result = runTrial(record, state, stage, mutantDna);
+    // After an acceptance the record holds the mutant, the scratch text the former one.
+    host.progress.trialFinished(trial, result, result.accepted ? record.dna : mutantDna);
+    if (result.accepted) {
+        host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
+                                       ReferenceChange::accepted);
+    }
+    return result.accepted;
+}
+
+// The shown run's trials, until an exception ends them. Kept out of line and free of objects to
+// destroy, so that the browser build (whose exceptions are JavaScript's) makes its calls
+// directly rather than through exception trampolines: the cleanup as the run unwinds is
+// runEvolution's.
+[[gnu::noinline, noreturn]] void runShownTrials(EvolutionSession& session, GeneRecord& record,
+                                                EvolutionState& state, ShownTrialStage& stage,
+                                                std::string (&scratch)[2], std::int64_t& trial,
+                                                const EvolutionOptions& options, BreedingLoop& breeding) {
+    for (;;) {
+        session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
+        while (!runShownTrial(session, record, state, stage, scratch, trial, options, breeding)) {
+        }
+    }
+}
+
 bool paintEveryMutantRequested() {
     const char* value = std::getenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
@@ -113,29 +152,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     BreedingLoop breeding{stage, scratch, trial, options.trialLimit, options.broodSize};
-    for (;;) {
-        session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
-        for (;;) {
-            // The limit is checked only here, so the last trial's acceptance and the left
-            // panel's update with the new reference are finished first.
-            if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
-            ++trial;
-            host.progress.trialStarting(trial);
-            if (host.runChanges != nullptr) {
-                makeRunChanges(session, state, *host.runChanges, host.choices, &breeding);
-            }
-            if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
-            std::string& mutantDna = scratch[trial % 2];
-            const TrialResult result = runTrial(record, state, stage, mutantDna);
-            // After an acceptance the record holds the mutant, the scratch text the former one.
-            host.progress.trialFinished(trial, result, result.accepted ? record.dna : mutantDna);
-            if (result.accepted) {
-                host.progress.referenceChanged(record, state.referenceLifeValue,
-                                               state.random.state(), ReferenceChange::accepted);
-                break;
-            }
-        }
-    }
+    runShownTrials(session, record, state, stage, scratch, trial, options, breeding);
 }
 
 ProgramOutcome runProgram(Host& host, std::string_view commandText, const EvolutionOptions& options) {

@@ -15,6 +15,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace codon {
@@ -39,6 +41,20 @@ inline std::size_t findResumeMarker(std::string_view dna, std::size_t from) {
         const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(first, c), _mm_cmpeq_epi8(first, t));
         const __m128i rest = _mm_and_si128(_mm_cmpeq_epi8(second, a), _mm_cmpeq_epi8(third, c));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(starts, rest)));
+        if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#elif defined(__wasm_simd128__)
+    // The same search in the browser's SIMD, whose byte loop is otherwise the skip's whole cost.
+    const v128_t c = wasm_i8x16_splat('C');
+    const v128_t t = wasm_i8x16_splat('T');
+    const v128_t a = wasm_i8x16_splat('A');
+    for (; at + 18 <= size; at += 16) {
+        const v128_t first = wasm_v128_load(text + at);
+        const v128_t second = wasm_v128_load(text + at + 1);
+        const v128_t third = wasm_v128_load(text + at + 2);
+        const v128_t starts = wasm_v128_or(wasm_i8x16_eq(first, c), wasm_i8x16_eq(first, t));
+        const v128_t rest = wasm_v128_and(wasm_i8x16_eq(second, a), wasm_i8x16_eq(third, c));
+        const auto found = static_cast<unsigned>(wasm_i8x16_bitmask(wasm_v128_and(starts, rest)));
         if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
     }
 #endif
