@@ -31,7 +31,10 @@ std::optional<std::string> outputReplacesInput(const std::string& output, const 
            "was written)";
 }
 
-void writeOutputPng(const std::string& name, const RgbImage& image) {
+namespace {
+
+template <class Image>
+void writeOutputImage(const std::string& name, const Image& image) {
     if (name != standardStream) {
         writePng(name, image);
         return;
@@ -41,15 +44,11 @@ void writeOutputPng(const std::string& name, const RgbImage& image) {
     flushStandardOutput();
 }
 
-void writeOutputPng(const std::string& name, const RgbaImage& image) {
-    if (name != standardStream) {
-        writePng(name, image);
-        return;
-    }
-    std::fflush(stdout);
-    writePng(stdout, "standard output", image);
-    flushStandardOutput();
-}
+}  // namespace
+
+void writeOutputPng(const std::string& name, const RgbImage& image) { writeOutputImage(name, image); }
+
+void writeOutputPng(const std::string& name, const RgbaImage& image) { writeOutputImage(name, image); }
 
 void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::string& name) {
     if (name != standardStream) {

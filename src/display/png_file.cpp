@@ -34,39 +34,53 @@ void failUnless(int ok, png_image& info, const std::string& name) {
 
 }  // namespace
 
-void writePng(const std::filesystem::path& path, const RgbImage& image) {
+namespace {
+
+// What the two kinds of picture differ in: libpng's format, the bytes of a pixel, the pixels.
+struct PngPixels {
+    int width, height;
+    png_uint_32 format;
+    int bytesPerPixel;
+    const unsigned char* data;
+};
+
+PngPixels pixelsOf(const RgbImage& image) {
+    return {image.width, image.height, PNG_FORMAT_RGB, 3, image.rgb.data()};
+}
+PngPixels pixelsOf(const RgbaImage& image) {
+    return {image.width, image.height, PNG_FORMAT_RGBA, 4, image.rgba.data()};
+}
+
+void writePixels(std::FILE* stream, const std::string& name, const PngPixels& pixels) {
+    png_image info = pngHeader(pixels.width, pixels.height, pixels.format, name);
+    failUnless(png_image_write_to_stdio(&info, stream, 0, pixels.data, pixels.width * pixels.bytesPerPixel,
+                                        nullptr),
+               info, name);
+}
+
+void writePixels(const std::filesystem::path& path, const PngPixels& pixels) {
     const std::string name = path.string();
     // Checked before the file is touched: an empty picture leaves any old one as it was.
-    pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
+    pngHeader(pixels.width, pixels.height, pixels.format, name);
     try {
-        writeFileWhole(path, [&](std::FILE* file) { writePng(file, name, image); });
+        writeFileWhole(path, [&](std::FILE* file) { writePixels(file, name, pixels); });
     } catch (const FileFailure& failure) {
         throw std::runtime_error(name + ": cannot write the picture (" + failure.what() + ")");
     }
 }
+
+}  // namespace
+
+void writePng(const std::filesystem::path& path, const RgbImage& image) { writePixels(path, pixelsOf(image)); }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
-    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGB, name);
-    failUnless(png_image_write_to_stdio(&info, stream, 0, image.rgb.data(), image.width * 3,
-                                        nullptr),
-               info, name);
+    writePixels(stream, name, pixelsOf(image));
 }
 
-void writePng(const std::filesystem::path& path, const RgbaImage& image) {
-    const std::string name = path.string();
-    pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
-    try {
-        writeFileWhole(path, [&](std::FILE* file) { writePng(file, name, image); });
-    } catch (const FileFailure& failure) {
-        throw std::runtime_error(name + ": cannot write the picture (" + failure.what() + ")");
-    }
-}
+void writePng(const std::filesystem::path& path, const RgbaImage& image) { writePixels(path, pixelsOf(image)); }
 
 void writePng(std::FILE* stream, const std::string& name, const RgbaImage& image) {
-    png_image info = pngHeader(image.width, image.height, PNG_FORMAT_RGBA, name);
-    failUnless(png_image_write_to_stdio(&info, stream, 0, image.rgba.data(), image.width * 4,
-                                        nullptr),
-               info, name);
+    writePixels(stream, name, pixelsOf(image));
 }
 
 }  // namespace codon

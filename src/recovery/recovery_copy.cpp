@@ -6,6 +6,7 @@
 
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "genefile/kept_files.h"
 #include "recovery/recovery_listing.h"
 
@@ -170,7 +171,7 @@ std::filesystem::path RecoveryCopy::write(const GeneRecord& record) {
         // The run's end waits for no write that would change nothing.
         if (path == lastWrittenPath_ && bytes == lastWrittenBytes_) return path;
     }
-    writeRecoveryCopyDurably(path, bytes);
+    writeFileWhole(path, bytes);
     std::lock_guard<std::mutex> lock(slotMutex_);
     lastWrittenPath_ = path;
     lastWrittenBytes_ = std::move(bytes);

@@ -38,19 +38,6 @@ FileDescriptor createTemporary(const std::filesystem::path& folder, std::filesys
     throw FileFailure(FailureCode::deviceError);
 }
 
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // True when nobody holds the lock file open under its lock; false too when it cannot be opened.
 bool lockIsFree(const std::filesystem::path& lockPath, FileDescriptor& opened) {
     opened = FileDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -116,25 +103,6 @@ void removeStaleRecoveryLocks(const std::filesystem::path& folder) {
         if (name.size() < 7 || name.front() != '.' || name.substr(name.size() - 5) != ".lock") continue;
         FileDescriptor opened;
         if (lockIsFree(entries->path(), opened)) ::unlink(entries->path().c_str());
-    }
-}
-
-void writeRecoveryCopyDurably(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder = path.parent_path();
-    std::filesystem::path temporary;
-    FileDescriptor file = createTemporary(folder, temporary);
-    auto abandon = [&](int errorNumber) {
-        ::unlink(temporary.c_str());
-        throw FileFailure(failureCodeFromErrno(errorNumber, false));
-    };
-    if (!writeAll(file.get(), bytes)) abandon(errno);
-    // File systems that cannot sync (EINVAL) still hold the bytes once they are closed.
-    if (::fsync(file.get()) != 0 && errno != EINVAL) abandon(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
     }
 }
 

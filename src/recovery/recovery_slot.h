@@ -45,9 +45,4 @@ bool recoveryCopyIsLive(const std::filesystem::path& copyPath);
 // Removes the lock files in the folder that no run holds: those of runs that were killed.
 void removeStaleRecoveryLocks(const std::filesystem::path& folder);
 
-// Writes the bytes to a temporary file beside path, syncs it, renames it over path and syncs
-// the folder once: the copy is whole or as it was, and the run's end waits for one file sync
-// and one folder sync. Throws FileFailure.
-void writeRecoveryCopyDurably(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace codon
