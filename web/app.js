@@ -402,22 +402,28 @@ async function finishRun(message) {
   if (run.onEnded) run.onEnded();
 }
 
-// The worker sends three bytes a pixel; the canvas takes four, widened here into one image
-// kept from frame to frame.
+// The worker sends a colour code a pixel and the palette; the canvas takes four bytes a pixel,
+// looked up here into one image kept from frame to frame. The drawn frame's buffer goes back to
+// the worker with the next request, to be filled again.
 let frameImage = null;
+let framePixels = null;
+let spareFrame = null;
+const framePalette = new Uint32Array(8);
 function drawFrame(frame) {
   if (!frameImage || frameImage.width !== frame.width || frameImage.height !== frame.height) {
     frameImage = new ImageData(frame.width, frame.height);
-    frameImage.data.fill(255);
+    framePixels = new Uint32Array(frameImage.data.buffer);
   }
-  const rgb = frame.rgb;
-  const rgba = frameImage.data;
-  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-    rgba[j] = rgb[i];
-    rgba[j + 1] = rgb[i + 1];
-    rgba[j + 2] = rgb[i + 2];
+  // Through a byte view, so that the canvas's byte order holds whatever the machine's.
+  const paletteBytes = new Uint8Array(framePalette.buffer);
+  for (let code = 0; code < 8; ++code) {
+    paletteBytes.set(frame.palette.subarray(code * 3, code * 3 + 3), code * 4);
+    paletteBytes[code * 4 + 3] = 255;
   }
+  const codes = frame.codes;
+  for (let i = 0; i < codes.length; ++i) framePixels[i] = framePalette[codes[i]];
   context.putImageData(frameImage, 0, 0);
+  spareFrame = codes.buffer;
 }
 
 // Whether the screen can be seen: frames are composed only for a canvas that shows them, not
@@ -438,7 +444,9 @@ function animate(now) {
   }
   if (worker && run && !run.ended && !frameAsked && screenInView && document.visibilityState === 'visible') {
     frameAsked = true;
-    worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500});
+    const spare = spareFrame;
+    spareFrame = null;
+    worker.postMessage({type: 'frame', blinkLit: now % 1000 < 500, spare}, spare ? [spare] : []);
   }
   requestAnimationFrame(animate);
 }

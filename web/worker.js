@@ -23,6 +23,8 @@ let blinkLit = true;
 let wake = null;
 let module = null;
 let finishedMessage = null;
+// Frame buffers the page has drawn and sent back, to be filled again.
+const spareFrameBuffers = [];
 
 // A turn of the event loop without the 4 ms floor that nested timers get.
 const turnChannel = new MessageChannel();
@@ -159,9 +161,16 @@ self.codonHost = {
   takeLineageCommand() {
     return lineageCommands.length ? lineageCommands.shift() : null;
   },
-  postFrame(rgb, width, height, trial, final) {
-    self.postMessage({type: 'frame', rgb, width, height, trial, final, recordLogBytes: recordLog.opened ? recordLogBytes() : null},
-                     [rgb.buffer]);
+  // codes is a view of the program's memory: copied into a buffer the page has handed back
+  // when there is one, so that a running screen allocates nothing frame after frame.
+  postFrame(codes, width, height, palette, trial, final) {
+    let buffer = spareFrameBuffers.pop();
+    if (!buffer || buffer.byteLength !== codes.length) buffer = new ArrayBuffer(codes.length);
+    const copy = new Uint8Array(buffer);
+    copy.set(codes);
+    self.postMessage({type: 'frame', codes: copy, palette, width, height, trial, final,
+                      recordLogBytes: recordLog.opened ? recordLogBytes() : null},
+                     [buffer]);
   },
   // The program's write call for its record log: the bytes are a view of its memory, valid only
   // during the call. Returns the bytes taken, or a negative errno.
@@ -251,6 +260,7 @@ self.onmessage = (event) => {
     case 'frame':
       frameWanted = true;
       blinkLit = message.blinkLit;
+      if (message.spare && spareFrameBuffers.length < 2) spareFrameBuffers.push(message.spare);
       break;
     case 'insight':
       insightWanted = true;

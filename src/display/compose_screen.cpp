@@ -19,53 +19,32 @@ void putPixel(RgbImage& image, int x, int y, Rgb c) {
 
 // One half-width cell: columns glyphColumn..glyphColumn+7 of the glyph, so that each half of a
 // double-byte character draws its own half with its own attribute.
-void drawCell(RgbImage& image, int left, int top, const Glyph& glyph, int glyphColumn,
+void drawCell(std::uint8_t* codes, int left, int top, const Glyph& glyph, int glyphColumn,
               int attributeCode) {
-    const Rgb colour = screenPalette()[attributeCode & 7];
+    const auto colour = static_cast<std::uint8_t>(attributeCode & 7);
     const bool reverse = (attributeCode & attribute::reverseBit) != 0;
-    const Rgb ink = reverse ? Rgb{} : colour;
+    const std::uint8_t ink = reverse ? 0 : colour;
     const int bytesPerRow = glyph.width / 8;
-    const std::size_t rowStride = static_cast<std::size_t>(image.width) * 3;
-    std::uint8_t* rowStart = image.rgb.data() + static_cast<std::size_t>(top) * rowStride + left * 3;
-    for (int y = 0; y < cellHeight; ++y, rowStart += rowStride) {
+    std::uint8_t* rowStart = codes + static_cast<std::size_t>(top) * GraphicsPlane::width + left;
+    for (int y = 0; y < cellHeight; ++y, rowStart += GraphicsPlane::width) {
         const unsigned bits = glyph.bits[y * bytesPerRow + glyphColumn / 8];
         if (!reverse && bits == 0) continue;
-        std::uint8_t* p = rowStart;
-        for (int x = 0; x < cellWidth; ++x, p += 3) {
+        for (int x = 0; x < cellWidth; ++x) {
             const bool set = (bits >> (7 - x)) & 1;
             if (!set && !reverse) continue;
-            const Rgb c = set ? ink : colour;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
+            rowStart[x] = set ? ink : colour;
         }
-    }
-}
-
-// The visible page in palette colours.
-void drawPage(RgbImage& image, const std::uint8_t* page) {
-    std::uint8_t table[8][3];
-    for (int code = 0; code < 8; ++code) {
-        const Rgb c = screenPalette()[code];
-        table[code][0] = c.r;
-        table[code][1] = c.g;
-        table[code][2] = c.b;
-    }
-    std::uint8_t* out = image.rgb.data();
-    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;
-    for (std::size_t i = 0; i < pixelCount; ++i, out += 3) {
-        const std::uint8_t* c = table[page[i] & 7];
-        out[0] = c[0];
-        out[1] = c[1];
-        out[2] = c[2];
     }
 }
 
 }  // namespace
 
-RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit) {
-    RgbImage image(GraphicsPlane::width, GraphicsPlane::height);
-    drawPage(image, plane.pagePixels(plane.visiblePage()));
+void composeScreenCodes(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit,
+                        std::vector<std::uint8_t>& codes) {
+    constexpr std::size_t pixelCount = static_cast<std::size_t>(GraphicsPlane::width) * GraphicsPlane::height;
+    codes.resize(pixelCount);
+    const std::uint8_t* page = plane.pagePixels(plane.visiblePage());
+    for (std::size_t i = 0; i < pixelCount; ++i) codes[i] = page[i] & 7;
 
     for (int row = 1; row <= TextScreen::rowCount; ++row) {
         for (int column = 1; column <= TextScreen::columnCount; ++column) {
@@ -86,9 +65,29 @@ RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, boo
                 glyphColumn = cellWidth;
                 break;
             }
-            drawCell(image, (column - 1) * cellWidth, (row - 1) * cellHeight, glyph, glyphColumn,
+            drawCell(codes.data(), (column - 1) * cellWidth, (row - 1) * cellHeight, glyph, glyphColumn,
                      cell.attribute);
         }
+    }
+}
+
+RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit) {
+    std::vector<std::uint8_t> codes;
+    composeScreenCodes(screen, plane, blinkLit, codes);
+    RgbImage image(GraphicsPlane::width, GraphicsPlane::height);
+    std::uint8_t table[8][3];
+    for (int code = 0; code < 8; ++code) {
+        const Rgb c = screenPalette()[code];
+        table[code][0] = c.r;
+        table[code][1] = c.g;
+        table[code][2] = c.b;
+    }
+    std::uint8_t* out = image.rgb.data();
+    for (const std::uint8_t code : codes) {
+        out[0] = table[code][0];
+        out[1] = table[code][1];
+        out[2] = table[code][2];
+        out += 3;
     }
     return image;
 }

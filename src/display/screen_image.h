@@ -47,6 +47,10 @@ struct RgbaImage {
 // non-reverse cell shows the graphics; a glyph's pixels in its colour; a reverse cell filled with
 // its colour and its glyph in black). Blinking cells are lit when blinkLit is true.
 RgbImage composeScreen(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit);
+// The same screen as colour codes 0-7, one byte a pixel, rows top to bottom, into codes (made
+// 640 x 400 long): a third of the picture's bytes, for a front-end that applies the palette itself.
+void composeScreenCodes(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit,
+                        std::vector<std::uint8_t>& codes);
 
 // Draws Shift-JIS text with the built-in font (8 x 16 and 16 x 16 glyphs) with its top-left
 // corner at (x, y); returns the width drawn. A byte sequence with no glyph shows as a box.

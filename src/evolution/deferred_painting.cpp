@@ -143,7 +143,10 @@ void DeferredPainting::drawMutant(const std::string& mutantDna, int visiblePage)
     if (page0_ == Page0::copyOfPage1) page0_ = Page0::ownDrawing;
     page1Dna_ = &mutantDna;
     // A mutant drawn unseen behind the shown reference prints nothing: the last echo stays.
-    if (visiblePage != 0) echo_ = Echo::ofMutant;
+    if (visiblePage != 0) {
+        echo_ = Echo::ofMutant;
+        echoedMutant_ = &mutantDna;
+    }
     // What expressGene leaves besides pixels and echo.
     plane_.selectPages(1, visiblePage);
     plane_.setView(creatureViewport.left, creatureViewport.top, creatureViewport.right,
@@ -176,21 +179,61 @@ void DeferredPainting::paint() {
     const int visiblePage = plane_.visiblePage();
     const DeviceRect view = plane_.view();
 
-    const std::string* echoed = echo_ == Echo::ofMutant      ? page1Dna_
-                                : echo_ == Echo::ofReference ? &referenceDna_
-                                                             : nullptr;
-    if (page1Dna_ != nullptr) paintCreature(1, *page1Dna_);
-    // Both pages were drawn from the same text into the same cleared view.
-    if (page0_ == Page0::copyOfPage1) plane_.copyPageRect(1, 0, creatureViewport);
-    if (page0_ == Page0::ownDrawing) paintCreature(0, referenceDna_);
-    if (echoed != nullptr) echoCodons(*echoed);
-    page1Dna_ = nullptr;
-    page0_ = Page0::painted;
-    echo_ = Echo::painted;
+    paintPage1();
+    paintPage0();
+    paintEcho();
 
     plane_.selectPages(activePage, visiblePage);
     plane_.setView(view.left, view.top, view.right, view.bottom);
     screen_.restoreCursorState(cursor);
+}
+
+void DeferredPainting::paintPart(PaintedPart part) {
+    const TextCursorState cursor = screen_.cursorState();
+    const int activePage = plane_.activePage();
+    const int visiblePage = plane_.visiblePage();
+    const DeviceRect view = plane_.view();
+
+    switch (part) {
+    case PaintedPart::text:
+        paintEcho();
+        break;
+    case PaintedPart::page0:
+        paintPage0();
+        break;
+    case PaintedPart::page1:
+        paintPage1();
+        break;
+    }
+
+    plane_.selectPages(activePage, visiblePage);
+    plane_.setView(view.left, view.top, view.right, view.bottom);
+    screen_.restoreCursorState(cursor);
+    if (page1Dna_ != nullptr || page0_ != Page0::painted || echo_ != Echo::painted) markPending();
+}
+
+void DeferredPainting::paintPage1() {
+    if (page1Dna_ != nullptr) paintCreature(1, *page1Dna_);
+    page1Dna_ = nullptr;
+}
+
+void DeferredPainting::paintPage0() {
+    if (page0_ == Page0::copyOfPage1) {
+        // Both pages are drawn from the same text into the same cleared view.
+        paintPage1();
+        plane_.copyPageRect(1, 0, creatureViewport);
+    }
+    if (page0_ == Page0::ownDrawing) paintCreature(0, referenceDna_);
+    page0_ = Page0::painted;
+}
+
+void DeferredPainting::paintEcho() {
+    const std::string* echoed = echo_ == Echo::ofMutant      ? echoedMutant_
+                                : echo_ == Echo::ofReference ? &referenceDna_
+                                                             : nullptr;
+    if (echoed != nullptr) echoCodons(*echoed);
+    echo_ = Echo::painted;
+    echoedMutant_ = nullptr;
 }
 
 void DeferredPainting::paintCreature(int page, std::string_view dna) {

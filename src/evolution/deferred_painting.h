@@ -48,6 +48,12 @@ private:
     enum class Echo { painted, ofMutant, ofReference };
 
     void paint() override;
+    // A frame shows one page and the text: a mutant drawn behind the page on show stays put off.
+    void paintPart(PaintedPart part) override;
+    void paintPage1();
+    // Page 0 copied from page 1 is painted there first, as paint() does.
+    void paintPage0();
+    void paintEcho();
     // The creature alone on a page: view set and cleared, boxes filled; no text is touched.
     void paintCreature(int page, std::string_view dna);
     // The codons of dna echoed into rows 16 to 25 after clearing them, as expressGene prints.
@@ -60,6 +66,7 @@ private:
     std::function<void()> afterEcho_;
 
     const std::string* page1Dna_ = nullptr;  // the mutant page 1 is to show; nothing painted yet
+    const std::string* echoedMutant_ = nullptr;  // the mutant whose echo is put off
     Page0 page0_ = Page0::painted;
     Echo echo_ = Echo::painted;
 };

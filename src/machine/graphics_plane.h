@@ -78,13 +78,14 @@ public:
     // The colour at a world point of the active page, or -1 outside the view.
     int readPixel(float x, float y) const;
 
-    // Reads see the painting put off on the plane done first (see PendingPainting).
+    // Reads see the painting put off on the plane done first (see PendingPainting); a read of
+    // one page has that page's alone done.
     const std::uint8_t* pagePixels(int page) const {
-        link_.settle();
+        link_.settle(page == 0 ? PaintedPart::page0 : PaintedPart::page1);
         return pages_[page].data();
     }
     std::uint8_t pixel(int page, int x, int y) const {
-        link_.settle();
+        link_.settle(page == 0 ? PaintedPart::page0 : PaintedPart::page1);
         return pages_[page][y * width + x];
     }
 

@@ -4,6 +4,9 @@
 
 namespace codon {
 
+// What a reader is about to look at: the text layer, or one page of the graphics plane.
+enum class PaintedPart { text, page0, page1 };
+
 // What a program has drawn in principle but not yet on the models. Whoever reads a linked model
 // (a copy for the window, a screenshot, a text dump, a test) first has it painted, so no reader
 // ever sees a page or a row that is behind the program.
@@ -17,6 +20,14 @@ public:
         pending_ = false;
         paint();
     }
+    // Paints at least what part shows; what no reader of part can see may stay put off (a
+    // mutant drawn on a page behind the one a frame shows). Ends as paintNow when the painting
+    // has no parts.
+    void paintNowFor(PaintedPart part) {
+        if (!pending_) return;
+        pending_ = false;
+        paintPart(part);
+    }
 
 protected:
     PendingPainting() = default;
@@ -28,6 +39,8 @@ protected:
 
 private:
     virtual void paint() = 0;
+    // Marks itself pending again if anything is left.
+    virtual void paintPart(PaintedPart) { paint(); }
 
     bool pending_ = false;
 };
@@ -59,6 +72,10 @@ public:
     // Has the painting done, if any is waiting.
     void settle() const {
         if (painting_ != nullptr && painting_->pending()) painting_->paintNow();
+    }
+    // Has done what a reader of part alone needs.
+    void settle(PaintedPart part) const {
+        if (painting_ != nullptr && painting_->pending()) painting_->paintNowFor(part);
     }
 
 private:

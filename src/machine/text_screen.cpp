@@ -91,7 +91,7 @@ void TextScreen::restoreCursorState(const TextCursorState& state) {
 }
 
 std::string TextScreen::rowBytes(int row) const {
-    link_.settle();
+    link_.settle(PaintedPart::text);
     std::string bytes;
     bytes.reserve(columnCount);
     for (int column = 1; column <= columnCount; ++column) {

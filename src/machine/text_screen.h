@@ -105,9 +105,10 @@ public:
     TextCursorState cursorState() const { return {row_, column_, top_, bottom_, colour_}; }
     void restoreCursorState(const TextCursorState& state);
 
-    // Reads see the painting put off on the screen done first (see PendingPainting).
+    // Reads see the painting put off on the screen done first (see PendingPainting): what
+    // shows on the text layer, not the graphics pages behind it.
     const TextCell& cell(int row, int column) const {
-        link_.settle();
+        link_.settle(PaintedPart::text);
         textLink_.settle();
         return cells_[index(row, column)];
     }

@@ -64,7 +64,9 @@ std::uint64_t fingerprint(const TextScreen& screen, const GraphicsPlane& plane) 
 
 // When the test looks at the screen, as a window might: the models are copied, as a window
 // copies them for a frame.
-enum class Looks { atTheEndOnly, everyTrialAndBell, everySeventhTrial };
+// shownScreenInPlace reads what a frame reads, on the models themselves: the page on show and
+// the text, in turn one first and then the other, so that the painting behind stays put off.
+enum class Looks { atTheEndOnly, everyTrialAndBell, everySeventhTrial, shownScreenInPlace };
 
 // A front-end that looks when told to and keeps what it saw.
 class LookingFrontEnd : public HeadlessFrontEnd {
@@ -80,6 +82,7 @@ public:
         if (looks_ == Looks::everyTrialAndBell || (looks_ == Looks::everySeventhTrial && trial % 7 == 0)) {
             look();
         }
+        if (looks_ == Looks::shownScreenInPlace) lookAtTheShownScreen(trial % 2 == 0);
     }
     void ringBell() override {
         HeadlessFrontEnd::ringBell();
@@ -89,12 +92,42 @@ public:
     std::vector<std::uint64_t> seen;
     int trialsWithPaintingPutOff = 0;
     int trialsWithTextPutOff = 0;
+    int looksLeavingPaintingPutOff = 0;  // a mutant behind the page on show, left unpainted
 
 private:
     void look() {
         const TextScreen text = screen_;
         const GraphicsPlane plane = plane_;
         seen.push_back(fingerprint(text, plane));
+    }
+    void lookAtTheShownScreen(bool textFirst) {
+        std::uint64_t hash = 1469598103934665603ull;
+        auto add = [&hash](std::uint64_t value) {
+            hash ^= value;
+            hash *= 1099511628211ull;
+        };
+        auto addText = [&] {
+            for (int row = 1; row <= TextScreen::rowCount; ++row) {
+                for (int column = 1; column <= TextScreen::columnCount; ++column) {
+                    const TextCell& cell = screen_.cell(row, column);
+                    add(cell.byte | cell.trailByte << 8 | cell.attribute << 16);
+                }
+            }
+        };
+        auto addPage = [&] {
+            add(static_cast<std::uint64_t>(plane_.visiblePage()));
+            const std::uint8_t* pixels = plane_.pagePixels(plane_.visiblePage());
+            for (int i = 0; i < GraphicsPlane::width * GraphicsPlane::height; i += 3) add(pixels[i]);
+        };
+        if (textFirst) {
+            addText();
+            addPage();
+        } else {
+            addPage();
+            addText();
+        }
+        seen.push_back(hash);
+        if (screen_.paintingPending()) ++looksLeavingPaintingPutOff;
     }
 
     TextScreen& screen_;
@@ -110,6 +143,7 @@ struct Observed {
     int bells = 0;
     int trialsWithPaintingPutOff = 0;
     int trialsWithTextPutOff = 0;
+    int looksLeavingPaintingPutOff = 0;
     std::string errors;
     std::vector<std::pair<std::string, std::string>> files;  // name and bytes, by name
 };
@@ -172,6 +206,7 @@ Observed runOnce(const std::filesystem::path& folder, std::string_view script,
     observed.seen = frontEnd.seen;
     observed.trialsWithPaintingPutOff = frontEnd.trialsWithPaintingPutOff;
     observed.trialsWithTextPutOff = frontEnd.trialsWithTextPutOff;
+    observed.looksLeavingPaintingPutOff = frontEnd.looksLeavingPaintingPutOff;
     observed.final = fingerprint(screen, plane);
     observed.dump = textDump(screen);
     observed.bells = frontEnd.bellCount();
@@ -239,7 +274,8 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
         {"4 ESC", std::nullopt, false, {4}},
         {"4 ESC\n4 ESC\n9 ESC", std::nullopt, false, {4, 9}},
     };
-    const std::vector<Looks> allLooks = {Looks::atTheEndOnly, Looks::everyTrialAndBell, Looks::everySeventhTrial};
+    const std::vector<Looks> allLooks = {Looks::atTheEndOnly, Looks::everyTrialAndBell, Looks::everySeventhTrial,
+                                         Looks::shownScreenInPlace};
     for (const Gene& gene : genes) {
         for (const Stop& stop : stops) {
             for (Looks looks : allLooks) {
@@ -271,6 +307,9 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
                 EXPECT_EQ(a.files, b.files);
                 EXPECT_EQ(a.trialsWithPaintingPutOff, 0);
                 EXPECT_EQ(a.trialsWithTextPutOff, 0);
+                if (looks == Looks::shownScreenInPlace && stop.trials.value_or(0) > 1) {
+                    EXPECT_GT(b.looksLeavingPaintingPutOff, 0) << "every look painted the page behind";
+                }
                 if (looks != Looks::everyTrialAndBell && stop.trials.value_or(2) > 1) {
                     EXPECT_GT(b.trialsWithPaintingPutOff, 0) << "the painting was never put off";
                     EXPECT_GT(b.trialsWithTextPutOff, 0) << "the panels' text was never put off";
@@ -484,6 +523,69 @@ TEST(DeferredPainting, ReadersSeeThePaintingDoneAndCopiesAreUnlinked) {
     }
     // What was left is painted when the painting goes, and the models are unlinked.
     EXPECT_EQ(screen.rowBytes(16).substr(0, 9), reference + "   ");
+}
+
+// A frame reads one page and the text, leaving the other page put off. After any steps, each
+// part read must hold what painting at once gives, and so must everything at the end. Steps:
+// M0/M1 a new mutant with page 0 or 1 on show, A its acceptance, R0/R1/RT a read of page 0,
+// page 1 or the text.
+TEST(DeferredPainting, AReadOfOnePartShowsWhatPaintingAtOnceGives) {
+    const std::vector<std::string> genes = {"GAGCCCACAGTGAGCCC", "CACAGTTTTGAGGGG", std::string(seedDna),
+                                            "GAGATTGGGTACCCCAGTATCGGGGGGCACTTTGAG"};
+    const std::vector<const char*> scripts = {
+        "M1 R1 A R0 R1 RT",
+        // The echo of a shown mutant whose page was painted first.
+        "M1 R1 RT M1 R0 R1 RT",
+        // An acceptance whose page 1 was never painted: page 0 is read first, then page 1.
+        "M1 A R0 RT R1",
+        "M1 A RT R1 R0",
+        // Mutants behind the reference on show, accepted and not.
+        "M0 R0 M0 A R0 RT M0 R0 R1 M0 A M0 R0 RT",
+        "M0 A M1 R1 R0 M1 A R1 M1 RT R0 R1",
+        "M1 RT M1 RT A M0 M0 R0 RT A R1 R0",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        GraphicsPlane plane, eagerPlane;
+        TextScreen screen(&plane), eagerScreen(&eagerPlane);
+        plane.setWorldWindow(-320, -269, 319, 130);
+        eagerPlane.setWorldWindow(-320, -269, 319, 130);
+        std::string reference = genes[0], scratch;
+        std::string eagerReference = genes[0];
+        std::size_t next = 1;
+        {
+            DeferredPainting painting(screen, plane, reference, true, {});
+            std::istringstream steps(script);
+            for (std::string step; steps >> step;) {
+                SCOPED_TRACE(step);
+                if (step[0] == 'M') {
+                    const int visiblePage = step[1] - '0';
+                    scratch = genes[next++ % genes.size()];
+                    painting.drawMutant(scratch, visiblePage);
+                    expressGene(1, visiblePage, scratch, eagerScreen, eagerPlane);
+                } else if (step == "A") {
+                    // The record takes the mutant's text; the scratch text holds the former one.
+                    std::swap(reference, scratch);
+                    eagerReference = reference;
+                    painting.drawAcceptedReference();
+                    expressGene(0, 1, eagerReference, eagerScreen, eagerPlane);
+                } else if (step == "RT") {
+                    for (int row = 1; row <= TextScreen::rowCount; ++row) {
+                        ASSERT_EQ(screen.rowBytes(row), eagerScreen.rowBytes(row)) << "row " << row;
+                        for (int column = 1; column <= TextScreen::columnCount; ++column) {
+                            ASSERT_EQ(screen.cell(row, column).attribute, eagerScreen.cell(row, column).attribute);
+                        }
+                    }
+                } else {
+                    const int page = step[1] - '0';
+                    const std::uint8_t* pixels = plane.pagePixels(page);
+                    ASSERT_TRUE(std::equal(pixels, pixels + GraphicsPlane::width * GraphicsPlane::height,
+                                           eagerPlane.pagePixels(page)));
+                }
+            }
+        }
+        EXPECT_EQ(fingerprint(screen, plane), fingerprint(eagerScreen, eagerPlane));
+    }
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ EM_JS(void, jsPostIndividual, (const char* json, int length, const std::uint8_t*
     codonHost.post({type: 'individual', individual: JSON.parse(UTF8ToString(json, length)),
                     bytes: HEAPU8.slice(rgba, rgba + width * height * 4), width, height});
 });
-EM_JS(void, jsPostFrame, (const std::uint8_t* rgb, int width, int height, double trial, int final), {
-    codonHost.postFrame(HEAPU8.slice(rgb, rgb + width * height * 3), width, height, trial, final !== 0);
+EM_JS(void, jsPostFrame, (const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, double trial, int final), {
+    codonHost.postFrame(HEAPU8.subarray(codes, codes + width * height), width, height, HEAPU8.slice(palette, palette + 24),
+                        trial, final !== 0);
 });
 EM_JS(void, jsPostFrameUnchanged, (), { codonHost.post({type: 'frame-unchanged'}); });
 EM_JS(void, jsPostBell, (), { codonHost.post({type: 'bell'}); });
@@ -94,8 +95,9 @@ std::string takeLineageCommand() {
     return text;
 }
 
-void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t trial, bool final) {
-    jsPostFrame(rgb, width, height, static_cast<double>(trial), final ? 1 : 0);
+void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, std::int64_t trial,
+               bool final) {
+    jsPostFrame(codes, width, height, palette, static_cast<double>(trial), final ? 1 : 0);
 }
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
 void postBell() { jsPostBell(); }

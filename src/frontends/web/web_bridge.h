@@ -40,8 +40,10 @@ double nowMs();
 // when none waits.
 std::string takeLineageCommand();
 
-// The screen as RGB, three bytes a pixel, rows top to bottom.
-void postFrame(const std::uint8_t* rgb, int width, int height, std::int64_t trial, bool final);
+// The screen as colour codes, a byte a pixel, rows top to bottom, with the palette as eight
+// RGB triples: the page applies it, so that the run's thread copies a third of the bytes.
+void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, std::int64_t trial,
+               bool final);
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();

@@ -14,6 +14,7 @@
 #include "pictures/creature_picture.h"
 #include "display/screen_image.h"
 #include "display/screen_dump.h"
+#include "machine/graphics_plane.h"
 #include "machine/interrupt.h"
 #include "evolution/platform_hooks.h"
 #include "machine/text_screen.h"
@@ -274,10 +275,16 @@ void WebFrontEnd::sendCaptions() {
 }
 
 void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
-    // Sent as the composition gives it, three bytes a pixel: the page widens it to the canvas's
-    // four, on its own thread rather than the run's.
-    const RgbImage image = composeScreen(screen_, plane_, blinkLit);
-    web::postFrame(image.rgb.data(), image.width, image.height, currentTrial_, final);
+    // Sent as colour codes, a byte a pixel: the page turns them into the canvas's four bytes on
+    // its own thread rather than the run's.
+    composeScreenCodes(screen_, plane_, blinkLit, frameCodes_);
+    std::uint8_t palette[8 * 3];
+    for (int code = 0; code < 8; ++code) {
+        palette[code * 3] = screenPalette()[code].r;
+        palette[code * 3 + 1] = screenPalette()[code].g;
+        palette[code * 3 + 2] = screenPalette()[code].b;
+    }
+    web::postFrame(frameCodes_.data(), GraphicsPlane::width, GraphicsPlane::height, palette, currentTrial_, final);
     if (captionsWanted_) sendCaptions();
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;

@@ -119,6 +119,7 @@ private:
     std::string titleSent_;
     // What the last frame sent showed, so that a paused or waiting program sends no copies of it.
     bool drawnSinceFrame_ = true;
+    std::vector<std::uint8_t> frameCodes_;  // kept from frame to frame, to be composed into
     bool frameBlinks_ = false;
     bool frameBlinkLit_ = true;
     // Whether the page shows captions, and the ones it was last sent (none since it began to).
