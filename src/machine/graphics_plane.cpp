@@ -2,10 +2,14 @@
 #include "machine/graphics_plane.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace codon {
 namespace {
+
+// Spans shorter than this are filled by stores in the browser build (see fillDeviceRect).
+[[maybe_unused]] constexpr std::size_t shortSpan = 128;
 
 DeviceRect normalised(int x1, int y1, int x2, int y2) {
     return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -73,6 +77,28 @@ void GraphicsPlane::fillDeviceRect(DeviceRect rect, int colour) {
     const auto value = static_cast<std::uint8_t>(colour);
     std::uint8_t* page = pages_[active_].data();
     const auto spanLength = static_cast<std::size_t>(right - left + 1);
+#if defined(__wasm__)
+    // In WebAssembly a fill is a call out of the module, which costs a short span more than
+    // storing its bytes; eight bytes at a time keep the compiler from making it a fill.
+    if (spanLength < shortSpan) {
+        const std::uint64_t pattern = 0x0101010101010101ull * value;
+        for (int y = top; y <= bottom; ++y) {
+            std::uint8_t* p = page + static_cast<std::size_t>(y) * width + left;
+            std::size_t i = 0;
+            for (; i + 8 <= spanLength; i += 8) std::memcpy(p + i, &pattern, 8);
+            if (spanLength & 4) {
+                std::memcpy(p + i, &pattern, 4);
+                i += 4;
+            }
+            if (spanLength & 2) {
+                std::memcpy(p + i, &pattern, 2);
+                i += 2;
+            }
+            if (spanLength & 1) p[i] = value;
+        }
+        return;
+    }
+#endif
     for (int y = top; y <= bottom; ++y) {
         std::fill_n(page + static_cast<std::size_t>(y) * width + left, spanLength, value);
     }
