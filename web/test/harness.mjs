@@ -25,8 +25,9 @@ const contentTypes = {
   '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
 };
 
-// The site at /, the scratch folder's cases at /cases/.
-export function startServer() {
+// The site at / (the built one unless another folder is given), the scratch folder's cases at
+// /cases/.
+export function startServer(siteFolder = site) {
   const casesRoot = path.join(scratch, 'cases');
   mkdirSync(casesRoot, {recursive: true});
   const server = createServer((request, response) => {
@@ -34,8 +35,8 @@ export function startServer() {
     const name = decodeURIComponent(url.pathname);
     const file = name.startsWith('/cases/')
       ? path.join(casesRoot, name.slice('/cases/'.length))
-      : path.join(site, name === '/' ? 'index.html' : name);
-    const base = name.startsWith('/cases/') ? casesRoot : site;
+      : path.join(siteFolder, name === '/' ? 'index.html' : name);
+    const base = name.startsWith('/cases/') ? casesRoot : siteFolder;
     if (!file.startsWith(base) || !statSync(file, {throwIfNoEntry: false})?.isFile()) {
       response.writeHead(404).end();
       return;
