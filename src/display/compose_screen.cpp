@@ -1,4 +1,6 @@
 // The screen as the user sees it: the visible graphics page with the text layer drawn over it.
+#include <cstring>
+
 #include "display/font.h"
 #include "display/screen_image.h"
 #include "machine/graphics_plane.h"
@@ -17,23 +19,39 @@ void putPixel(RgbImage& image, int x, int y, Rgb c) {
     p[2] = c.b;
 }
 
+// For each row byte of a glyph, the eight pixels it sets as byte masks, leftmost pixel first
+// in memory, so that a cell's row is drawn with a few whole-word operations.
+struct GlyphRowMasks {
+    std::uint8_t bytes[256][8];
+    constexpr GlyphRowMasks() : bytes() {
+        for (int bits = 0; bits < 256; ++bits) {
+            for (int x = 0; x < 8; ++x) bytes[bits][x] = ((bits >> (7 - x)) & 1) ? 0xFF : 0x00;
+        }
+    }
+};
+constexpr GlyphRowMasks glyphRowMasks;
+
 // One half-width cell: columns glyphColumn..glyphColumn+7 of the glyph, so that each half of a
-// double-byte character draws its own half with its own attribute.
+// double-byte character draws its own half with its own attribute. A glyph's pixels take the
+// ink; the others keep the graphics beneath, or in a reverse cell take its colour.
 void drawCell(std::uint8_t* codes, int left, int top, const Glyph& glyph, int glyphColumn,
               int attributeCode) {
     const auto colour = static_cast<std::uint8_t>(attributeCode & 7);
     const bool reverse = (attributeCode & attribute::reverseBit) != 0;
-    const std::uint8_t ink = reverse ? 0 : colour;
+    constexpr std::uint64_t everyByte = 0x0101010101010101ull;
+    const std::uint64_t ink = everyByte * (reverse ? 0 : colour);
+    const std::uint64_t paper = everyByte * colour;
     const int bytesPerRow = glyph.width / 8;
     std::uint8_t* rowStart = codes + static_cast<std::size_t>(top) * GraphicsPlane::width + left;
     for (int y = 0; y < cellHeight; ++y, rowStart += GraphicsPlane::width) {
         const unsigned bits = glyph.bits[y * bytesPerRow + glyphColumn / 8];
         if (!reverse && bits == 0) continue;
-        for (int x = 0; x < cellWidth; ++x) {
-            const bool set = (bits >> (7 - x)) & 1;
-            if (!set && !reverse) continue;
-            rowStart[x] = set ? ink : colour;
-        }
+        std::uint64_t mask = 0;
+        std::memcpy(&mask, glyphRowMasks.bytes[bits], 8);
+        std::uint64_t row = paper;
+        if (!reverse) std::memcpy(&row, rowStart, 8);
+        row = (row & ~mask) | (ink & mask);
+        std::memcpy(rowStart, &row, 8);
     }
 }
 
@@ -43,8 +61,17 @@ void composeScreenCodes(const TextScreen& screen, const GraphicsPlane& plane, bo
                         std::vector<std::uint8_t>& codes) {
     constexpr std::size_t pixelCount = static_cast<std::size_t>(GraphicsPlane::width) * GraphicsPlane::height;
     codes.resize(pixelCount);
+    // Eight pixels a word: a byte-wide loop is neither unrolled nor vectorised at -O2, and the
+    // page is composed for every frame shown.
+    static_assert(pixelCount % 8 == 0);
     const std::uint8_t* page = plane.pagePixels(plane.visiblePage());
-    for (std::size_t i = 0; i < pixelCount; ++i) codes[i] = page[i] & 7;
+    std::uint8_t* out = codes.data();
+    for (std::size_t i = 0; i < pixelCount; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, page + i, 8);
+        word &= 0x0707070707070707ull;
+        std::memcpy(out + i, &word, 8);
+    }
 
     for (int row = 1; row <= TextScreen::rowCount; ++row) {
         for (int column = 1; column <= TextScreen::columnCount; ++column) {
