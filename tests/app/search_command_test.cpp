@@ -153,7 +153,7 @@ TEST_F(SearchCommand, MergedShardsAreTheWholeSearchByteForByte) {
     // Shards sharing one folder, as a cluster's tasks sharing a results folder do, and shards in
     // folders of their own, as hosts return them.
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
-        for (const std::string out : {std::string("spread"), "own" + std::string(1, shard[0])}) {
+        for (const std::string& out : {std::string("spread"), "own" + std::string(1, shard[0])}) {
             std::vector<std::string> arguments = {"search"};
             arguments.insert(arguments.end(), common.begin(), common.end());
             arguments.insert(arguments.end(), {"--shard", shard, "--out", out, "--jobs", "2"});

@@ -144,7 +144,9 @@ TEST(LineagePlot, EachStretchAfterABranchIsALineOfItsOwnFromItsAncestor) {
         for (std::size_t i = 1; i < panel.corners.size(); ++i) {
             const bool lineStart = std::find(panel.lineStarts.begin(), panel.lineStarts.end(), i) !=
                                    panel.lineStarts.end();
-            if (!lineStart) EXPECT_GE(panel.corners[i].first, panel.corners[i - 1].first) << "corner " << i;
+            if (!lineStart) {
+                EXPECT_GE(panel.corners[i].first, panel.corners[i - 1].first) << "corner " << i;
+            }
         }
         const auto& first = panel.corners[panel.lineStarts[0]];
         const auto& second = panel.corners[panel.lineStarts[1]];
