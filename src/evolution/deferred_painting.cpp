@@ -173,38 +173,21 @@ void DeferredPainting::drawAcceptedReference() {
     markPending();
 }
 
-void DeferredPainting::paint() {
-    const TextCursorState cursor = screen_.cursorState();
-    const int activePage = plane_.activePage();
-    const int visiblePage = plane_.visiblePage();
-    const DeviceRect view = plane_.view();
-
-    paintPage1();
-    paintPage0();
-    paintEcho();
-
-    plane_.selectPages(activePage, visiblePage);
-    plane_.setView(view.left, view.top, view.right, view.bottom);
-    screen_.restoreCursorState(cursor);
-}
+void DeferredPainting::paint() { paintParts(true, true, true); }
 
 void DeferredPainting::paintPart(PaintedPart part) {
+    paintParts(part == PaintedPart::page0, part == PaintedPart::page1, part == PaintedPart::text);
+}
+
+void DeferredPainting::paintParts(bool page0, bool page1, bool echo) {
     const TextCursorState cursor = screen_.cursorState();
     const int activePage = plane_.activePage();
     const int visiblePage = plane_.visiblePage();
     const DeviceRect view = plane_.view();
 
-    switch (part) {
-    case PaintedPart::text:
-        paintEcho();
-        break;
-    case PaintedPart::page0:
-        paintPage0();
-        break;
-    case PaintedPart::page1:
-        paintPage1();
-        break;
-    }
+    if (page1) paintPage1();
+    if (page0) paintPage0();
+    if (echo) paintEcho();
 
     plane_.selectPages(activePage, visiblePage);
     plane_.setView(view.left, view.top, view.right, view.bottom);

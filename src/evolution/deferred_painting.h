@@ -50,6 +50,9 @@ private:
     void paint() override;
     // A frame shows one page and the text: a mutant drawn behind the page on show stays put off.
     void paintPart(PaintedPart part) override;
+    // The parts asked for, in the order paint() takes them, leaving the pages, view and cursor
+    // as they were; pending again if a part is left.
+    void paintParts(bool page0, bool page1, bool echo);
     void paintPage1();
     // Page 0 copied from page 1 is painted there first, as paint() does.
     void paintPage0();

@@ -40,24 +40,25 @@ int countAt(PackedCounts counts, int colour) {
 
 }  // namespace
 
+int blockDiversityTerm(const SampleGrid& grid, int bi, int bj) {
+    PackedCounts colourCounts = 0;
+    for (int l = 0; l < 4; ++l) {
+        for (int m = 0; m < 4; ++m) colourCounts += countOf(grid[3 * bi + l][3 * bj + m]);
+    }
+    int squares = 0;
+    for (int colour = 0; colour < colourSlots; ++colour) {
+        const int count = countAt(colourCounts, colour);
+        squares += count * count;
+    }
+    return 256 - squares;
+}
+
 float lifeValueOfSamples(const SampleGrid& grid) {
     // Every count, square and sum is a small whole number, so integers give the exact value
     // that single-precision accumulation would.
     int blockTerm = 0;
     for (int bi = 0; bi < 4; ++bi) {
-        for (int bj = 0; bj < 4; ++bj) {
-            // Blocks of 4 x 4 start every third sample, so neighbours share a row or column.
-            PackedCounts colourCounts = 0;
-            for (int l = 0; l < 4; ++l) {
-                for (int m = 0; m < 4; ++m) colourCounts += countOf(grid[3 * bi + l][3 * bj + m]);
-            }
-            int squares = 0;
-            for (int colour = 0; colour < colourSlots; ++colour) {
-                const int count = countAt(colourCounts, colour);
-                squares += count * count;
-            }
-            blockTerm += 256 - squares;
-        }
+        for (int bj = 0; bj < 4; ++bj) blockTerm += blockDiversityTerm(grid, bi, bj);
     }
 
     int symmetryTerm = 0;

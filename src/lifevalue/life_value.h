@@ -94,6 +94,10 @@ inline SampleSpan samplesUnder(const DeviceRect& rect) {
 
 }  // namespace sampling
 
+// 256 less the sum of squared colour counts of the 4 x 4 block of samples starting at sample
+// (3 bi, 3 bj): blocks start every third sample, so neighbours share a row or column.
+int blockDiversityTerm(const SampleGrid& grid, int bi, int bj);
+
 // blockTerm + symmetryTerm of a grid of samples (the border test is the caller's).
 float lifeValueOfSamples(const SampleGrid& grid);
 

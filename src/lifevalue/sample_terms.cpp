@@ -14,27 +14,6 @@ using namespace sampling;
 
 namespace {
 
-// Seven colour counters packed eight bits each, as the full scoring counts them.
-using PackedCounts = std::uint64_t;
-
-PackedCounts countOf(std::int16_t colour) { return PackedCounts{1} << (8 * countedColour(colour)); }
-
-int countAt(PackedCounts counts, int colour) { return static_cast<int>(counts >> (8 * colour) & 0xFF); }
-
-// 256 less the sum of squared colour counts of the 4 x 4 block starting at sample (3bi, 3bj).
-inline int blockTerm(const SampleGrid& grid, int bi, int bj) {
-    PackedCounts counts = 0;
-    for (int l = 0; l < 4; ++l) {
-        for (int m = 0; m < 4; ++m) counts += countOf(grid[3 * bi + l][3 * bj + m]);
-    }
-    int squares = 0;
-    for (int colour = 0; colour < colourSlots; ++colour) {
-        const int count = countAt(counts, colour);
-        squares += count * count;
-    }
-    return 256 - squares;
-}
-
 // The terms of the mirror groups (p, 0) to (p, 7): for each, the squared doubled counts of
 // each creature colour among the four mirror images of (p, q). With n the creature samples of
 // a group and e the pairs of them alike, that is 4 (n + 2e), which compares samples rather than
@@ -115,7 +94,7 @@ void SampleTerms::setGrid(const SampleGrid& grid) {
     grid_ = grid;
     total_ = 0;
     for (int bi = 0; bi < 4; ++bi) {
-        for (int bj = 0; bj < 4; ++bj) total_ += blockTerms_[4 * bi + bj] = blockTerm(grid, bi, bj);
+        for (int bj = 0; bj < 4; ++bj) total_ += blockTerms_[4 * bi + bj] = blockDiversityTerm(grid, bi, bj);
     }
     for (int p = 0; p < 8; ++p) {
         groupTermsOfRow(grid, p, &groupTerms_[8 * p]);
@@ -139,7 +118,7 @@ float SampleTerms::rescore(const SampleTerms& from, const SampleGrid& grid) {
         for (int bj = 0; bj < 4; ++bj) {
             if ((rows >> (3 * bj) & 0xF) == 0) continue;
             int& term = blockTerms_[4 * bi + bj];
-            const int now = blockTerm(grid, bi, bj);
+            const int now = blockDiversityTerm(grid, bi, bj);
             total_ += now - term;
             term = now;
         }

@@ -2,6 +2,7 @@
 #include "frontends/web/web_front_end.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <charconv>
@@ -278,13 +279,17 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
     // Sent as colour codes, a byte a pixel: the page turns them into the canvas's four bytes on
     // its own thread rather than the run's.
     composeScreenCodes(screen_, plane_, blinkLit, frameCodes_);
-    std::uint8_t palette[8 * 3];
-    for (int code = 0; code < 8; ++code) {
-        palette[code * 3] = screenPalette()[code].r;
-        palette[code * 3 + 1] = screenPalette()[code].g;
-        palette[code * 3 + 2] = screenPalette()[code].b;
-    }
-    web::postFrame(frameCodes_.data(), GraphicsPlane::width, GraphicsPlane::height, palette, currentTrial_, final);
+    static const std::array<std::uint8_t, 8 * 3> palette = [] {
+        std::array<std::uint8_t, 8 * 3> bytes{};
+        for (int code = 0; code < 8; ++code) {
+            bytes[code * 3] = screenPalette()[code].r;
+            bytes[code * 3 + 1] = screenPalette()[code].g;
+            bytes[code * 3 + 2] = screenPalette()[code].b;
+        }
+        return bytes;
+    }();
+    web::postFrame(frameCodes_.data(), GraphicsPlane::width, GraphicsPlane::height, palette.data(), currentTrial_,
+                   final);
     if (captionsWanted_) sendCaptions();
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;
