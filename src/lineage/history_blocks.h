@@ -71,6 +71,11 @@ public:
     // the file, or where a block is torn or damaged (its length runs past the end, or its
     // checksum differs).
     std::optional<std::string> next();
+    // Goes on from offset, the start of a block that next() returned before.
+    void seek(std::uint64_t offset) {
+        offset_ = offset;
+        damaged_ = false;
+    }
     // Where the next block starts: after the last, the end of what reads whole.
     std::uint64_t offset() const { return offset_; }
     // The file's size when it was opened; more than offset() at the end when the file's tail

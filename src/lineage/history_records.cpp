@@ -10,10 +10,12 @@ namespace codon {
 
 namespace {
 
-enum Tag : std::uint8_t { startTag = 1, checkpointTag = 2, individualTag = 3, runChangeTag = 4 };
+enum Tag : std::uint8_t { startTag = 1, checkpointTag = 2, individualTag = 3, runChangeTag = 4, sampleTag = 5 };
 
 constexpr std::uint8_t repeatsBeforeFlag = 1;
 constexpr std::uint8_t pickedByHandFlag = 2;
+constexpr std::uint8_t deltaFlag = 1;
+constexpr std::uint8_t roseFlag = 1;
 
 void putVarint(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -134,6 +136,11 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         putVarint(out, zigzag(checkpoint->birthGeneration));
         putSingle(out, checkpoint->lifeValue);
         putVarint(out, checkpoint->randomState);
+        out.push_back(static_cast<char>(checkpoint->delta ? deltaFlag : 0));
+        if (checkpoint->delta) {
+            putVarint(out, checkpoint->keptPrefix);
+            putVarint(out, checkpoint->keptSuffix);
+        }
         putText(out, checkpoint->dna);
     } else if (const auto* individual = std::get_if<HistoryIndividual>(&record)) {
         if (individual->parent >= nextIndividual_) {
@@ -156,6 +163,17 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         if (!repeats) out.append(individual->inserted);
         previousBirth_ = individual->birthGeneration;
         ++nextIndividual_;
+    } else if (const auto* sample = std::get_if<HistorySample>(&record)) {
+        // Samples come in order of their numbers, so each is coded as the step from the last.
+        if (sample->index < previousSample_) throw std::invalid_argument("history samples must come in order");
+        out.push_back(static_cast<char>(sampleTag));
+        out.push_back(static_cast<char>(sample->rose ? roseFlag : 0));
+        putVarint(out, sample->index - previousSample_);
+        putVarint(out, zigzag(std::int64_t{sample->birthGeneration} - previousBirth_));
+        putSingle(out, sample->lifeValue);
+        putVarint(out, sample->dnaLength);
+        previousSample_ = sample->index;
+        previousBirth_ = sample->birthGeneration;
     } else {
         const auto& change = std::get<HistoryRunChange>(record);
         out.push_back(static_cast<char>(runChangeTag));
@@ -172,6 +190,16 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
     Reader in(bytes);
     std::uint64_t nextIndividual = firstIndividual;
     std::int64_t previousBirth = 0;
+    std::uint64_t previousSample = 0;
+    // A generation coded as a step from the one before.
+    const auto nextBirth = [&] {
+        const std::int64_t birth = previousBirth + unzigzag(in.varint());
+        if (birth < std::numeric_limits<std::int32_t>::min() || birth > std::numeric_limits<std::int32_t>::max()) {
+            in.fail("a generation beyond 32 bits");
+        }
+        previousBirth = birth;
+        return static_cast<std::int32_t>(birth);
+    };
     while (!in.atEnd()) {
         switch (in.byte()) {
         case startTag: {
@@ -194,6 +222,13 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             checkpoint.birthGeneration = in.signed32();
             checkpoint.lifeValue = in.single();
             checkpoint.randomState = in.varint32();
+            const std::uint8_t flags = in.byte();
+            if ((flags & ~deltaFlag) != 0) in.fail("unknown flags on a checkpoint");
+            checkpoint.delta = (flags & deltaFlag) != 0;
+            if (checkpoint.delta) {
+                checkpoint.keptPrefix = in.varint32();
+                checkpoint.keptSuffix = in.varint32();
+            }
             checkpoint.dna = in.text();
             records.emplace_back(std::move(checkpoint));
             break;
@@ -208,11 +243,7 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             const std::uint64_t back = in.varint();
             if (back == 0 || back > nextIndividual) in.fail("an individual's parent outside the history");
             individual.parent = nextIndividual - back;
-            const std::int64_t birth = previousBirth + unzigzag(in.varint());
-            if (birth < std::numeric_limits<std::int32_t>::min() || birth > std::numeric_limits<std::int32_t>::max()) {
-                in.fail("a generation beyond 32 bits");
-            }
-            individual.birthGeneration = static_cast<std::int32_t>(birth);
+            individual.birthGeneration = nextBirth();
             individual.lifeValue = in.single();
             individual.randomState = in.varint32();
             individual.at = in.varint32();
@@ -221,7 +252,6 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             if (individual.kind == HistoryIndividual::Inserted::literal) {
                 individual.inserted = in.text(individual.insertedLength);
             }
-            previousBirth = birth;
             ++nextIndividual;
             records.emplace_back(std::move(individual));
             break;
@@ -229,7 +259,7 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
         case runChangeTag: {
             HistoryRunChange change;
             const std::uint8_t kind = in.byte();
-            if (kind > static_cast<std::uint8_t>(HistoryRunChange::Kind::recordingStopped)) {
+            if (kind > static_cast<std::uint8_t>(HistoryRunChange::Kind::picked)) {
                 in.fail("an unknown kind of run change");
             }
             change.kind = static_cast<HistoryRunChange::Kind>(kind);
@@ -238,6 +268,21 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             change.randomState = in.varint32();
             change.name = in.text();
             records.emplace_back(std::move(change));
+            break;
+        }
+        case sampleTag: {
+            HistorySample sample;
+            const std::uint8_t flags = in.byte();
+            if ((flags & ~roseFlag) != 0) in.fail("unknown flags on a sample");
+            sample.rose = (flags & roseFlag) != 0;
+            const std::uint64_t step = in.varint();
+            if (step > std::numeric_limits<std::uint64_t>::max() - previousSample) in.fail("a sample beyond 64 bits");
+            sample.index = previousSample + step;
+            sample.birthGeneration = nextBirth();
+            sample.lifeValue = in.single();
+            sample.dnaLength = in.varint32();
+            previousSample = sample.index;
+            records.emplace_back(sample);
             break;
         }
         default:

@@ -26,17 +26,32 @@ struct HistoryStart {
 };
 
 // Everything the run needs to go on from the start of a trial: a replay from here gives the run
-// that followed, trial for trial.
+// that followed, trial for trial. The reference's text is kept whole, or as what changed since
+// the checkpoint before: that one's first keptPrefix and last keptSuffix bytes around `dna`.
 struct HistoryCheckpoint {
     std::int64_t trial = 0;             // trials run before this point
-    std::uint64_t individuals = 0;      // individuals recorded before this point, the loaded one included
+    std::uint64_t individuals = 0;      // individuals before this point, the loaded one included
     std::uint64_t referenceIndex = 0;   // the individual that is the reference here
     std::int32_t generationCounter = 0;
     std::int32_t birthGeneration = 0;   // the reference's
     float lifeValue = 0.0f;             // the reference's
     std::uint32_t randomState = 0;
-    std::string dna;                    // the reference's
+    bool delta = false;
+    std::uint32_t keptPrefix = 0;
+    std::uint32_t keptSuffix = 0;
+    std::string dna;                    // the reference's, or the changed middle of it
     bool operator==(const HistoryCheckpoint&) const = default;
+};
+
+// What the plots need of an individual that the file does not hold as an edit: kept for every
+// individual whose life value rose above its parent's, and for a thinned series of the others.
+struct HistorySample {
+    std::uint64_t index = 0;
+    std::int32_t birthGeneration = 0;
+    float lifeValue = 0.0f;
+    std::uint32_t dnaLength = 0;
+    bool rose = false;
+    bool operator==(const HistorySample&) const = default;
 };
 
 // One individual that became the reference, as the edit that made it from its parent:
@@ -68,6 +83,7 @@ struct HistoryRunChange {
         saved = 2,      // `individual` written as a gene file named `name`
         recordingStarted = 3,
         recordingStopped = 4,
+        picked = 5,     // `individual` picked from a brood by hand
     };
     Kind kind = Kind::replay;
     std::int64_t trial = 0;
@@ -77,7 +93,8 @@ struct HistoryRunChange {
     bool operator==(const HistoryRunChange&) const = default;
 };
 
-using HistoryRecord = std::variant<HistoryStart, HistoryCheckpoint, HistoryIndividual, HistoryRunChange>;
+using HistoryRecord =
+    std::variant<HistoryStart, HistoryCheckpoint, HistoryIndividual, HistoryRunChange, HistorySample>;
 
 // Bytes that are not history records.
 class HistoryRecordError : public std::runtime_error {
@@ -95,12 +112,17 @@ public:
     const std::string& bytes() const { return bytes_; }
     bool empty() const { return bytes_.empty(); }
     // Starts the next block, numbering on.
-    void clear() { bytes_.clear(); previousBirth_ = 0; }
+    void clear() {
+        bytes_.clear();
+        previousBirth_ = 0;
+        previousSample_ = 0;
+    }
 
 private:
     std::string bytes_;
     std::uint64_t nextIndividual_;
     std::int32_t previousBirth_ = 0;
+    std::uint64_t previousSample_ = 0;
 };
 
 // The records of one block whose first individual is numbered firstIndividual. Throws

@@ -220,7 +220,8 @@ std::vector<HistoryRecord> sampleRun() {
         HistoryStart{"NUKL", "GOD", -5, 1230, 0x000001, "ACGTACGTTAG"},
         individual(0, 1, 1300, 4, 1, "G"),
         individual(1, 7, 7584, 0, 0, "ACGT\x82\xa0"),
-        HistoryCheckpoint{20, 3, 2, 20, 7, 7584, 0x00FFFF, "ACGTGACGTTAG"},
+        HistoryCheckpoint{20, 3, 2, 20, 7, 7584, 0x00FFFF, false, 0, 0, "ACGTGACGTTAG"},
+        HistorySample{2, 7, 7584, 12, true},
         repeat,
         HistoryRunChange{HistoryRunChange::Kind::replay, 44, 1, 0x000777, ""},
         picked,
@@ -231,6 +232,9 @@ std::vector<HistoryRecord> sampleRun() {
         individual(4, std::numeric_limits<std::int32_t>::min(), 12, 1, 1, "T"),
         individual(5, std::numeric_limits<std::int32_t>::max(), 12, 1, 1, "A"),
         HistoryRunChange{HistoryRunChange::Kind::recordingStopped, std::int64_t{1} << 40, 0, 0, ""},
+        HistoryCheckpoint{std::int64_t{1} << 40, 7, 6, 99, 98, 12, 0x00FFFF, true, 3, 5, "TT"},
+        HistorySample{6, 98, 12, 11, false},
+        HistorySample{1u << 31, -7, 0.5f, 0, false},
     };
 }
 
@@ -313,6 +317,10 @@ TEST(HistoryRecords, ForgedNumbersAreRefusedWithoutAllocatingForThem) {
         {"unknown flags", std::string("\x03\x80\x01", 3)},
         {"an unknown run change", std::string("\x04\x09\x00\x00\x00\x00", 6)},
         {"a random state beyond 32 bits", std::string("\x04\x00\x00\x00\x80\x80\x80\x80\x80\x01\x00", 11)},
+        {"a sample's number beyond 64 bits",
+         std::string("\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00"
+                     "\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00", 30)},
+        {"unknown flags on a checkpoint", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x02\x00", 10)},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(decodeHistoryBlock(c.bytes, 1), HistoryRecordError) << c.what;
