@@ -2,6 +2,7 @@
 // as the record log that recording over them would have written.
 #include <cinttypes>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -166,6 +167,8 @@ int runHistoryCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden history: %s: %s\n", file.c_str(), error.what());
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden history: %s: %s\n", line.output.c_str(), failure.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fprintf(stderr, "codon-garden history: %s: %s\n", line.output.c_str(), error.code().message().c_str());
     }
     return 1;
 }

@@ -1,6 +1,9 @@
 // Running a history's trials again from its checkpoints.
 #include "batch/history_replay.h"
 
+#include <unistd.h>
+
+#include <system_error>
 #include <utility>
 
 #include "batch/batch_evolution.h"
@@ -36,8 +39,9 @@ BatchEvolution evolutionAt(const HistoryFile& history, std::size_t k) {
 
 void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint64_t to,
                        const std::function<void(const RebuiltIndividual&)>& take) {
-    if (from == 0 || from > to) throw std::out_of_range("a replay's range starts at individual 1 and runs forward");
+    checkRange(history, from);
     checkRange(history, to);
+    if (from == 0 || from > to) throw std::out_of_range("a replay's range starts at individual 1 and runs forward");
     const std::vector<HistoryCheckpoint>& checkpoints = history.checkpoints();
     std::size_t k = history.checkpointBeforeIndividual(from);
     BatchEvolution evolution = evolutionAt(history, k);
@@ -92,12 +96,25 @@ RebuiltIndividual rebuildIndividual(const HistoryFile& history, std::uint64_t in
 
 void exportRecordLog(const HistoryFile& history, std::uint64_t from, std::uint64_t to,
                      const std::filesystem::path& path) {
-    RecordLog log;
-    log.openRecordLog(path, history.start().geneName, history.start().parentName);
-    replayIndividuals(history, from, to, [&](const RebuiltIndividual& individual) {
-        log.appendRecord(individual.record.dna, individual.record.birthGeneration, individual.lifeValue);
-    });
-    log.closeRecordLog();
+    checkRange(history, from);
+    checkRange(history, to);
+    // Written under a name of its own and put in place whole, so that a replay that fails part
+    // way leaves no shortened log, and an earlier file of that name stays as it was.
+    std::filesystem::path partial = path;
+    partial += ".partial-" + std::to_string(::getpid());
+    try {
+        RecordLog log;
+        log.openRecordLog(partial, history.start().geneName, history.start().parentName);
+        replayIndividuals(history, from, to, [&](const RebuiltIndividual& individual) {
+            log.appendRecord(individual.record.dna, individual.record.birthGeneration, individual.lifeValue);
+        });
+        log.closeRecordLog();
+        std::filesystem::rename(partial, path);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
 }
 
 }  // namespace codon
