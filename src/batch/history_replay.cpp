@@ -1,12 +1,13 @@
 // Running a history's trials again from its checkpoints.
 #include "batch/history_replay.h"
 
-#include <unistd.h>
-
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "batch/batch_evolution.h"
+#include "genefile/file_failure.h"
+#include "genefile/file_replacement.h"
 #include "genefile/record_log.h"
 
 namespace codon {
@@ -98,23 +99,19 @@ void exportRecordLog(const HistoryFile& history, std::uint64_t from, std::uint64
                      const std::filesystem::path& path) {
     checkRange(history, from);
     checkRange(history, to);
-    // Written under a name of its own and put in place whole, so that a replay that fails part
-    // way leaves no shortened log, and an earlier file of that name stays as it was.
-    std::filesystem::path partial = path;
-    partial += ".partial-" + std::to_string(::getpid());
-    try {
-        RecordLog log;
-        log.openRecordLog(partial, history.start().geneName, history.start().parentName);
+    // Written whole, as every file is: a replay that fails part way leaves no shortened log, and
+    // an earlier file of that name as it was.
+    writeFileWhole(path, [&](std::FILE* file) {
+        const auto put = [file](const std::string& bytes) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+                throw FileFailure(failureCodeFromErrno(errno, false));
+            }
+        };
+        put(recordLogHeader(history.start().geneName, history.start().parentName));
         replayIndividuals(history, from, to, [&](const RebuiltIndividual& individual) {
-            log.appendRecord(individual.record.dna, individual.record.birthGeneration, individual.lifeValue);
+            put(recordLine(individual.record.dna, individual.record.birthGeneration, individual.lifeValue));
         });
-        log.closeRecordLog();
-        std::filesystem::rename(partial, path);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace codon
