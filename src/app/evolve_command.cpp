@@ -213,7 +213,7 @@ int runEvolveCommand(const Arguments& arguments) {
     if (options.historyPath) {
         try {
             history.emplace(HistoryBlockWriter::create(*options.historyPath), evolution.record(), evolution.lifeValue(),
-                            evolution.state().random.state(), historyPacingFor(evolution.record().dna.size()));
+                            evolution.state().random.state(), HistoryPacing{});
         } catch (const FileFailure& failure) {
             reportFileFailure(*options.historyPath, failure);
             return 1;

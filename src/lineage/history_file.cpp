@@ -29,9 +29,6 @@ HistoryFile::HistoryFile(const std::filesystem::path& path) : path_(path) {
             } else if (!started) {
                 throw HistoryFileError(path.string() + ": the history does not begin with its loaded gene");
             } else if (auto* checkpoint = std::get_if<HistoryCheckpoint>(&record)) {
-                if (checkpoints_.empty() && checkpoint->delta) {
-                    throw HistoryFileError(path.string() + ": the first checkpoint holds no whole text");
-                }
                 checkpoint->dna.clear();
                 checkpoint->dna.shrink_to_fit();
                 checkpoints_.push_back(std::move(*checkpoint));
@@ -53,34 +50,15 @@ HistoryFile::HistoryFile(const std::filesystem::path& path) : path_(path) {
 }
 
 std::string HistoryFile::checkpointDna(std::size_t k) const {
-    std::size_t whole = k;
-    while (checkpoints_.at(whole).delta) --whole;
     HistoryBlockReader reader(path_);
-    std::string dna;
-    for (std::size_t at = whole; at <= k; ++at) {
-        reader.seek(checkpointBlocks_[at].offset);
-        const std::optional<std::string> block = reader.next();
-        if (!block) throw HistoryFileError(path_.string() + ": the history changed while it was read");
-        bool found = false;
-        for (HistoryRecord& record : decodeHistoryBlock(*block, checkpointBlocks_[at].firstIndividual)) {
-            auto* checkpoint = std::get_if<HistoryCheckpoint>(&record);
-            if (checkpoint == nullptr) continue;
-            if (checkpoint->trial != checkpoints_[at].trial) continue;
-            if (!checkpoint->delta) {
-                dna = std::move(checkpoint->dna);
-            } else {
-                if (std::uint64_t{checkpoint->keptPrefix} + checkpoint->keptSuffix > dna.size()) {
-                    throw HistoryFileError(path_.string() + ": a checkpoint keeps more than the text before it held");
-                }
-                dna = dna.substr(0, checkpoint->keptPrefix) + checkpoint->dna +
-                      dna.substr(dna.size() - checkpoint->keptSuffix);
-            }
-            found = true;
-            break;
-        }
-        if (!found) throw HistoryFileError(path_.string() + ": a checkpoint is missing from its block");
+    reader.seek(checkpointBlocks_.at(k).offset);
+    const std::optional<std::string> block = reader.next();
+    if (!block) throw HistoryFileError(path_.string() + ": the history changed while it was read");
+    for (HistoryRecord& record : decodeHistoryBlock(*block, checkpointBlocks_[k].firstIndividual)) {
+        auto* checkpoint = std::get_if<HistoryCheckpoint>(&record);
+        if (checkpoint != nullptr && checkpoint->trial == checkpoints_[k].trial) return std::move(checkpoint->dna);
     }
-    return dna;
+    throw HistoryFileError(path_.string() + ": a checkpoint is missing from its block");
 }
 
 std::size_t HistoryFile::checkpointBeforeIndividual(std::uint64_t index) const {

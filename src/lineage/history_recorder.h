@@ -17,16 +17,10 @@ namespace codon {
 struct HistoryPacing {
     // Trials between two checkpoints: a rebuild runs at most this many trials again.
     std::int64_t checkpointTrials = 65536;
-    // Every this many checkpoints, one holds the whole text; the others what changed.
-    std::uint32_t wholeTextEvery = 32;
     // Individuals sampled one by one before the series is thinned: past n times this many,
     // one in 2^n is sampled (besides every one whose life value rose).
     std::uint64_t samplesBeforeThinning = 65536;
 };
-
-// The pacing for a gene of this length: long genes take longer a trial, so their checkpoints
-// come after fewer trials, and a rebuild takes about as long whatever the gene.
-HistoryPacing historyPacingFor(std::size_t dnaLength);
 
 class HistoryRecorder {
 public:
@@ -56,8 +50,6 @@ private:
     std::uint64_t referenceIndex_ = 0;
     float referenceLifeValue_;
     std::int64_t lastCheckpointTrial_ = 0;
-    std::uint32_t checkpointsWritten_ = 0;
-    std::string lastCheckpointDna_;
 };
 
 }  // namespace codon

@@ -1,6 +1,7 @@
 // Coding the history's records as bytes: a tag, then varints and counted strings.
 #include "lineage/history_records.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,7 @@ enum Tag : std::uint8_t { startTag = 1, checkpointTag = 2, individualTag = 3, ru
 
 constexpr std::uint8_t repeatsBeforeFlag = 1;
 constexpr std::uint8_t pickedByHandFlag = 2;
-constexpr std::uint8_t deltaFlag = 1;
+constexpr std::uint8_t packedFlag = 1;
 constexpr std::uint8_t roseFlag = 1;
 
 void putVarint(std::string& out, std::uint64_t value) {
@@ -49,6 +50,34 @@ void putSingle(std::string& out, float value) {
 void putText(std::string& out, std::string_view text) {
     putVarint(out, text.size());
     out.append(text);
+}
+
+constexpr char bases[4] = {'A', 'C', 'G', 'T'};
+
+int baseCode(char letter) {
+    switch (letter) {
+    case 'A': return 0;
+    case 'C': return 1;
+    case 'G': return 2;
+    case 'T': return 3;
+    default: return -1;
+    }
+}
+
+bool onlyBases(std::string_view dna) {
+    return std::all_of(dna.begin(), dna.end(), [](char letter) { return baseCode(letter) >= 0; });
+}
+
+// The letters' count, then four letters a byte, the first in the lowest two bits.
+void putPacked(std::string& out, std::string_view dna) {
+    putVarint(out, dna.size());
+    for (std::size_t at = 0; at < dna.size(); at += 4) {
+        unsigned byte = 0;
+        for (std::size_t k = 0; k < 4 && at + k < dna.size(); ++k) {
+            byte |= static_cast<unsigned>(baseCode(dna[at + k])) << (2 * k);
+        }
+        out.push_back(static_cast<char>(byte));
+    }
 }
 
 class Reader {
@@ -102,6 +131,19 @@ public:
         return out;
     }
     std::string text() { return text(varint()); }
+    std::string packed() {
+        const std::uint64_t letters = varint();
+        const std::uint64_t bytes = letters / 4 + (letters % 4 != 0);
+        if (letters > std::uint64_t{1} << 40) fail("a packed text beyond its block");
+        need(bytes);
+        std::string out(static_cast<std::size_t>(letters), '\0');
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(bytes_[at_ + k / 4]);
+            out[k] = bases[(byte >> (2 * (k % 4))) & 3];
+        }
+        at_ += static_cast<std::size_t>(bytes);
+        return out;
+    }
 
     [[noreturn]] void fail(const char* what) const {
         throw HistoryRecordError(std::string("history block damaged at byte ") + std::to_string(at_) + ": " + what);
@@ -136,12 +178,13 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         putVarint(out, zigzag(checkpoint->birthGeneration));
         putSingle(out, checkpoint->lifeValue);
         putVarint(out, checkpoint->randomState);
-        out.push_back(static_cast<char>(checkpoint->delta ? deltaFlag : 0));
-        if (checkpoint->delta) {
-            putVarint(out, checkpoint->keptPrefix);
-            putVarint(out, checkpoint->keptSuffix);
+        const bool packed = onlyBases(checkpoint->dna);
+        out.push_back(static_cast<char>(packed ? packedFlag : 0));
+        if (packed) {
+            putPacked(out, checkpoint->dna);
+        } else {
+            putText(out, checkpoint->dna);
         }
-        putText(out, checkpoint->dna);
     } else if (const auto* individual = std::get_if<HistoryIndividual>(&record)) {
         if (individual->parent >= nextIndividual_) {
             throw std::invalid_argument("an individual's parent must come before it in the history");
@@ -223,13 +266,8 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             checkpoint.lifeValue = in.single();
             checkpoint.randomState = in.varint32();
             const std::uint8_t flags = in.byte();
-            if ((flags & ~deltaFlag) != 0) in.fail("unknown flags on a checkpoint");
-            checkpoint.delta = (flags & deltaFlag) != 0;
-            if (checkpoint.delta) {
-                checkpoint.keptPrefix = in.varint32();
-                checkpoint.keptSuffix = in.varint32();
-            }
-            checkpoint.dna = in.text();
+            if ((flags & ~packedFlag) != 0) in.fail("unknown flags on a checkpoint");
+            checkpoint.dna = (flags & packedFlag) != 0 ? in.packed() : in.text();
             records.emplace_back(std::move(checkpoint));
             break;
         }

@@ -26,8 +26,7 @@ struct HistoryStart {
 };
 
 // Everything the run needs to go on from the start of a trial: a replay from here gives the run
-// that followed, trial for trial. The reference's text is kept whole, or as what changed since
-// the checkpoint before: that one's first keptPrefix and last keptSuffix bytes around `dna`.
+// that followed, trial for trial. A text of A, C, G and T alone is stored at two bits a letter.
 struct HistoryCheckpoint {
     std::int64_t trial = 0;             // trials run before this point
     std::uint64_t individuals = 0;      // individuals before this point, the loaded one included
@@ -36,10 +35,7 @@ struct HistoryCheckpoint {
     std::int32_t birthGeneration = 0;   // the reference's
     float lifeValue = 0.0f;             // the reference's
     std::uint32_t randomState = 0;
-    bool delta = false;
-    std::uint32_t keptPrefix = 0;
-    std::uint32_t keptSuffix = 0;
-    std::string dna;                    // the reference's, or the changed middle of it
+    std::string dna;                    // the reference's
     bool operator==(const HistoryCheckpoint&) const = default;
 };
 

@@ -63,11 +63,10 @@ std::vector<RunCase> runCases() {
     return cases;
 }
 
-// Small pacing, so that a short run crosses many checkpoints, whole and changed.
+// Small pacing, so that a short run crosses many checkpoints.
 HistoryPacing smallPacing() {
     HistoryPacing pacing;
     pacing.checkpointTrials = 97;
-    pacing.wholeTextEvery = 5;
     pacing.samplesBeforeThinning = 64;
     return pacing;
 }
@@ -146,7 +145,7 @@ TEST(HistoryReplay, TheFileKeepsEveryRiseAndAThinningSeriesOfTheRest) {
     RunCase run = runCases().front();
     run.trials = 20000;
     ScratchFolder folder;
-    HistoryPacing pacing = historyPacingFor(run.gene.dna.size());
+    HistoryPacing pacing;
     pacing.samplesBeforeThinning = 64;
     recordRun(run, folder / "KIROKU.DAT", folder / "run.history", pacing);
     const HistoryFile history(folder / "run.history");

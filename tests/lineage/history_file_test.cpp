@@ -220,7 +220,7 @@ std::vector<HistoryRecord> sampleRun() {
         HistoryStart{"NUKL", "GOD", -5, 1230, 0x000001, "ACGTACGTTAG"},
         individual(0, 1, 1300, 4, 1, "G"),
         individual(1, 7, 7584, 0, 0, "ACGT\x82\xa0"),
-        HistoryCheckpoint{20, 3, 2, 20, 7, 7584, 0x00FFFF, false, 0, 0, "ACGTGACGTTAG"},
+        HistoryCheckpoint{20, 3, 2, 20, 7, 7584, 0x00FFFF, "ACGTGACGTTAG"},
         HistorySample{2, 7, 7584, 12, true},
         repeat,
         HistoryRunChange{HistoryRunChange::Kind::replay, 44, 1, 0x000777, ""},
@@ -232,7 +232,9 @@ std::vector<HistoryRecord> sampleRun() {
         individual(4, std::numeric_limits<std::int32_t>::min(), 12, 1, 1, "T"),
         individual(5, std::numeric_limits<std::int32_t>::max(), 12, 1, 1, "A"),
         HistoryRunChange{HistoryRunChange::Kind::recordingStopped, std::int64_t{1} << 40, 0, 0, ""},
-        HistoryCheckpoint{std::int64_t{1} << 40, 7, 6, 99, 98, 12, 0x00FFFF, true, 3, 5, "TT"},
+        HistoryCheckpoint{std::int64_t{1} << 40, 7, 6, 99, 98, 12, 0x00FFFF, "TTx\x82\xa0"},
+        HistoryCheckpoint{std::int64_t{1} << 41, 7, 6, 99, 98, 12, 0x00FFFF, ""},
+        HistoryCheckpoint{std::int64_t{1} << 42, 7, 6, 99, 98, 12, 0x00FFFF, "ACGTA"},
         HistorySample{6, 98, 12, 11, false},
         HistorySample{1u << 31, -7, 0.5f, 0, false},
     };
@@ -253,6 +255,23 @@ TEST(HistoryRecords, AShortEditTakesAFewBytes) {
     // tag, flags, parent, generation step, life (2 bytes), the 24-bit state (4), place (2),
     // removed, length, letter
     EXPECT_EQ(encoder.bytes().size() - first, 15u);
+}
+
+TEST(HistoryRecords, ACheckpointOfBasesAloneTakesTwoBitsALetter) {
+    const std::string dna = "ACGTTGCAAC" + std::string(990, 'G');
+    HistoryBlockEncoder packed(1);
+    packed.add(HistoryCheckpoint{5, 1, 0, 5, 0, 100, 7, dna});
+    HistoryBlockEncoder plain(1);
+    plain.add(HistoryCheckpoint{5, 1, 0, 5, 0, 100, 7, dna + "x"});
+    EXPECT_LT(packed.bytes().size(), 1000u / 4 + 20);
+    EXPECT_GT(plain.bytes().size(), 1000u);
+    // The letters' order within each byte, worked out by hand: A C G T is 0b11100100.
+    EXPECT_NE(packed.bytes().find("\xe4\x1b"), std::string::npos);
+    for (const HistoryBlockEncoder* encoder : {&packed, &plain}) {
+        const auto back = decodeHistoryBlock(encoder->bytes(), 1);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(std::get<HistoryCheckpoint>(back[0]).dna.substr(0, 1000), dna);
+    }
 }
 
 TEST(HistoryRecords, EveryLifeValueComesBackBitForBit) {
@@ -321,6 +340,7 @@ TEST(HistoryRecords, ForgedNumbersAreRefusedWithoutAllocatingForThem) {
          std::string("\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00"
                      "\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00", 30)},
         {"unknown flags on a checkpoint", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x02\x00", 10)},
+        {"a packed text longer than its block", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x01\x09\x00", 11)},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(decodeHistoryBlock(c.bytes, 1), HistoryRecordError) << c.what;
