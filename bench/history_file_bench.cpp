@@ -68,7 +68,8 @@ void rebuildBeforeACheckpoint(benchmark::State& state, const char* gene) {
             const TrialResult result = evolution.runOneTrial();
             recorder.trialFinished(trial, result.accepted, evolution.record(), evolution.state());
         }
-        recorder.finish(trials, evolution.record(), evolution.state());
+        const HistoryMoment end = momentOf(trials, evolution.state());
+        recorder.finish(evolution.record(), &end);
     }
     const HistoryFile history(scratch.path);
     const std::uint64_t index = history.checkpoints().at(1).individuals - 1;

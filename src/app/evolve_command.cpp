@@ -235,7 +235,8 @@ int runEvolveCommand(const Arguments& arguments) {
     display.finish();
     if (history) {
         try {
-            history->finish(evolution.trialsDone(), evolution.record(), evolution.state());
+            const HistoryMoment end = momentOf(evolution.trialsDone(), evolution.state());
+            history->finish(evolution.record(), &end);
         } catch (const FileFailure& failure) {
             historyFailed(failure);
         }

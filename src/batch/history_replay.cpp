@@ -36,6 +36,25 @@ BatchEvolution evolutionAt(const HistoryFile& history, std::size_t k) {
     return BatchEvolution(std::move(record), nullptr, state);
 }
 
+[[noreturn]] void mismatch(const HistoryFile& history, std::int64_t trial) {
+    throw HistoryReplayMismatch("the trials run again up to trial " + std::to_string(trial) + " do not give what " +
+                                history.path().string() +
+                                " holds: it was written by a build whose rules differ, or it is damaged");
+}
+
+RebuiltIndividual checkpointReference(const HistoryFile& history, std::size_t k) {
+    const HistoryCheckpoint& checkpoint = history.checkpoints()[k];
+    RebuiltIndividual individual;
+    individual.index = checkpoint.individuals - 1;
+    individual.record.geneName = history.start().geneName;
+    individual.record.parentName = history.start().parentName;
+    individual.record.birthGeneration = checkpoint.birthGeneration;
+    individual.record.dna = history.checkpointDna(k);
+    individual.lifeValue = checkpoint.lifeValue;
+    individual.randomState = checkpoint.randomState;
+    return individual;
+}
+
 }  // namespace
 
 void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint64_t to,
@@ -49,18 +68,36 @@ void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint
     std::uint64_t next = checkpoints[k].individuals;
     std::int64_t trial = checkpoints[k].trial;
     while (next <= to) {
-        // Each checkpoint passed confirms the replay so far.
-        while (k + 1 < checkpoints.size() && checkpoints[k + 1].trial == trial) {
-            ++k;
-            const HistoryCheckpoint& checkpoint = checkpoints[k];
-            if (checkpoint.individuals != next || checkpoint.randomState != evolution.state().random.state() ||
-                checkpoint.generationCounter != evolution.state().generationCounter) {
-                throw HistoryReplayMismatch("the trials run again up to trial " + std::to_string(trial) +
-                                            " do not give what " + history.path().string() +
-                                            " holds: it was written by a build whose rules differ, or "
-                                            "it is damaged");
+        // The checkpoints that apply where the replay stands: an ordinary one confirms the
+        // replay; one made after a change takes the run up from it, once the ordinary trials
+        // before the change have given their individuals.
+        while (k + 1 < checkpoints.size()) {
+            const HistoryCheckpoint& checkpoint = checkpoints[k + 1];
+            if (checkpoint.afterChange) {
+                const std::uint64_t beforeChange = checkpoint.individuals - (checkpoint.newReference ? 1 : 0);
+                if (next < beforeChange && trial < checkpoint.trial) break;
+                if (next != beforeChange) mismatch(history, trial);
+                ++k;
+                if (checkpoint.newReference && beforeChange >= from && beforeChange <= to) {
+                    take(checkpointReference(history, k));
+                }
+                evolution = evolutionAt(history, k);
+                next = checkpoint.individuals;
+                trial = checkpoint.trial;
+            } else if (checkpoint.trial == trial) {
+                if (checkpoint.individuals != next || checkpoint.randomState != evolution.state().random.state() ||
+                    checkpoint.generationCounter != evolution.state().generationCounter) {
+                    mismatch(history, trial);
+                }
+                ++k;
+            } else if (checkpoint.trial < trial) {
+                // An ordinary checkpoint the replay went past: the file and the trials disagree.
+                mismatch(history, trial);
+            } else {
+                break;
             }
         }
+        if (next > to) break;
         if (!evolution.canContinue()) throw HistoryReplayMismatch("the generation counter ran out before the individual");
         const TrialResult result = evolution.runOneTrial();
         ++trial;

@@ -16,6 +16,8 @@ enum Tag : std::uint8_t { startTag = 1, checkpointTag = 2, individualTag = 3, ru
 constexpr std::uint8_t repeatsBeforeFlag = 1;
 constexpr std::uint8_t pickedByHandFlag = 2;
 constexpr std::uint8_t packedFlag = 1;
+constexpr std::uint8_t afterChangeFlag = 2;
+constexpr std::uint8_t newReferenceFlag = 4;
 constexpr std::uint8_t roseFlag = 1;
 
 void putVarint(std::string& out, std::uint64_t value) {
@@ -179,7 +181,8 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         putSingle(out, checkpoint->lifeValue);
         putVarint(out, checkpoint->randomState);
         const bool packed = onlyBases(checkpoint->dna);
-        out.push_back(static_cast<char>(packed ? packedFlag : 0));
+        out.push_back(static_cast<char>((packed ? packedFlag : 0) | (checkpoint->afterChange ? afterChangeFlag : 0) |
+                                        (checkpoint->newReference ? newReferenceFlag : 0)));
         if (packed) {
             putPacked(out, checkpoint->dna);
         } else {
@@ -266,7 +269,11 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             checkpoint.lifeValue = in.single();
             checkpoint.randomState = in.varint32();
             const std::uint8_t flags = in.byte();
-            if ((flags & ~packedFlag) != 0) in.fail("unknown flags on a checkpoint");
+            if ((flags & ~(packedFlag | afterChangeFlag | newReferenceFlag)) != 0) {
+                in.fail("unknown flags on a checkpoint");
+            }
+            checkpoint.afterChange = (flags & afterChangeFlag) != 0;
+            checkpoint.newReference = (flags & newReferenceFlag) != 0;
             checkpoint.dna = (flags & packedFlag) != 0 ? in.packed() : in.text();
             records.emplace_back(std::move(checkpoint));
             break;
@@ -297,7 +304,7 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
         case runChangeTag: {
             HistoryRunChange change;
             const std::uint8_t kind = in.byte();
-            if (kind > static_cast<std::uint8_t>(HistoryRunChange::Kind::picked)) {
+            if (kind > static_cast<std::uint8_t>(HistoryRunChange::Kind::ended)) {
                 in.fail("an unknown kind of run change");
             }
             change.kind = static_cast<HistoryRunChange::Kind>(kind);

@@ -36,6 +36,12 @@ struct HistoryCheckpoint {
     float lifeValue = 0.0f;             // the reference's
     std::uint32_t randomState = 0;
     std::string dna;                    // the reference's
+    // Made right after a change that no replay of the trials before would give (a branch, a
+    // pick, a brood passed over): a replay takes the run up again from here rather than
+    // checking that it came here.
+    bool afterChange = false;
+    // The change made its reference a new individual (a pick), the last one before this point.
+    bool newReference = false;
     bool operator==(const HistoryCheckpoint&) const = default;
 };
 
@@ -80,6 +86,9 @@ struct HistoryRunChange {
         recordingStarted = 3,
         recordingStopped = 4,
         picked = 5,     // `individual` picked from a brood by hand
+        passedOver = 6, // a brood passed over whole
+        renamed = 7,    // the gene took the name `name` (a save)
+        ended = 8,      // the run ended after `trial` trials
     };
     Kind kind = Kind::replay;
     std::int64_t trial = 0;

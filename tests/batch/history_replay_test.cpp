@@ -82,7 +82,8 @@ void recordRun(const RunCase& run, const fs::path& log, const fs::path& history,
         const TrialResult result = evolution.runOneTrial();
         recorder.trialFinished(trial, result.accepted, evolution.record(), evolution.state());
     }
-    recorder.finish(run.trials, evolution.record(), evolution.state());
+    const HistoryMoment end = momentOf(run.trials, evolution.state());
+    recorder.finish(evolution.record(), &end);
     recordLog.closeRecordLog();
 }
 
