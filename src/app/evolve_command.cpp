@@ -122,17 +122,7 @@ std::optional<std::string> outputClash(const EvolveOptions& options) {
 
 int runEvolveCommand(const Arguments& arguments) {
     EvolveOptions options;
-    try {
-        options = parseEvolveOptions(arguments);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden evolve: %s\n%s", error.what(),
-                     evolveUsageHint().c_str());
-        return 2;
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? evolveHelp() : versionText()).c_str(), stdout);
-        return 0;
-    }
+    if (const std::optional<int> done = readEvolveCommandLine(arguments, options)) return *done;
 
     if (const std::optional<std::string> clash = outputClash(options)) {
         std::fprintf(stderr, "codon-garden evolve: %s\n", clash->c_str());

@@ -109,17 +109,7 @@ int renderFilm(const RenderOptions& options) {
 
 int runRenderCommand(const Arguments& arguments) {
     RenderOptions options;
-    try {
-        options = parseRenderOptions(arguments);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden render: %s\n%s", error.what(),
-                     renderUsageHint().c_str());
-        return 2;
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
-        return 0;
-    }
+    if (const std::optional<int> done = readRenderCommandLine(arguments, options)) return *done;
     if (const std::optional<std::string> clash = outputReplacesInput(
             options.output, options.input, options.sheet ? "record log" : "gene file")) {
         std::fprintf(stderr, "codon-garden render: %s\n", clash->c_str());

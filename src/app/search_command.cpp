@@ -358,13 +358,9 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
 int runSearchCommand(const Arguments& arguments) {
     SearchCommandLine line;
     SearchOptions options;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
-        options = line.options();
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden search: %s\n%s", error.what(),
-                     usageHint(line.command).c_str());
-        return 2;
+    if (const std::optional<int> done =
+            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+        return *done;
     }
     if (options.merge) return runMerge(options, line.genes);
 
