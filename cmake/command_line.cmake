@@ -7,3 +7,11 @@ if(TARGET tests_app)
   target_compile_definitions(tests_app PRIVATE CODON_VERSION_TEXT="${PROJECT_VERSION}"
     CODON_BUG_URL_TEXT="${CODON_BUG_URL}")
 endif()
+# The program on a pseudo-terminal: binary refused on standard output, no escapes for TERM=dumb.
+find_program(SCRIPT_PROGRAM script)
+if(CODON_WITH_TESTS AND SCRIPT_PROGRAM)
+  add_test(NAME command_line_on_a_terminal
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/terminal_test.sh $<TARGET_FILE:codon-garden>
+            ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(command_line_on_a_terminal PROPERTIES LABELS app TIMEOUT 120)
+endif()

@@ -548,6 +548,12 @@ int runInteractiveCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden: %s; nothing was written\n", clash->c_str());
         return 1;
     }
+    if (options.screenshot) {
+        if (const std::optional<std::string> refused = binaryToTerminal(*options.screenshot, "PNG")) {
+            std::fprintf(stderr, "codon-garden: --screenshot: %s\n", refused->c_str());
+            return 1;
+        }
+    }
 
     if (options.listRecovery) {
         if (options.names.empty()) return printRecoveryCopies(std::nullopt);

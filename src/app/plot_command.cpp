@@ -19,6 +19,12 @@ namespace codon {
 int runPlotCommand(const Arguments& arguments) {
     PlotOptions options;
     if (const std::optional<int> done = readPlotCommandLine(arguments, options)) return *done;
+    if (options.format == PlotFormat::png) {
+        if (const std::optional<std::string> refused = binaryToTerminal(options.output, "PNG")) {
+            std::fprintf(stderr, "codon-garden plot: %s\n", refused->c_str());
+            return 1;
+        }
+    }
     if (const std::optional<std::string> clash =
             outputReplacesInput(options.output, options.log, "record log")) {
         std::fprintf(stderr, "codon-garden plot: %s\n", clash->c_str());
