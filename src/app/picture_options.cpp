@@ -57,7 +57,8 @@ const char* const renderDescription =
 const char* const renderFooter =
     "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"
     "that allows, K is raised as far as needed and a note says so.\n"
-    "OUT.png may be - for standard output; a film of - is a GIF.\n";
+    "OUT.png may be - for standard output; a film of - is a GIF. A picture for - is\n"
+    "refused when standard output is a terminal.\n";
 
 const char* const plotUsageLines = "Usage: codon-garden plot LOG -o OUT.svg|OUT.png\n";
 
@@ -66,7 +67,8 @@ const char* const plotDescription =
     "record log, in two panels. The name's extension chooses SVG or PNG.\n";
 
 const char* const plotFooter =
-    "With -o - the plot goes to standard output, as SVG unless --format png is given.\n";
+    "With -o - the plot goes to standard output, as SVG unless --format png is given\n"
+    "(which a terminal is refused).\n";
 
 struct RenderCommandLine {
     CLI::App command{"", "codon-garden render"};
