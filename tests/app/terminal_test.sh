@@ -51,7 +51,8 @@ grep -q "<svg" "$scratch/shown" || fail "plot SVG to a terminal showed no SVG"
 for term in dumb xterm; do
   status=$(TERM=$term on_terminal timeout --preserve-status -s INT 2 "$program" evolve NUKL.DNA)
   [ "$status" -eq 130 ] || fail "TERM=$term: evolve stopped with status $status"
-  grep -q "trials" "$scratch/shown" || fail "TERM=$term: no progress line: $(head -c 300 "$scratch/shown")"
+  # "gen N" is the progress line's own (the summary says "generation N").
+  grep -qE "  gen [0-9]+  life" "$scratch/shown" || fail "TERM=$term: no progress line: $(head -c 300 "$scratch/shown")"
   if [ "$term" = dumb ]; then
     if grep -q $'\x1b' "$scratch/shown"; then fail "TERM=dumb: an escape sequence was written"; fi
   else
