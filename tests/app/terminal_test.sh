@@ -31,9 +31,8 @@ while IFS='|' read -r what words; do
   status=$(on_terminal "$program" $words)
   [ "$status" -eq 1 ] || fail "$what: status $status on a terminal"
   grep -q "standard output is a terminal" "$scratch/shown" || fail "$what: no refusal on the terminal"
-  if grep -qa 'PNG\|GIF8' "$scratch/shown" && ! grep -q "a PNG is not\|a film is not" "$scratch/shown"; then
-    fail "$what: picture bytes reached the terminal"
-  fi
+  # The signatures of PNG, GIF and WebP.
+  if LC_ALL=C grep -qaE $'\x89PNG|GIF89a|RIFF' "$scratch/shown"; then fail "$what: picture bytes reached the terminal"; fi
 done <<'CASES'
 render -o -|render NUKL.DNA -o -
 render --sheet -o -|render --sheet K.DAT -o -
