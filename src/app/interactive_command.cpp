@@ -63,7 +63,7 @@ const char* const interactiveFooter =
     "Keys while the evolution runs:\n"
     "  Space                hide or show the mutants (hidden: the reference's DNA is listed)\n"
     "  K or k               start or stop the record log KIROKU.DAT\n"
-    "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
+    "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels;\n"
     "                       Save asks for a name and writes NAME.DNA\n"
     "  Ctrl+C, closing the window: end at once (files closed, status 130)\n"
     "  A key held down acts once; while a name is typed it repeats, as in any text field.\n"
@@ -97,11 +97,12 @@ const char* const interactiveFooter =
     "                       print each gene's life value and length\n"
     "  codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
     "                       evolve without a screen\n"
-    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J] [-o DIR]\n"
+    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J]\n"
     "                       many lineages on every core\n"
     "  codon-garden render FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --sheet LOG -o OUT.png\n"
+    "  codon-garden render --animate LOG -o OUT.gif|OUT.webp\n"
     "                       pictures of creatures and lineages\n"
     "  codon-garden plot LOG -o OUT.svg|OUT.png\n"
     "                       life value and length over generations\n"
@@ -518,21 +519,40 @@ int runInteractiveCommand(const Arguments& arguments) {
     InteractiveOptions options;
     std::string commandText;
     KeyScript script;
-    try {
-        InteractiveCommandLine line;
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
+    InteractiveCommandLine line;
+    const auto readAll = [&] {
         options = readOptions(line, arguments);
         commandText = commandTextOf(options.names);
-        if (options.keys) script = KeyScript::load(*options.keys);
-    } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "codon-garden: %s\nRun 'codon-garden --help' for the options.\n",
-                     error.what());
-        return 2;
+        if (!options.keys) return;
+        try {
+            script = KeyScript::load(*options.keys);
+        } catch (const UsageError&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            // A key script that cannot be read or holds a mistake is part of the command line.
+            throw UsageError(error.what());
+        }
+    };
+    // A command word mistyped before options of that command ("rendr G.DNA -o x.png") is said
+    // as such rather than as the first option the interactive program does not know.
+    const auto mistypedCommand = [&] {
+        if (!arguments.empty() && !arguments.front().empty() && arguments.front().front() != '-') {
+            refuseMistypedCommand({arguments.front()}, 0);
+        }
+    };
+    if (const std::optional<int> done = readCommandLine(line.command, arguments, readAll, mistypedCommand)) {
+        return *done;
     }
 
     if (const std::optional<std::string> clash = outputOverGene(options, commandText)) {
         std::fprintf(stderr, "codon-garden: %s; nothing was written\n", clash->c_str());
         return 1;
+    }
+    if (options.screenshot) {
+        if (const std::optional<std::string> refused = binaryToTerminal(*options.screenshot, "PNG")) {
+            std::fprintf(stderr, "codon-garden: --screenshot: %s\n", refused->c_str());
+            return 1;
+        }
     }
 
     if (options.listRecovery) {

@@ -1,6 +1,8 @@
 // Writing a command's result to a file or to standard output.
 #include "app/output_file.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,6 +31,12 @@ std::optional<std::string> outputReplacesInput(const std::string& output, const 
     if (output == standardStream || !sameFile(output, input)) return std::nullopt;
     return output + " is the " + what + " being read; writing there would replace it (nothing "
            "was written)";
+}
+
+std::optional<std::string> binaryToTerminal(const std::string& name, const std::string& what) {
+    if (name != standardStream || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+    return "standard output is a terminal: a " + what + " is not written to it (nothing was "
+           "written); name a file, or send - through a pipe or into a file";
 }
 
 namespace {

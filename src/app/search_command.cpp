@@ -1,6 +1,5 @@
 // codon-garden search: many lineages evolved as `evolve` evolves one, on every core, with their
 // final genes, a table sorted by life value and a contact sheet of the best in one folder.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/status_line.h"
 #include "batch/progress_line.h"
 #include "batch/search.h"
 #include "batch/search_folder.h"
@@ -219,7 +219,7 @@ public:
         }
         wake_.notify_all();
         thread_.join();
-        if (drawn_) std::fputs("\r\x1b[K", stderr);
+        statusLine_.clear();
     }
 
 private:
@@ -241,15 +241,7 @@ private:
             if (seconds > 0.0) snapshot.trialsPerSecond = (snapshot.trialsDone - lastTrials) / seconds;
             last = now;
             lastTrials = snapshot.trialsDone;
-            std::string line = searchProgressLine(snapshot);
-            winsize size{};
-            if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
-                line.size() >= size.ws_col) {
-                line.resize(size.ws_col - 1);
-            }
-            std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-            std::fflush(stderr);
-            drawn_ = true;
+            statusLine_.show(searchProgressLine(snapshot));
         }
     }
 
@@ -259,7 +251,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;
-    bool drawn_ = false;
+    StatusLine statusLine_{stderr, terminalOf(STDERR_FILENO)};
     std::thread thread_;
 };
 
@@ -358,13 +350,9 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
 int runSearchCommand(const Arguments& arguments) {
     SearchCommandLine line;
     SearchOptions options;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
-        options = line.options();
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden search: %s\n%s", error.what(),
-                     usageHint(line.command).c_str());
-        return 2;
+    if (const std::optional<int> done =
+            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+        return *done;
     }
     if (options.merge) return runMerge(options, line.genes);
 
