@@ -65,12 +65,18 @@ int renderFilm(const RenderOptions& options) {
     // A long log takes a while: a terminal is told how far it has got, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     auto lastShown = std::chrono::steady_clock::now();
-    const auto progress = [&](std::uint64_t frames) {
+    const auto progress = [&](std::uint64_t frames, std::uint64_t total) {
         if (!showProgress) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastShown < std::chrono::milliseconds(250)) return;
         lastShown = now;
-        std::fprintf(stderr, "\rcodon-garden render: %llu frames", static_cast<unsigned long long>(frames));
+        if (total > 0) {
+            std::fprintf(stderr, "\rcodon-garden render: frame %llu of %llu (%llu%%)",
+                         static_cast<unsigned long long>(frames), static_cast<unsigned long long>(total),
+                         static_cast<unsigned long long>(frames * 100 / total));
+        } else {
+            std::fprintf(stderr, "\rcodon-garden render: %llu frames", static_cast<unsigned long long>(frames));
+        }
     };
     FilmSummary summary;
     const auto write = [&](std::FILE* out) {

@@ -12,6 +12,7 @@
 #include "batch/batch_test_support.h"
 #include "genefile/record_log.h"
 #include "genefile/record_log_reader.h"
+#include "machine/charset.h"
 #include "pictures/film_encoder.h"
 #include "pictures/film_file.h"
 #include "pictures/lineage_film.h"
@@ -76,15 +77,21 @@ DecodedFilm decodeGif(const std::string& bytes) {
     for (int n = 0; n < gif->ImageCount; ++n) {
         const SavedImage& image = gif->SavedImages[n];
         const ColorMapObject* colours = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : map;
+        GraphicsControlBlock control{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, n, &control), GIF_OK);
+        // Each frame is drawn over the one before; its transparent pixels leave that showing.
+        EXPECT_NE(control.DisposalMode, DISPOSE_BACKGROUND);
+        EXPECT_NE(control.DisposalMode, DISPOSE_PREVIOUS);
         for (int y = 0; y < image.ImageDesc.Height; ++y) {
             for (int x = 0; x < image.ImageDesc.Width; ++x) {
-                const GifColorType c = colours->Colors[image.RasterBits[y * image.ImageDesc.Width + x]];
+                const int index = image.RasterBits[y * image.ImageDesc.Width + x];
+                if (index == control.TransparentColor) continue;
+                EXPECT_LT(index, colours->ColorCount);
+                const GifColorType c = colours->Colors[index];
                 canvas.set(image.ImageDesc.Left + x, image.ImageDesc.Top + y, Rgb{c.Red, c.Green, c.Blue});
             }
         }
         film.frames.push_back(canvas);
-        GraphicsControlBlock control{};
-        EXPECT_EQ(DGifSavedExtensionToGCB(gif, n, &control), GIF_OK);
         film.durationsMs.push_back(control.DelayTime * 10);
     }
     DGifCloseFile(gif, &error);
@@ -157,7 +164,7 @@ TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld
         FilmChoice choice;
         std::vector<std::size_t> shown;
     } cases[] = {
-        {"every record", {}, {0, 1, 2, 3, 4, 5, 6}},
+        {"every record", {1, std::nullopt}, {0, 1, 2, 3, 4, 5, 6}},
         {"every 3rd and the last", {3, std::nullopt}, {0, 3, 6}},
         {"every 4th and the last", {4, std::nullopt}, {0, 4, 6}},
         {"3 frames spread", {std::nullopt, 3}, {0, 3, 6}},
@@ -242,6 +249,104 @@ TEST(LineageFilm, BranchedLogPlaysInTheOrderWritten) {
         EXPECT_EQ(differingBytes(film.frames[n], filmFrame(individual.dna, individual.birthGeneration,
                                                            individual.lifeValue, {1, 12})),
                   0u);
+    }
+}
+
+TEST(LineageFilm, CaptionsCarryTheEnglishWordsAndTheWidestNumbersWhole) {
+    // At scale 1 the creature is narrower than its captions: the frame is widened for them.
+    const FilmShape shape{1, 12};
+    const RgbImage frame = filmFrame(batchtest::mixedDna(90, 3), -2147483647 - 1, -3.4028235e38f, shape);
+    const struct {
+        int top;
+        std::string text;
+    } lines[] = {
+        {201 + 4, sjis("誕生世代") + " generation-2147483648 "},
+        {201 + 4 + 16 + 2, sjis("生命値") + " life value-3.402823E+38 "},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.text);
+        RgbImage expected(frame.width, 16);
+        drawText(expected, 4, 0, line.text, Rgb{255, 255, 255});
+        std::size_t differing = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const Rgb a = frame.at(x, line.top + y), b = expected.at(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(LineageFilm, AFilmWithoutAChoiceSpreadsItsFramesOverTheLogAndHoldsTheRises) {
+    // 39 records at 2 frames a second: 20 frames, every second record from the first to the
+    // last. The life value rises at records 10 and 30, so frames 5 and 15 are held.
+    RecordLogContents log = smallLineage(39);
+    for (std::size_t i = 0; i < log.individuals.size(); ++i) {
+        log.individuals[i].lifeValue = 100.0f + (i >= 10 ? 50.0f : 0.0f) + (i >= 30 ? 25.0f : 0.0f);
+    }
+    const FilmShape shape{1, 2};
+    for (const FilmFormat format : {FilmFormat::gif, FilmFormat::webp}) {
+        SCOPED_TRACE(format == FilmFormat::gif ? "GIF" : "WebP");
+        FilmSummary summary;
+        const DecodedFilm film =
+            (format == FilmFormat::gif ? decodeGif : decodeWebp)(bytesOfFilm(format, logOf(log), {}, shape, &summary));
+        EXPECT_EQ(summary.records, 39u);
+        EXPECT_EQ(summary.frames, 20u);
+        ASSERT_EQ(film.frames.size(), 20u);
+        for (std::size_t n = 0; n < 20; ++n) {
+            const LoggedIndividual& individual = log.individuals[2 * n];
+            EXPECT_EQ(differingBytes(film.frames[n],
+                                     filmFrame(individual.dna, individual.birthGeneration, individual.lifeValue, shape)),
+                      0u)
+                << "frame " << n;
+            // 500 ms a frame; a rise held for three frames' length; the last for a second.
+            const int expected = n == 5 || n == 15 ? 1500 : n == 19 ? 1000 : 500;
+            EXPECT_EQ(film.durationsMs[n], expected) << "frame " << n;
+        }
+    }
+}
+
+TEST(LineageFilm, FrameLengthsHoldRisesWithinTheirBudget) {
+    std::vector<float> climbing;
+    for (int n = 0; n <= 100; ++n) climbing.push_back(static_cast<float>(n));
+    const struct {
+        const char* name;
+        std::vector<float> lifeValues;
+        bool holdRises;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no rise", {5, 5, 5}, true, {100, 100, 1000}},
+        {"two rises, each held 200 ms more", {5, 6, 6, 7}, true, {100, 300, 100, 1000}},
+        {"a fall is not held, the rise after it is", {7, 5, 6, 6}, true, {100, 100, 300, 1000}},
+        {"no holds asked for", {5, 6, 6, 7}, false, {100, 100, 100, 1000}},
+        {"one frame", {9}, true, {1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(filmFrameDurations(c.lifeValues, 10, c.holdRises), c.expected);
+    }
+    // A hundred rises share the 5 s budget: 50 ms more each rather than 200.
+    const std::vector<int> durations = filmFrameDurations(climbing, 10, true);
+    ASSERT_EQ(durations.size(), 101u);
+    EXPECT_EQ(durations[0], 100);
+    EXPECT_EQ(durations[1], 150);
+    EXPECT_EQ(durations[99], 150);
+    EXPECT_EQ(durations[100], 1000);
+}
+
+TEST(LineageFilm, AFilmWithoutAChoiceLastsTenToSixteenSecondsAtAnyFps) {
+    for (const int fps : {1, 2, 7, 12, 24, 50}) {
+        const std::uint64_t frames = defaultFilmFrames(fps);
+        for (const bool climbing : {false, true}) {
+            SCOPED_TRACE(std::to_string(fps) + " fps, " + (climbing ? "rising at every frame" : "flat"));
+            std::vector<float> lifeValues;
+            for (std::uint64_t n = 0; n < frames; ++n) lifeValues.push_back(climbing ? static_cast<float>(n) : 1.0f);
+            long totalMs = 0;
+            for (const int ms : filmFrameDurations(lifeValues, fps, true)) totalMs += ms;
+            EXPECT_GE(totalMs, 10'000);
+            EXPECT_LE(totalMs, 16'000);
+        }
     }
 }
 
