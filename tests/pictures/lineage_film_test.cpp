@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gif_lib.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +156,89 @@ std::size_t differingBytes(const RgbImage& a, const RgbImage& b) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i];
     return differing;
+}
+
+// The pixels a GIF's frames write themselves, not left transparent to show the frame before.
+std::vector<std::size_t> opaquePixelsOfGifFrames(const std::string& bytes) {
+    std::vector<std::size_t> opaque;
+    MemoryRead source{&bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, readFromMemory, &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "unreadable GIF";
+        if (gif) DGifCloseFile(gif, &error);
+        return opaque;
+    }
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        const SavedImage& image = gif->SavedImages[n];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, n, &control);
+        std::size_t count = 0;
+        for (int i = 0; i < image.ImageDesc.Width * image.ImageDesc.Height; ++i) {
+            count += image.RasterBits[i] != control.TransparentColor;
+        }
+        opaque.push_back(count);
+    }
+    DGifCloseFile(gif, &error);
+    return opaque;
+}
+
+// The same frames through libwebp's animation encoder at its quickest lossless setting.
+std::size_t quickestWebpSize(const DecodedFilm& film) {
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(film.frames[0].width, film.frames[0].height, &options);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    config.method = 0;
+    int timestamp = 0;
+    for (std::size_t n = 0; n < film.frames.size(); ++n) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = film.frames[n].width;
+        picture.height = film.frames[n].height;
+        WebPPictureImportRGB(&picture, film.frames[n].rgb.data(), picture.width * 3);
+        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        timestamp += film.durationsMs[n];
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder, &data);
+    const std::size_t size = data.size;
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return size;
+}
+
+TEST(LineageFilm, GifFramesWriteOnlyThePixelsThatChangedAndWebpIsPackedHarderThanTheQuickest) {
+    // Each individual a little longer than the one before, as a lineage grows.
+    RecordLogContents log{"FILM", "GOD", {}};
+    std::string dna = batchtest::mixedDna(300, 11);
+    for (std::size_t i = 0; i < 30; ++i) {
+        dna += batchtest::mixedDna(12, static_cast<std::uint32_t>(100 + i));
+        log.individuals.push_back({static_cast<std::int32_t>(7 * i + 1), static_cast<float>(2000 + 10 * i), dna});
+    }
+    const FilmShape shape{1, 12};
+    const std::string gif = bytesOfFilm(FilmFormat::gif, logOf(log), {1, std::nullopt}, shape);
+    const DecodedFilm film = decodeGif(gif);
+    const std::vector<std::size_t> opaque = opaquePixelsOfGifFrames(gif);
+    ASSERT_EQ(film.frames.size(), 30u);
+    ASSERT_EQ(opaque.size(), 30u);
+    EXPECT_EQ(opaque[0], static_cast<std::size_t>(film.frames[0].width) * film.frames[0].height);
+    for (std::size_t n = 1; n < 30; ++n) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < film.frames[n].rgb.size(); i += 3) {
+            changed += std::memcmp(&film.frames[n].rgb[i], &film.frames[n - 1].rgb[i], 3) != 0;
+        }
+        EXPECT_EQ(opaque[n], changed) << "frame " << n;
+    }
+    const std::string webp = bytesOfFilm(FilmFormat::webp, logOf(log), {1, std::nullopt}, shape);
+    EXPECT_EQ(decodeWebp(webp).frames.size(), 30u);
+    EXPECT_LT(webp.size() * 10, quickestWebpSize(film) * 8) << "at most four fifths of the quickest setting's size";
 }
 
 TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld) {
