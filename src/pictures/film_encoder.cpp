@@ -132,16 +132,26 @@ public:
 
 private:
     void indexFrame(const RgbImage& frame) {
-        const auto& palette = screenPalette();
-        const std::uint8_t* pixel = frame.rgb.data();
-        for (GifPixelType& index : current_) {
-            // The palette's colour code is its bits: red 4, green 2, blue 1, each full or off. A
-            // colour outside it is black.
-            const GifPixelType code = static_cast<GifPixelType>((pixel[0] ? 4 : 0) | (pixel[1] ? 2 : 0) | (pixel[2] ? 1 : 0));
-            const Rgb& colour = palette[code];
-            index = colour.r == pixel[0] && colour.g == pixel[1] && colour.b == pixel[2] ? code : 0;
-            pixel += 3;
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+        const bool havePrevious = previousRgb_.size() == frame.rgb.size();
+        for (int y = 0; y < height_; ++y) {
+            const std::uint8_t* pixel = frame.rgb.data() + y * rowBytes;
+            GifPixelType* index = current_.data() + static_cast<std::size_t>(y) * width_;
+            // A row as it was in the last frame keeps its indices.
+            if (havePrevious && std::memcmp(pixel, previousRgb_.data() + y * rowBytes, rowBytes) == 0) {
+                std::memcpy(index, previous_.data() + static_cast<std::size_t>(y) * width_, static_cast<std::size_t>(width_));
+                continue;
+            }
+            for (int x = 0; x < width_; ++x, pixel += 3) {
+                // The palette's colour code is its bits, red 4, green 2, blue 1, each channel full
+                // or off; a colour outside it (a channel neither 0 nor 255) is black. Without
+                // branches, as this runs for every pixel that changed.
+                const unsigned r = pixel[0], g = pixel[1], b = pixel[2];
+                const unsigned outside = (((r + 1) & 0xFF) > 1) | (((g + 1) & 0xFF) > 1) | (((b + 1) & 0xFF) > 1);
+                index[x] = static_cast<GifPixelType>(((r & 4) | (g & 2) | (b & 1)) & (outside - 1));
+            }
         }
+        previousRgb_ = frame.rgb;
     }
 
     // An index of the eight that no changed pixel inside the rectangle takes, to stand for "as
@@ -168,14 +178,18 @@ private:
         right = -1;
         bottom = -1;
         for (int y = 0; y < height_; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * width_;
-            for (int x = 0; x < width_; ++x) {
-                if (current_[start + x] == previous_[start + x]) continue;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = y;
-            }
+            const GifPixelType* now = current_.data() + static_cast<std::size_t>(y) * width_;
+            const GifPixelType* before = previous_.data() + static_cast<std::size_t>(y) * width_;
+            // Most rows are as they were, and a row compared whole is quick.
+            if (std::memcmp(now, before, static_cast<std::size_t>(width_)) == 0) continue;
+            int first = 0;
+            while (now[first] == before[first]) ++first;
+            int last = width_ - 1;
+            while (now[last] == before[last]) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
         }
         if (right < 0) left = top = right = bottom = 0;
     }
@@ -194,6 +208,7 @@ private:
     std::vector<GifPixelType> current_;
     std::vector<GifPixelType> previous_;
     std::vector<GifPixelType> row_;
+    std::vector<std::uint8_t> previousRgb_;
     ColorMapObject* wideMap_ = nullptr;
 };
 
