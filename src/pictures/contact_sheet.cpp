@@ -210,6 +210,12 @@ SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
     return plan;
 }
 
+std::vector<Rgb> contactSheetPalette() {
+    std::vector<Rgb> colours(screenPalette().begin(), screenPalette().end());
+    colours.push_back(sheetBackground);
+    return colours;
+}
+
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png) {
     const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
     // The title's strip, then one strip per row of pictures, each drawn and written in turn: only
@@ -256,7 +262,7 @@ void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
     std::exception_ptr readFailure;
     try {
         writeFileWhole(output, [&](std::FILE* file) {
-            PngRowWriter png(file, output.string(), size.width, size.height);
+            PngRowWriter png(file, output.string(), size.width, size.height, contactSheetPalette());
             try {
                 writeContactSheet(reader, plan, png);
             } catch (const FileFailure&) {
