@@ -58,14 +58,17 @@ TEST(RenderCommand, WritesAnIconWithTransparency) {
 TEST(RenderCommand, WritesASheetOfTheLog) {
     ScratchFolder folder;
     batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(9));
+    // A sheet is 12 + 260 x columns pixels wide at scale 1 (tiles of 248, the widest caption,
+    // 12 apart, a margin of 12 each side) and 58 + 249 x rows high (a title of 46, margins of
+    // 12, tiles of 201 + 2 + two caption lines of 16 with 2 between, 12 apart); at scale 2 a tile
+    // is 402 wide and 438 high.
     const struct {
         std::vector<std::string> options;
-        std::size_t pictures;
-        SheetShape shape;
+        int width, height;
     } cases[] = {
-        {{}, 9, {1, 0}},
-        {{"--columns", "2", "--scale", "2"}, 9, {2, 2}},
-        {{"--every", "4"}, 3, {1, 0}},  // 1, 5 and the last, 9
+        {{}, 792, 805},                                     // 9 in 3 columns, 3 rows
+        {{"--columns", "2", "--scale", "2"}, 840, 2308},    // 24 + 2 x 402 + 12; 58 + 5 x 450
+        {{"--every", "4"}, 532, 556},                       // 1, 5 and the last, 9: 2 columns, 2 rows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -74,8 +77,7 @@ TEST(RenderCommand, WritesASheetOfTheLog) {
         const auto run = runProgram(folder.path(), arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        const SheetSize size = sheetSize(c.pictures, c.shape);
-        EXPECT_EQ(pngSize(readBytes(folder / "sheet.png")), std::make_pair(size.width, size.height));
+        EXPECT_EQ(pngSize(readBytes(folder / "sheet.png")), std::make_pair(c.width, c.height));
     }
 }
 
@@ -86,10 +88,9 @@ TEST(RenderCommand, ASheetWithoutEveryHoldsAtMost64PicturesAndSaysWhich) {
     const auto run = runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::size_t step = stepForPictures(records, defaultSheetPictures);
-    EXPECT_EQ(step, 7u);  // 0, 7, ..., 434 and the last: 64 pictures
-    const SheetSize size = sheetSize(chooseSheetEntries(records, step).size(), {1, 0});
-    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(size.width, size.height));
+    EXPECT_EQ(stepForPictures(records, defaultSheetPictures), 7u);
+    // 0, 7, ..., 434 and the last, 438: 64 pictures in 8 columns and 8 rows.
+    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(12 + 260 * 8, 58 + 249 * 8));
 }
 
 TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
@@ -99,12 +100,10 @@ TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
     const auto run =
         runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png", "--every", "1"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    const std::size_t step = sheetStepFor(records, 1, {1, 0});
-    EXPECT_NE(run.err.find("drawing one in every " + std::to_string(step) + " and the last"),
-              std::string::npos)
-        << run.err;
-    const SheetSize size = sheetSize(chooseSheetEntries(records, step).size(), {1, 0});
-    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(size.width, size.height));
+    // Every 6th would be 501 pictures in 22 columns and 23 rows: 5,732 x 5,785, over 32 million
+    // pixels. Every 7th is 430 (0, 7, ..., 2996 and the last) in 21 columns and 21 rows.
+    EXPECT_NE(run.err.find("drawing one in every 7 and the last"), std::string::npos) << run.err;
+    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(12 + 260 * 21, 58 + 249 * 21));
 }
 
 TEST(PlotCommand, WritesSvgOrPngByTheExtension) {
