@@ -228,8 +228,14 @@ public:
         config_.lossless = 1;
         config_.method = 4;
         config_.quality = 75;
+        if (!WebPPictureInit(&picture_)) fail("the WebP library does not match its headers");
+        picture_.use_argb = 1;
+        picture_.width = width;
+        picture_.height = height;
+        if (!WebPPictureAlloc(&picture_)) fail("out of memory");
     }
     ~WebpEncoder() override {
+        WebPPictureFree(&picture_);
         if (encoder_) WebPAnimEncoderDelete(encoder_);
     }
 
@@ -237,18 +243,16 @@ public:
         if (frame.width != width_ || frame.height != height_) {
             throw std::invalid_argument("a film's frames must all be of one size");
         }
-        WebPPicture picture;
-        if (!WebPPictureInit(&picture)) fail("the WebP library does not match its headers");
-        picture.use_argb = 1;
-        picture.width = width_;
-        picture.height = height_;
-        if (!WebPPictureImportRGB(&picture, frame.rgb.data(), width_ * 3)) {
-            WebPPictureFree(&picture);
-            fail("out of memory");
+        // One picture serves every frame: allocated once, its pixels written over each time.
+        const std::uint8_t* rgb = frame.rgb.data();
+        for (int y = 0; y < height_; ++y) {
+            std::uint32_t* argb = picture_.argb + static_cast<std::size_t>(y) * picture_.argb_stride;
+            for (int x = 0; x < width_; ++x, rgb += 3) {
+                argb[x] = 0xFF000000u | static_cast<std::uint32_t>(rgb[0]) << 16 |
+                          static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
+            }
         }
-        const bool added = WebPAnimEncoderAdd(encoder_, &picture, elapsedMs_, &config_) != 0;
-        WebPPictureFree(&picture);
-        if (!added) fail(WebPAnimEncoderGetError(encoder_));
+        if (!WebPAnimEncoderAdd(encoder_, &picture_, elapsedMs_, &config_)) fail(WebPAnimEncoderGetError(encoder_));
         elapsedMs_ += durationMs;
         ++frames_;
     }
@@ -275,6 +279,7 @@ private:
     int height_;
     WebPAnimEncoder* encoder_ = nullptr;
     WebPConfig config_{};
+    WebPPicture picture_{};
     int elapsedMs_ = 0;
     std::uint64_t frames_ = 0;
 };
