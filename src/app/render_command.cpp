@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -64,11 +65,12 @@ int renderFilm(const RenderOptions& options) {
         options.output == standardStream ? FilmFormat::gif : *filmFormatOf(options.output);
     // A long log takes a while: a terminal is told how far it has got, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    auto lastShown = std::chrono::steady_clock::now();
+    // The first frame is shown at once, so that a long film says from the start how long it is.
+    std::optional<std::chrono::steady_clock::time_point> lastShown;
     const auto progress = [&](std::uint64_t frames, std::uint64_t total) {
         if (!showProgress) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown < std::chrono::milliseconds(250)) return;
+        if (lastShown && now - *lastShown < std::chrono::milliseconds(250)) return;
         lastShown = now;
         if (total > 0) {
             std::fprintf(stderr, "\rcodon-garden render: frame %llu of %llu (%llu%%)",

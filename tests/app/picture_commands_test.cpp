@@ -1,6 +1,14 @@
 // Tests of `codon-garden render` and `codon-garden plot` as a user runs them: the files they
 // write, their options, and bad inputs.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include "pictures/contact_sheet.h"
 #include "app/picture_options.h"
@@ -53,6 +61,99 @@ TEST(RenderCommand, WritesAnIconWithTransparency) {
         ASSERT_GT(png.size(), 25u);
         EXPECT_EQ(png[25], 6) << "icon of " << side;
     }
+}
+
+// The frames of a GIF and the sum of their delays, in hundredths of a second.
+std::pair<int, int> gifFramesAndLength(const std::filesystem::path& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif) return {-1, -1};
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return {-1, -1};
+    }
+    int length = 0;
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        GraphicsControlBlock control{};
+        if (DGifSavedExtensionToGCB(gif, n, &control) == GIF_OK) length += control.DelayTime;
+    }
+    const int frames = gif->ImageCount;
+    DGifCloseFile(gif, &error);
+    return {frames, length};
+}
+
+// Runs the program in folder with a terminal for all three standard streams, and gives its exit
+// status and what it wrote there; -1 when it did not end within 60 seconds (it is then killed).
+std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) return {-1, "forkpty failed"};
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(CODON_BINARY));
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(CODON_BINARY, argv.data());
+        ::_exit(127);
+    }
+    std::string written;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{terminal, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(terminal);
+            return {-1, written + "\n(no end within 60 seconds)"};
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        // The terminal's last writer gone, Linux answers EIO.
+        if (got <= 0) break;
+        written.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+TEST(RenderCommand, AFilmSpreadsTenSecondsOfFramesOverTheLogUnlessTold) {
+    ScratchFolder folder;
+    // 300 records, the life value rising at each.
+    batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(300));
+    // At 12 frames a second a frame lasts 83 ms and the last 1 s. By default 120 frames, each
+    // after the first a rise held 42 ms more (the 5 s of holds shared by 119 rises): 83 + 118 x
+    // 125 + 1000 ms.
+    const struct {
+        std::vector<std::string> options;
+        int frames, hundredths;
+    } cases[] = {
+        {{}, 120, 1583},
+        {{"--every", "1"}, 300, 2582},     // 299 x 83 + 1000 ms
+        {{"--frames", "7"}, 7, 150},       // 6 x 83 + 1000 ms
+        {{"--fps", "2"}, 20, 1523},        // 500 ms a frame, 19 rises held 263 ms more: 500 + 18 x 763 + 1000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> arguments = {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto run = runProgram(folder.path(), arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
+        EXPECT_EQ(gifFramesAndLength(folder / "film.gif"), std::make_pair(c.frames, c.hundredths));
+    }
+}
+
+TEST(RenderCommand, AFilmOnATerminalSaysFromItsFirstFrameHowManyItWillHave) {
+    ScratchFolder folder;
+    batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(300));
+    const auto [status, shown] = runOnATerminal(folder.path(), {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"});
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_NE(shown.find("codon-garden render: frame 1 of 120 (0%)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rcodon-garden render: 120 frames of 300 individuals"), std::string::npos) << shown;
 }
 
 TEST(RenderCommand, WritesASheetOfTheLog) {
