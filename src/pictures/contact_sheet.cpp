@@ -153,8 +153,8 @@ void drawCell(RgbImage& image, int top, SheetPlace place, const LoggedIndividual
     const int labelRoom = cellWidth(shape);
     drawText(image, place.x, labelTop, fitText(generationCaption(individual.birthGeneration), labelRoom),
              labelColour);
-    drawText(image, place.x, labelTop + fontHeight + lineGap, fitText(lifeValueCaption(individual.lifeValue), labelRoom),
-             labelColour);
+    drawText(image, place.x, labelTop + fontHeight + lineGap,
+             fitText(lifeValueCaption(individual.lifeValue), labelRoom), labelColour);
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ private:
             GifPixelType* index = current_.data() + static_cast<std::size_t>(y) * width_;
             // A row as it was in the last frame keeps its indices.
             if (havePrevious && std::memcmp(pixel, previousRgb_.data() + y * rowBytes, rowBytes) == 0) {
-                std::memcpy(index, previous_.data() + static_cast<std::size_t>(y) * width_, static_cast<std::size_t>(width_));
+                std::memcpy(index, previous_.data() + static_cast<std::size_t>(y) * width_,
+                            static_cast<std::size_t>(width_));
                 continue;
             }
             for (int x = 0; x < width_; ++x, pixel += 3) {

@@ -152,8 +152,9 @@ FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape s
         std::vector<float> lifeValues;
         lifeValues.reserve(static_cast<std::size_t>(wanted));
         reader.rewind();
-        visitSpreadPicks(reader, count, wanted,
-                         [&](std::uint64_t, const LoggedIndividual& chosen) { lifeValues.push_back(chosen.lifeValue); });
+        visitSpreadPicks(reader, count, wanted, [&](std::uint64_t, const LoggedIndividual& chosen) {
+            lifeValues.push_back(chosen.lifeValue);
+        });
         durations = filmFrameDurations(lifeValues, shape.fps, true);
     }
     reader.rewind();

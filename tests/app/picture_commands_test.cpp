@@ -84,7 +84,8 @@ std::pair<int, int> gifFramesAndLength(const std::filesystem::path& path) {
 
 // Runs the program in folder with a terminal for all three standard streams, and gives its exit
 // status and what it wrote there; -1 when it did not end within 60 seconds (it is then killed).
-std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& arguments) {
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) return {-1, "forkpty failed"};
@@ -100,7 +101,8 @@ std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder, 
     std::string written;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{terminal, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             ::kill(child, SIGKILL);
