@@ -435,6 +435,42 @@ TEST(LineageFilm, AFilmWithoutAChoiceLastsTenToSixteenSecondsAtAnyFps) {
     }
 }
 
+TEST(FilmEncoder, AGifShowsThePalettesColoursExactlyAndAnyOtherAsBlack) {
+    // Every palette colour and colours near them: a channel of 1, 254 or 128 is no palette's.
+    const Rgb shown[] = {{0, 0, 0},     {0, 0, 255},     {0, 255, 0}, {0, 255, 255}, {255, 0, 0},
+                         {255, 0, 255}, {255, 255, 0},   {255, 255, 255}};
+    const Rgb outside[] = {{1, 0, 0}, {254, 255, 255}, {0, 128, 0}, {48, 48, 48}, {255, 255, 254}, {0, 0, 1}};
+    RgbImage first(8, 2, Rgb{0, 0, 255});
+    RgbImage second(8, 2);
+    for (int x = 0; x < 8; ++x) second.set(x, 0, shown[x]);
+    for (int x = 0; x < 6; ++x) second.set(x, 1, outside[x]);
+    second.set(6, 1, Rgb{0, 0, 255});  // as in the first frame
+    second.set(7, 1, Rgb{255, 255, 0});
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    {
+        const auto encoder = makeFilmEncoder(FilmFormat::gif, out, 8, 2);
+        encoder->addFrame(first, 100);
+        encoder->addFrame(second, 100);
+        encoder->finish();
+    }
+    std::fclose(out);
+    const std::string bytes(buffer, size);
+    std::free(buffer);
+    const DecodedFilm film = decodeGif(bytes);
+    ASSERT_EQ(film.frames.size(), 2u);
+    for (int x = 0; x < 8; ++x) {
+        const Rgb top = film.frames[1].at(x, 0), bottom = film.frames[1].at(x, 1), expected = second.at(x, 1);
+        EXPECT_TRUE(top.r == shown[x].r && top.g == shown[x].g && top.b == shown[x].b) << x;
+        if (x < 6) {
+            EXPECT_TRUE(bottom.r == 0 && bottom.g == 0 && bottom.b == 0) << x;
+        } else {
+            EXPECT_TRUE(bottom.r == expected.r && bottom.g == expected.g && bottom.b == expected.b) << x;
+        }
+    }
+}
+
 TEST(FilmFile, WrittenWholeOrTheOldFileKept) {
     ScratchFolder folder;
     const auto target = folder / "film.gif";
