@@ -101,6 +101,12 @@ public:
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
         const int width = right - left + 1;
+        // giflib forgets, without freeing it, the table a frame before took for itself when a
+        // frame takes none.
+        if (!wideTable && gif_->Image.ColorMap) {
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
             EGifPutImageDesc(gif_, left, top, width, bottom - top + 1, false,
                              wideTable ? wideMap_ : nullptr) != GIF_OK) {
