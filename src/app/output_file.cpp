@@ -65,7 +65,7 @@ void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, con
     }
     std::fflush(stdout);
     const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
-    PngRowWriter png(stdout, "standard output", size.width, size.height);
+    PngRowWriter png(stdout, "standard output", size.width, size.height, contactSheetPalette());
     writeContactSheet(reader, plan, png);
     flushStandardOutput();
 }

@@ -48,11 +48,12 @@ const char* const renderDescription =
     "so that the sheet holds at most 64 pictures spread over the whole log.\n"
     "\n"
     "With --animate the record log becomes a film, an animated GIF or WebP as OUT's\n"
-    "extension says: one frame per individual in the order the log holds them (or the\n"
-    "first, every K-th and the last, or N frames spread evenly), each the creature\n"
-    "scaled by N (1 to 8, default 2) with its birth generation and life value under\n"
-    "it, F frames a second (1 to 50, default 12), the last frame held for a second.\n"
-    "The log is read as a stream, so a log of any size takes little memory.\n";
+    "extension says: ten seconds of frames spread evenly over the whole log, each\n"
+    "where the life value rose held longer (or the first, every K-th and the last,\n"
+    "or N frames spread evenly), each the creature scaled by N (1 to 8, default 2)\n"
+    "with its birth generation and life value under it, F frames a second (1 to 50,\n"
+    "default 12), the last frame held for a second. The log is read as a stream, so\n"
+    "a log of any size takes little memory.\n";
 
 const char* const renderFooter =
     "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"

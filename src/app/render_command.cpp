@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -66,13 +67,19 @@ int renderFilm(const RenderOptions& options) {
     // A long log takes a while: a terminal is told how far it has got, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     StatusLine statusLine(stderr, terminalOf(STDERR_FILENO));
-    auto lastShown = std::chrono::steady_clock::now();
-    const auto progress = [&](std::uint64_t frames) {
+    // The first frame is shown at once, so that a long film says from the start how long it is.
+    std::optional<std::chrono::steady_clock::time_point> lastShown;
+    const auto progress = [&](std::uint64_t frames, std::uint64_t total) {
         if (!showProgress) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown < std::chrono::milliseconds(250)) return;
+        if (lastShown && now - *lastShown < std::chrono::milliseconds(250)) return;
         lastShown = now;
-        statusLine.show("codon-garden render: " + std::to_string(frames) + " frames");
+        if (total > 0) {
+            statusLine.show("codon-garden render: frame " + std::to_string(frames) + " of " + std::to_string(total) +
+                            " (" + std::to_string(frames * 100 / total) + "%)");
+        } else {
+            statusLine.show("codon-garden render: " + std::to_string(frames) + " frames");
+        }
     };
     FilmSummary summary;
     const auto write = [&](std::FILE* out) {
