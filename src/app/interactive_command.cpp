@@ -120,6 +120,8 @@ struct InteractiveOptions {
     bool recovery = true;
     bool resume = false;
     bool listRecovery = false;
+    // The origin of the copy --resume starts from, which the run's own copies carry on.
+    std::optional<RecoveryOrigin> resumedOrigin;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     int brood = defaultBroodSize;
@@ -370,6 +372,19 @@ std::optional<std::string> outputOverGene(const InteractiveOptions& options,
     return std::nullopt;
 }
 
+// The folder a run's recovery copies are tied to: that of its gene file, or, for a run resumed
+// from a copy, the copy's own origin, whose lineage it carries on.
+std::filesystem::path recoveryGeneFolder(const InteractiveOptions& options, const std::string& commandText,
+                                         const EvolutionOptions& evolution) {
+    if (options.resumedOrigin) return options.resumedOrigin->folder;
+    return geneFolderOf(evolution.folder, hostPath(deriveFileNames(commandText).fileName));
+}
+
+std::optional<std::int32_t> recoveryBaseGeneration(const InteractiveOptions& options) {
+    if (options.resumedOrigin) return options.resumedOrigin->baseGeneration;
+    return std::nullopt;
+}
+
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
@@ -381,7 +396,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers);
     // A brood on show waits for the script's next line; with none left the run ends.
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
@@ -431,7 +447,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers, [&frontEnd](const std::string& notice) {
         frontEnd->showNotice(notice, laterCopyNoticeLength);
     });
@@ -542,8 +559,11 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     if (options.resume) {
-        evolution.geneFile = copyToResume(deriveFileNames(commandText).geneName);
-        if (!evolution.geneFile) return 1;
+        const std::optional<ResumedCopy> resumed = copyToResume(options.names, commandText, evolution.folder);
+        if (!resumed) return 1;
+        evolution.geneFile = resumed->path;
+        commandText = resumed->commandText;
+        options.resumedOrigin = resumed->origin;
     }
 
     // Run outside the source tree, the default gene is usually not where the program looks.

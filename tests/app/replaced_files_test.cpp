@@ -17,7 +17,8 @@ std::vector<fs::path> keptFiles(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator entry(folder / "state" / "codon-garden" / "replaced", error), end;
          !error && entry != end; entry.increment(error)) {
-        kept.push_back(entry->path());
+        // The folder's hidden count of its numbers is no kept file.
+        if (entry->path().filename().string().front() != '.') kept.push_back(entry->path());
     }
     return kept;
 }
@@ -80,7 +81,7 @@ TEST(ReplacedFiles, TheFolderKeepsItsFiftyNewest) {
     fs::create_directories(kept);
     // 55 older ones, one a second, then a save keeps one more.
     for (int i = 0; i < 55; ++i) {
-        batchtest::writeBytes(kept / stampedFileName(StampedName{"G", "20200101-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i), 1}), "x");
+        batchtest::writeBytes(kept / stampedFileName(StampedName{"G", "20200101-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i), 0, 1}), "x");
     }
     batchtest::writeBytes(folder / "G.DNA", oldBytes);
     const auto replaced = writeGeneFileKeepingReplaced(folder / "G.DNA", 1, "GOD", "ACG", kept);
@@ -88,6 +89,7 @@ TEST(ReplacedFiles, TheFolderKeepsItsFiftyNewest) {
     EXPECT_EQ(keptFiles(folder.path()).size(), 0u);  // not under the state folder
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(kept)) {
+        if (entry.path().filename() == ".sequence") continue;
         ++count;
         EXPECT_NE(entry.path().filename().string(), "G-20200101-000005.DNA") << "an old one stayed";
     }

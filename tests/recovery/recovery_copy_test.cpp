@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "genefile/file_failure.h"
@@ -37,8 +38,9 @@ constexpr std::time_t runStart = 1798000000;
 class RecoveryCopyTest : public ::testing::Test {
 protected:
     fs::path folder() const { return scratch / "state" / "recovery"; }
-    fs::path copyPath(const std::string& name) const {
-        return folder() / (name + "-" + fileTimeStamp(runStart) + ".DNA");
+    // The one run of these tests that keeps a copy of the gene is the folder's first.
+    fs::path copyPath(const std::string& name, int sequence = 1) const {
+        return folder() / stampedFileName(StampedName{name, fileTimeStamp(runStart), static_cast<std::uint64_t>(sequence)});
     }
     std::string kept(const std::string& name) const { return readBytes(copyPath(name)); }
     std::size_t dnaFilesInFolder() const {
@@ -86,7 +88,10 @@ TEST_F(RecoveryCopyTest, OnceTheRunIsOverOnlyTheCopyIsLeftAndItIsNoLongerLive) {
         copy.referenceChanged(gene("NUKL", "GOD", 7, "ATG"), 10, 0, ReferenceChange::loaded);
         copy.keepFinal(gene("NUKL", "GOD", 9, "ATGC"));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+    // The copy, and the folder's count of the numbers it has given.
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{copyPath("NUKL").filename().string(), ".sequence"}));
     EXPECT_FALSE(recoveryCopyIsLive(copyPath("NUKL")));
 }
 
@@ -98,7 +103,7 @@ TEST_F(RecoveryCopyTest, RunsStartedInTheSameSecondEachClaimANameOfTheirOwn) {
     const fs::path a = first.keepFinal(gene("NUKL", "GOD", 1, "AC"));
     const fs::path b = second.keepFinal(gene("NUKL", "GOD", 2, "ACG"));
     EXPECT_EQ(a, copyPath("NUKL"));
-    EXPECT_EQ(b.filename(), "NUKL-" + fileTimeStamp(runStart) + "-2.DNA");
+    EXPECT_EQ(b, copyPath("NUKL", 2));
     EXPECT_EQ(readBytes(a), geneFileBytes(1, "GOD", "AC"));
     EXPECT_EQ(readBytes(b), geneFileBytes(2, "GOD", "ACG"));
 }
@@ -195,7 +200,8 @@ TEST_F(RecoveryCopyTest, ARenameMovesTheCopyToTheNewName) {
     EXPECT_EQ(copy.latest()->geneName, "BEST");
     EXPECT_EQ(copy.latest()->parentName, "NUKL");
     copy.keepFinal(*copy.latest());
-    EXPECT_EQ(kept("BEST"), geneFileBytes(3, "NUKL", "AC"));
+    // BEST's name was claimed second.
+    EXPECT_EQ(readBytes(copyPath("BEST", 2)), geneFileBytes(3, "NUKL", "AC"));
     // The copy written under the former name stays as it was.
     EXPECT_EQ(kept("NUKL"), geneFileBytes(3, "GOD", "AC"));
 }
