@@ -35,6 +35,8 @@ struct Start {
     bool stdoutToClosedPipe = false;
     // SIGHUP ignored, as nohup starts a program.
     bool hangupIgnored = false;
+    // Set in the program's environment beside HOME and XDG_STATE_HOME (TZ, for one).
+    std::vector<std::pair<std::string, std::string>> environment{};
 };
 
 class Program {
@@ -53,6 +55,7 @@ public:
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             ::setenv("HOME", (folder / "home").c_str(), 1);
             ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+            for (const auto& [name, value] : start.environment) ::setenv(name.c_str(), value.c_str(), 1);
             const int in = ::open("/dev/null", O_RDONLY);
             const int out = start.stdoutToClosedPipe
                                 ? pipeEnds[1]
