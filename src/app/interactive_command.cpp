@@ -86,11 +86,13 @@ const char* const interactiveFooter =
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. Each run keeps its current reference in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDD-HHMMSS.DNA (the run's start;\n"
-    "~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at most every 10\n"
-    "seconds after an acceptance and whenever the run ends; the 20 newest of each gene are kept.\n"
-    "--resume NAME goes on from the one written last, --list-recovery lists them. A gene file\n"
-    "that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/ (the 50 newest).\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDDTHHMMSSZ-N.DNA (the run's start in UTC,\n"
+    "N the copy's number; ~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at\n"
+    "most every 10 seconds after an acceptance and whenever the run ends; the 20 newest of each\n"
+    "gene are kept. --list-recovery lists them with their numbers and the folders they were made\n"
+    "from; --resume NAME goes on from the best copy made from NAME's folder, --resume N from copy\n"
+    "N. A gene file that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/\n"
+    "(the 50 newest).\n"
     "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
@@ -198,11 +200,12 @@ struct InteractiveCommandLine {
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
         resume = command.add_flag("--resume")->description(
-            "start from the recovery copy of the gene written last instead of its file (AGE and "
-            "MOM as the copy holds them)");
+            "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
+            "them): with a gene's name the best copy made from its folder, with a copy's number or "
+            "file name that copy");
         listRecovery = command.add_flag("--list-recovery")->description(
-            "list the recovery copies (of the gene given, or of every gene): gene, time, life "
-            "value, length and file; then exit");
+            "list the recovery copies (of the gene given, or of every gene): number, gene, time, "
+            "life value, trials, length, the folder it was made from and file; then exit");
     }
 };
 
