@@ -134,7 +134,7 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
                          printable(stem).c_str(), printable(geneFolder.string()).c_str(),
                          printable(folder->string()).c_str());
             if (elsewhere > 0) {
-                std::fprintf(stderr, "; %zu of other folders are kept: 'codon-garden --list-recovery %s' lists them "
+                std::fprintf(stderr, "; %zu made elsewhere are kept: 'codon-garden --list-recovery %s' lists them "
                                      "and --resume NUMBER takes one",
                              elsewhere, printable(stem).c_str());
             }
