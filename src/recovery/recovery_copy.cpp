@@ -119,7 +119,22 @@ int RecoveryCopy::writesDone() const {
 
 std::filesystem::path RecoveryCopy::keepFinal(const GeneRecord& record) {
     stopWriter();
-    return write(record);
+    const std::filesystem::path written = write(record);
+    // The copy the run ends with is the newest of the folder, whenever the run began.
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    for (RecoverySlot& slot : slots_) {
+        if (slot.copyPath() != written) continue;
+        try {
+            slot.renumber();
+        } catch (const std::exception&) {
+            // Kept under the number it was claimed with: in the folder's order, as old as the
+            // run's start.
+            return written;
+        }
+        lastWrittenPath_ = slot.copyPath();
+        return slot.copyPath();
+    }
+    return written;
 }
 
 void RecoveryCopy::startWriter() {

@@ -24,7 +24,8 @@ namespace codon {
 // of its own, at once when none has been written for the interval, otherwise once the interval
 // since the last write is up; the program's thread only hands the reference over. Each run keeps
 // its own copy, FOLDER/NAME-YYYYMMDDTHHMMSSZ-SEQ.DNA (the run's start in UTC, SEQ the folder's
-// next number; NAME the gene's own name), with its origin beside it, claimed when the gene is loaded and held by a lock until the run is over, so that no
+// next number, given anew to the final copy; NAME the gene's own name), with its origin beside
+// it, claimed when the gene is loaded and held by a lock until the run is over, so that no
 // later run overwrites it and no other run's pruning removes it. It is in the gene-file format
 // with the reference's birth generation, parent and DNA, written to a temporary file and
 // renamed, so that it always holds a whole gene and loads back to the reference it was written
@@ -65,7 +66,9 @@ public:
     std::optional<GeneRecord> latest() const;
 
     // The final copy, once the run is over: stops the writing thread, then writes record under
-    // its name and returns the file. Throws FileFailure when it cannot be written.
+    // its name, gives the file the folder's next number (so that the copy a run ends with is
+    // the newest, however long the run) and returns it. Throws FileFailure when it cannot be
+    // written.
     std::filesystem::path keepFinal(const GeneRecord& record);
 
     // Copies written by the thread so far (the final one not counted).

@@ -11,6 +11,7 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
+#include "recovery/recovery_origin.h"
 
 namespace codon {
 
@@ -82,6 +83,19 @@ RecoverySlot RecoverySlot::claim(const std::filesystem::path& folder, std::strin
         if (linkError != EEXIST) throw FileFailure(failureCodeFromErrno(linkError, false));
     }
     throw FileFailure(FailureCode::deviceError, "every recovery name tried is taken");
+}
+
+void RecoverySlot::renumber() {
+    StampedName name = name_;
+    name.sequence = takeKeptSequence(copyPath_.parent_path());
+    const std::filesystem::path renamed = copyPath_.parent_path() / stampedFileName(name);
+    // The number is the folder's alone, so no other file can have this name.
+    if (::rename(copyPath_.c_str(), renamed.c_str()) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    // The origin follows; while it is still under the old name, the lock held there keeps any
+    // sweep from taking it for the origin of a copy that is gone.
+    ::rename(recoveryOriginPath(copyPath_).c_str(), recoveryOriginPath(renamed).c_str());
+    name_ = std::move(name);
+    copyPath_ = renamed;
 }
 
 RecoverySlot::~RecoverySlot() {

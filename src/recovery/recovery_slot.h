@@ -28,6 +28,12 @@ public:
     const std::filesystem::path& copyPath() const { return copyPath_; }
     const StampedName& name() const { return name_; }
 
+    // Gives the copy (and its origin, when it has one) the folder's next number, once its last
+    // write is done: the folder orders its copies by number, and the copy a run ends with is
+    // the newest, however long ago the run started. Throws FileFailure; the copy then keeps
+    // its name.
+    void renumber();
+
 private:
     RecoverySlot() = default;
     FileDescriptor lock_;
