@@ -109,12 +109,12 @@ class KeptFolderOrder : public ::testing::Test {
 protected:
     // A file made now, with a time of writing as far from now as given: a clock set wrong.
     // (Setting that time is itself a change of the file's entry, made now.)
-    fs::path make(const StampedName& name, std::chrono::seconds writtenFromNow = {}) {
+    fs::path make(const StampedName& name, std::chrono::seconds writtenFromNow = {}, std::string_view bytes = "x") {
         // The kernel keeps entry changes to the tick of its clock (a few milliseconds): older
         // names, ordered by them, are made a tick apart as they were made seconds apart.
         if (name.sequence == 0) std::this_thread::sleep_for(10ms);
         const fs::path path = scratch / "kept" / stampedFileName(name);
-        batchtest::writeBytes(path, "x");
+        batchtest::writeBytes(path, bytes);
         fs::last_write_time(path, fs::file_time_type::clock::now() + writtenFromNow);
         return path;
     }
@@ -172,6 +172,31 @@ TEST_F(KeptFolderOrder, TheFoldersNumbersAreNeverGivenTwice) {
     EXPECT_EQ(takeKeptSequence(scratch / "kept"), 43u);
     batchtest::writeBytes(scratch / "kept" / ".sequence", "garbage");
     EXPECT_EQ(takeKeptSequence(scratch / "kept"), 43u);
+}
+
+TEST_F(KeptFolderOrder, OlderRecoveryCopiesAreListedAndPrunedBeforeNumberedOnes) {
+    // A folder kept by an earlier version: local-time names, made in this order whatever their
+    // stamps say; then three numbered copies.
+    std::vector<fs::path> older;
+    for (int i = 0; i < 19; ++i) {
+        older.push_back(make({"G", "20300101-0000" + std::to_string(30 - i), 0, 1}, std::chrono::hours(i % 3),
+                             geneFileBytes(1, "GOD", "ACGT")));
+    }
+    std::vector<fs::path> numbered;
+    for (std::uint64_t n : {7u, 8u, 9u}) {
+        numbered.push_back(make({"G", "20000101T000000Z", n, 1}, {}, geneFileBytes(2, "GOD", "ACGT")));
+    }
+
+    const std::vector<KeptRecoveryCopy> listed = listRecoveryCopies(scratch / "kept", "G");
+    ASSERT_EQ(listed.size(), 22u);
+    EXPECT_EQ(listed.front().path, older.front());
+    EXPECT_FALSE(listed.front().origin);
+    EXPECT_EQ(listed.back().path, numbered.back());
+
+    pruneRecoveryCopies(scratch / "kept", "G", 20);
+    std::vector<fs::path> expected(older.begin() + 2, older.end());
+    expected.insert(expected.end(), numbered.begin(), numbered.end());
+    EXPECT_EQ(order(), expected);
 }
 
 }  // namespace
