@@ -123,6 +123,7 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
             runText = shiftJis ? *shiftJis : "UNNAMED";
         }
     }
+    const bool chosenByName = !chosen;
     if (!chosen) {
         const FileNames fileNames = deriveFileNames(commandText);
         const std::string stem = recoveryStem(fileNames.geneName);
@@ -135,11 +136,21 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
                          printable(folder->string()).c_str());
             if (elsewhere > 0) {
                 std::fprintf(stderr, "; %zu made elsewhere are kept: 'codon-garden --list-recovery %s' lists them "
-                                     "and --resume NUMBER takes one",
+                                     "and --resume NUMBER (or FILE) takes one",
                              elsewhere, printable(stem).c_str());
             }
             std::fputs("\n", stderr);
             return std::nullopt;
+        }
+    }
+    if (chosenByName) {
+        // Copies kept before copies knew their folder may be of this gene: one that scores higher
+        // is pointed out, never taken unasked.
+        for (const KeptRecoveryCopy& copy : listRecoveryCopies(*folder, chosen->stem)) {
+            if (copy.origin || !copy.gene || copy.lifeValue <= chosen->lifeValue) continue;
+            std::fprintf(stderr, "codon-garden: %s (life %ld) is of an unknown folder; --resume %s takes it\n",
+                         printable(copy.path.string()).c_str(), std::lround(copy.lifeValue),
+                         printable(copy.path.filename().string()).c_str());
         }
     }
     const std::optional<std::int64_t> trials = chosen->trials();
