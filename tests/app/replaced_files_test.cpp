@@ -194,5 +194,22 @@ TEST(ReplacedFiles, ALargeFileIsKeptWithoutBeingRead) {
     EXPECT_EQ(readBytes(large), geneFileBytes(1, "GOD", "ACGT"));
 }
 
+TEST(ReplacedFiles, AGeneWhoseNameFillsAFileNameIsKeptUnderAShortenedOne) {
+    ScratchFolder folder;
+    // 251 bytes and ".DNA": the longest name a file may have; two-byte characters at the cut.
+    std::string name = std::string(185, 'A');
+    for (int i = 0; i < 16; ++i) name += "\xc3\xa9";  // é, two bytes, from byte 185 on
+    name += "Z" + std::string(33, 'B');
+    ASSERT_EQ(name.size(), 251u);
+    batchtest::writeBytes(folder / (name + ".DNA"), oldBytes);
+    const auto kept = writeGeneFileKeepingReplaced(folder / (name + ".DNA"), 1, "GOD", "ACG", folder / "replaced");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(readBytes(*kept), oldBytes);
+    const auto stamped = readStampedFileName(kept->filename().string());
+    ASSERT_TRUE(stamped);
+    // Cut before the character that would cross 192 bytes, never inside it.
+    EXPECT_EQ(stamped->stem, name.substr(0, 191));
+}
+
 }  // namespace
 }  // namespace codon::recoverytest
