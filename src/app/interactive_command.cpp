@@ -86,11 +86,13 @@ const char* const interactiveFooter =
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. Each run keeps its current reference in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDD-HHMMSS.DNA (the run's start;\n"
-    "~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at most every 10\n"
-    "seconds after an acceptance and whenever the run ends; the 20 newest of each gene are kept.\n"
-    "--resume NAME goes on from the one written last, --list-recovery lists them. A gene file\n"
-    "that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/ (the 50 newest).\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDDTHHMMSSZ-N.DNA (the run's start in UTC,\n"
+    "N the copy's number; ~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at\n"
+    "most every 10 seconds after an acceptance and whenever the run ends; the 20 newest of each\n"
+    "gene are kept. --list-recovery lists them with their numbers and the folders they were made\n"
+    "from; --resume NAME goes on from the best copy made from NAME's folder, --resume N from copy\n"
+    "N. A gene file that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/\n"
+    "(the 50 newest).\n"
     "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
@@ -121,6 +123,8 @@ struct InteractiveOptions {
     bool recovery = true;
     bool resume = false;
     bool listRecovery = false;
+    // The origin of the copy --resume starts from, which the run's own copies carry on.
+    std::optional<RecoveryOrigin> resumedOrigin;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     int brood = defaultBroodSize;
@@ -197,11 +201,12 @@ struct InteractiveCommandLine {
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
         resume = command.add_flag("--resume")->description(
-            "start from the recovery copy of the gene written last instead of its file (AGE and "
-            "MOM as the copy holds them)");
+            "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
+            "them): with a gene's name the best copy made from its folder, with a copy's number or "
+            "file name that copy");
         listRecovery = command.add_flag("--list-recovery")->description(
-            "list the recovery copies (of the gene given, or of every gene): gene, time, life "
-            "value, length and file; then exit");
+            "list the recovery copies (of the gene given, or of every gene): number, gene, time, "
+            "life value, trials, length, the folder it was made from and file; then exit");
     }
 };
 
@@ -371,6 +376,19 @@ std::optional<std::string> outputOverGene(const InteractiveOptions& options,
     return std::nullopt;
 }
 
+// The folder a run's recovery copies are tied to: that of its gene file, or, for a run resumed
+// from a copy, the copy's own origin, whose lineage it carries on.
+std::filesystem::path recoveryGeneFolder(const InteractiveOptions& options, const std::string& commandText,
+                                         const EvolutionOptions& evolution) {
+    if (options.resumedOrigin) return options.resumedOrigin->folder;
+    return geneFolderOf(evolution.folder, hostPath(deriveFileNames(commandText).fileName));
+}
+
+std::optional<std::int32_t> recoveryBaseGeneration(const InteractiveOptions& options) {
+    if (options.resumedOrigin) return options.resumedOrigin->baseGeneration;
+    return std::nullopt;
+}
+
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
@@ -382,7 +400,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers);
     // A brood on show waits for the script's next line; with none left the run ends.
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
@@ -432,7 +451,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers, [&frontEnd](const std::string& notice) {
         frontEnd->showNotice(notice, laterCopyNoticeLength);
     });
@@ -562,8 +582,11 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     if (options.resume) {
-        evolution.geneFile = copyToResume(deriveFileNames(commandText).geneName);
-        if (!evolution.geneFile) return 1;
+        const std::optional<ResumedCopy> resumed = copyToResume(options.names, commandText, evolution.folder);
+        if (!resumed) return 1;
+        evolution.geneFile = resumed->path;
+        commandText = resumed->commandText;
+        options.resumedOrigin = resumed->origin;
     }
 
     // Run outside the source tree, the default gene is usually not where the program looks.
