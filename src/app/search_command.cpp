@@ -27,6 +27,7 @@
 #include "batch/search_output_file.h"
 #include "batch/search_sheet.h"
 #include "batch/search_table.h"
+#include "batch/shard_header.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log_reader.h"
@@ -315,8 +316,13 @@ void writeTable(const std::filesystem::path& path, TableCollector& table, const 
                 const SearchOptions& options) {
     StreamedReplacement file(path);
     if (options.sharded) {
-        file.write(shardTableHeader(options.plan.shardIndex, options.plan.shardCount, source.count(),
-                                    source.total()));
+        ShardHeader header;
+        header.index = options.plan.shardIndex;
+        header.count = options.plan.shardCount;
+        header.lineages = source.count();
+        header.total = source.total();
+        header.identity = shardIdentity(options.plan, *options.trials);
+        file.write(shardHeaderLine(header));
     }
     table.forEachInOrder([&](const TableEntry& entry) {
         file.write(tableLine(entry, source.startOf(entry.number),
@@ -345,6 +351,9 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
                     merged.bestStart.c_str(), merged.table.c_str());
         std::fflush(stdout);
         return 0;
+    } catch (const RunInterrupted&) {
+        // Stopped before anything was moved into place: the folder is as it was.
+        return breakExitStatus();
     } catch (const FolderRefused& refusal) {
         std::fprintf(stderr, "codon-garden search: --merge: %s\n", refusal.what());
     } catch (const std::exception& failure) {

@@ -10,11 +10,6 @@
 
 namespace codon {
 
-// The first line of a shard's table, which the whole table does not have:
-// "# shard I of N: K lineages of T" (K the shard's lineages, T the whole search's).
-std::string shardTableHeader(std::int64_t index, std::int64_t count, std::int64_t lineages,
-                             std::int64_t total);
-
 struct MergeRequest {
     std::vector<std::filesystem::path> shardFolders;
     std::filesystem::path out;
@@ -32,9 +27,13 @@ struct MergeResult {
     std::filesystem::path table;
 };
 
-// Throws FolderRefused with the reason (missing shards and lineages named, shards of different
-// searches, an output folder in use or holding a table), FileFailure naming its file in
-// failedPath for a file that cannot be read or written.
+// Throws FolderRefused with the reason (missing shards and lineages named, a shard folder that
+// is not there counted as missing shards, shards of different searches, tables or rows that
+// cannot be a search's, an output folder in use or holding a table), FileFailure naming its file
+// in failedPath for a file that cannot be read or written, and RunInterrupted once a signal
+// asks for the end. Whatever it throws, the output folder is left as it was: the outputs are
+// made aside and moved into place together. Memory is bounded by the rows the tables hold,
+// whatever their headers say.
 MergeResult mergeShards(const MergeRequest& request, std::string& failedPath);
 
 }  // namespace codon
