@@ -311,18 +311,22 @@ private:
     std::int64_t notWritten_ = 0;
 };
 
+ShardHeader shardHeader(const SearchOptions& options, const LineageSource& source) {
+    ShardHeader header;
+    header.index = options.plan.shardIndex;
+    header.count = options.plan.shardCount;
+    header.lineages = source.count();
+    header.total = source.total();
+    header.identity = shardIdentity(options.plan, *options.trials);
+    return header;
+}
+
 // The table of what was written, streamed: whole, or the old one left as it was.
 void writeTable(const std::filesystem::path& path, TableCollector& table, const LineageSource& source,
                 const SearchOptions& options) {
     StreamedReplacement file(path);
     if (options.sharded) {
-        ShardHeader header;
-        header.index = options.plan.shardIndex;
-        header.count = options.plan.shardCount;
-        header.lineages = source.count();
-        header.total = source.total();
-        header.identity = shardIdentity(options.plan, *options.trials);
-        file.write(shardHeaderLine(header));
+        file.write(shardHeaderLine(shardHeader(options, source)));
     }
     table.forEachInOrder([&](const TableEntry& entry) {
         file.write(tableLine(entry, source.startOf(entry.number),
@@ -398,7 +402,17 @@ int runSearchCommand(const Arguments& arguments) {
     try {
         lock.emplace(folder, kind);
         if (!options.force) {
-            if (const auto table = conflictingTable(folder, kind, false)) {
+            const auto table = conflictingTable(folder, kind, false);
+            // A rerun of a shard whose task was cancelled replaces the unfinished table it left:
+            // the same lineages come out the same, so nothing is lost.
+            const auto unfinished = table && *table == tableFileName(kind)
+                                        ? unfinishedShardTable(folder / *table, shardHeader(options, *source))
+                                        : std::nullopt;
+            if (unfinished) {
+                std::fprintf(stderr, "codon-garden search: %s: replacing the unfinished %s (%lld of %lld lineages)\n",
+                             folder.c_str(), table->c_str(), static_cast<long long>(*unfinished),
+                             static_cast<long long>(source->count()));
+            } else if (table) {
                 throw FolderRefused(folder.string() + ": already holds a table (" + *table +
                                     "); name a fresh folder or give --force to replace it");
             }

@@ -389,6 +389,22 @@ private:
 
 }  // namespace
 
+std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path, const ShardHeader& header) {
+    try {
+        TableReader reader(path);
+        const std::optional<std::string> first = reader.line();
+        if (!first || shardHeaderLine(header) != *first + "\n") return std::nullopt;
+        std::int64_t rows = 0;
+        while (reader.line()) {
+            if (++rows >= header.lineages) return std::nullopt;
+        }
+        if (rows < header.lineages) return rows;
+    } catch (const std::exception&) {
+        // FolderRefused and FileFailure alike: a table that cannot be read is no rerun's.
+    }
+    return std::nullopt;
+}
+
 MergeResult mergeShards(const MergeRequest& request, std::string& failedPath) {
     std::vector<std::string> absent;
     const std::vector<ShardTable> tables = findShardTables(request.shardFolders, failedPath, absent);

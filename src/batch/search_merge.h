@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "batch/shard_header.h"
 
 namespace codon {
 
@@ -35,5 +38,11 @@ struct MergeResult {
 // made aside and moved into place together. Memory is bounded by the rows the tables hold,
 // whatever their headers say.
 MergeResult mergeShards(const MergeRequest& request, std::string& failedPath);
+
+// The rows of the shard table at path when it is an unfinished table of the shard header names
+// (the same shard of the same search, fewer rows than the shard's lineages), as a task that was
+// cancelled or killed leaves it; none for anything else, a finished table or one that cannot be
+// read included. A rerun of the shard may replace such a table: it makes the same lineages.
+std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path, const ShardHeader& header);
 
 }  // namespace codon

@@ -694,5 +694,47 @@ TEST_F(SearchCommand, ASignalStopsAMergeLeavingTheFolderAsItWas) {
     }
 }
 
+TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
+    const std::vector<std::string> search = {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"};
+    searchShards(folder.path(), search, "parts", 3);
+    searchShards(folder.path(), search, "expected", 3);
+    const fs::path own = folder / "parts" / "lineages-2-of-3.tsv";
+    const std::string finished = readBytes(own);
+    const auto rerun = [&](const std::vector<std::string>& searchOf) {
+        std::vector<std::string> arguments = {"search"};
+        arguments.insert(arguments.end(), searchOf.begin(), searchOf.end());
+        arguments.insert(arguments.end(), {"--shard", "2/3", "-o", "parts", "-q"});
+        return runProgram(folder.path(), arguments);
+    };
+
+    // Over its own finished table, a rerun is refused as before.
+    auto run = rerun(search);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("parts: already holds a table (lineages-2-of-3.tsv)"), std::string::npos) << run.err;
+
+    // A task cancelled after its first lineage left a table of one row.
+    const auto table = lines(finished);
+    ASSERT_EQ(table.size(), 4u);
+    batchtest::writeBytes(own, table[0] + "\n" + table[1] + "\n");
+    // Another search's rerun may not take it: its lineages would be other ones.
+    std::vector<std::string> other = search;
+    other.back() = "151";
+    run = rerun(other);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("already holds a table (lineages-2-of-3.tsv)"), std::string::npos) << run.err;
+
+    run = rerun(search);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("replacing the unfinished lineages-2-of-3.tsv (1 of 3 lineages)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes(own), finished);
+    EXPECT_TRUE(folderFiles(folder / "parts") == folderFiles(folder / "expected"));
+
+    // Beside the whole table, not even an unfinished shard table is replaced.
+    batchtest::writeBytes(own, table[0] + "\n" + table[1] + "\n");
+    batchtest::writeBytes(folder / "parts" / "lineages.tsv", "");
+    EXPECT_EQ(rerun(search).exitStatus, 1);
+}
+
 }  // namespace
 }  // namespace codon
