@@ -52,7 +52,7 @@ std::string shardHeaderLine(const ShardHeader& header);
 // The header of a line without its line end: the form above, or the older one that stops after
 // "lineages of T". None for anything else, numbers out of range included; a header whose
 // numbers cannot be (shard 3 of 2, lineages that do not match the shard) is returned as read,
-// for checkShardHeader to name.
+// for impossibleShardHeader to name.
 std::optional<ShardHeader> parseShardHeader(std::string_view line);
 
 // Why the header's numbers cannot be, or the empty text when they can.
