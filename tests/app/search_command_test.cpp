@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -614,9 +616,24 @@ TEST_F(SearchCommand, MergeMemoryDoesNotGrowWithTheNumbersAHeaderGives) {
         }
         batchtest::writeBytes(folder / "huge" / name, table);
     }
-    const std::string command = "cd '" + folder.path().string() + "' && ulimit -v 400000 && '" CODON_BINARY
-                                "' search --merge huge -o merged >merge.out 2>merge.err";
-    EXPECT_NE(std::system(command.c_str()), 0);
+    // The most memory the merge held, from the kernel's count for the finished child: a
+    // limit on address space instead would trip the sanitizer build's shadow memory.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string err = (folder / "merge.err").string();
+        if (::chdir(folder.path().c_str()) != 0 || !std::freopen("/dev/null", "w", stdout) ||
+            !std::freopen(err.c_str(), "w", stderr)) {
+            ::_exit(126);
+        }
+        ::execl(CODON_BINARY, CODON_BINARY, "search", "--merge", "huge", "-o", "merged", nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most";
     const std::string err = readBytes(folder / "merge.err");
     EXPECT_NE(err.find("missing 599999991 of 600000000 lineages: 10, 11, 12, 13, 14, "), std::string::npos) << err;
     EXPECT_NE(err.find(" and 599999951 more\n"), std::string::npos) << err;
