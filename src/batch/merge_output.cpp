@@ -29,6 +29,11 @@ bool nameTaken(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+bool isFolder(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 StagedOutputs::StagedOutputs(const std::filesystem::path& folder) : folder_(folder) {
@@ -91,6 +96,11 @@ void StagedOutputs::commit(std::string& failedPath) {
         failedPath = step.target.string();
         // A hard link keeps the old file under a second name, so that the new one replaces it
         // in one rename, with no moment where the name is missing.
+        // A folder under the name is the user's, never moved aside or replaced.
+        if (isFolder(step.target)) {
+            putBack();
+            throw FileFailure(FailureCode::badPath, "a folder is in the way");
+        }
         if (nameTaken(step.target)) {
             step.kept = staging_ / replacedFolder / name;
             if (::link(step.target.c_str(), step.kept.c_str()) != 0 &&

@@ -35,11 +35,12 @@ using batchtest::readBytes;
 using batchtest::runProgram;
 using batchtest::ScratchFolder;
 
-// Every file of a folder by name, with its bytes.
+// Every file of a folder by name, with its bytes; a folder in it as "<folder>", so that one
+// left behind is seen too.
 std::map<std::string, std::string> folderFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = readBytes(entry.path());
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
     }
     return files;
 }
@@ -677,7 +678,28 @@ TEST_F(SearchCommand, AFailedMergeLeavesTheFolderAsItWas) {
     EXPECT_FALSE(fs::exists(folder / "fresh")) << "a failed merge into a fresh folder leaves it behind";
 
     fs::rename(folder / "aside.DNA", lost);
-    const auto run = runProgram(folder.path(), {"search", "--merge", "second", "-o", "merged", "--force"});
+
+    // Every new file is made, but the last to be moved into place finds a folder under its
+    // name: the files moved before it go back, and the old ones are there again.
+    const fs::path inTheWay = folder / "merged" / worst;
+    ASSERT_TRUE(fs::is_regular_file(inTheWay));
+    const std::string oldWorst = readBytes(inTheWay);
+    fs::remove(inTheWay);
+    fs::create_directory(inTheWay);
+    batchtest::writeBytes(inTheWay / "mine.txt", "the user's own");
+    auto blocked = before;
+    blocked.erase(worst);
+    auto run = runProgram(folder.path(), {"search", "--merge", "second", "-o", "merged", "--force"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(worst + ": a folder is in the way"), std::string::npos) << run.err;
+    auto files = folderFiles(folder / "merged");
+    files.erase(worst);
+    EXPECT_TRUE(files == blocked) << "the files moved before the failure were not put back";
+    EXPECT_EQ(readBytes(inTheWay / "mine.txt"), "the user's own");
+    fs::remove_all(inTheWay);
+    batchtest::writeBytes(inTheWay, oldWorst);
+
+    run = runProgram(folder.path(), {"search", "--merge", "second", "-o", "merged", "--force"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(folderFiles(folder / "merged") == folderFiles(folder / "expected"));
 }
