@@ -118,9 +118,12 @@ exec '$program' "\$@"
 SCRIPT
 chmod +x noting-garden
 
-# One of the two hosts is down: its shards are tried again on the other, and the merge is whole.
+# One of the two hosts is down: it is left out, its shards go to the other, and the merge is
+# whole.
 CODON_HOSTS=127.0.0.1,deadhost CODON_SHARDS=3 CODON_GARDEN="$PWD/noting-garden" CODON_SEARCH="$search" \
   bash "$recipe" >recipe.out 2>recipe.err || fail "the recipe failed with a host down: $(cat recipe.out recipe.err)"
+grep -q "^parallel-search.sh: deadhost does not answer over ssh; its shards go to the other hosts$" recipe.err ||
+  fail "the recipe did not say that deadhost is left out: $(cat recipe.err)"
 diff -r unsharded results >/dev/null || fail "the merged results differ from the unsharded search: $(diff -rq unsharded results)"
 [ "$(wc -l <results/lineages.tsv)" -eq 9 ] || fail "the merged table does not hold 9 lineages"
 cmp -s NUKL.DNA "$samples/NUKL.DNA" || fail "the submitting folder's NUKL.DNA was changed or removed"
