@@ -68,6 +68,9 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 LogLevel ERROR
+# parallel opens many ssh sessions at once (the shards, and rsync for each transfer); past
+# sshd's default of 10 unauthenticated connections it drops some at random on a loaded machine.
+MaxStartups 200
 CONFIG
 cat >"$scratch/ssh_config" <<CONFIG
 Host 127.0.0.1
