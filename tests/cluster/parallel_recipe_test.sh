@@ -164,7 +164,7 @@ grep -q "parallel ended with status 1" recipe.err || fail "the recipe did not sa
 grep -q "out2 is not there; shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8$" recipe.err ||
   fail "the merge did not name the missing lineages: $(cat recipe.err)"
 [ ! -e results ] || fail "an incomplete merge left results"
-[ -f out1/lineages-1-of-3.tsv ] && [ -f out3/lineages-3-of-3.tsv ] || fail "the shards that ran did not come back"
+{ [ -f out1/lineages-1-of-3.tsv ] && [ -f out3/lineages-3-of-3.tsv ]; } || fail "the shards that ran did not come back"
 leftover=$(find "$scratch/remote-home" -mindepth 1 | head -n 5)
 [ -z "$leftover" ] || fail "the cancelled task's working folders were left behind: $leftover"
 echo "parallel recipe: 3 shards over ssh, one host down, merged equal to the unsharded search; a cancelled shard named"

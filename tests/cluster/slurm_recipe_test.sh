@@ -142,7 +142,7 @@ export CODON_SHARDS=3 CODON_GARDEN="$scratch/work/waiting-garden" CODON_SEARCH="
 bash "$recipe" >submit.out 2>&1 || fail "submitting failed: $(cat submit.out)"
 job=$(sed -n 's/^submitted the search as job \([0-9]*\) .*/\1/p' submit.out)
 merge=$(sed -n 's/.* its merge as job \([0-9]*\).*/\1/p' submit.out)
-[ -n "$job" ] && [ -n "$merge" ] || fail "the recipe did not say its jobs: $(cat submit.out)"
+{ [ -n "$job" ] && [ -n "$merge" ]; } || fail "the recipe did not say its jobs: $(cat submit.out)"
 wait_for "shard 2's task did not start" 120 sh -c "squeue -h -j ${job}_2 -o %T | grep -qx RUNNING"
 scancel "${job}_2"
 wait_for "the merge job did not end" 300 sh -c "[ -z \"\$(squeue -h -j $merge 2>/dev/null)\" ] && [ -s logs/merge.out ]"
