@@ -775,5 +775,34 @@ TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
     EXPECT_EQ(rerun(search).exitStatus, 1);
 }
 
+TEST_F(SearchCommand, WhatAKilledMergeLeftIsClearedOrNamed) {
+    searchShards(folder.path(), {"NUKL.DNA", "--random", "3", "-n", "100"}, "parts", 2);
+    // Killed before it moved anything: its staging folder holds only new files, and goes.
+    const fs::path early = folder / "merged" / ".codon-garden-merge-999999";
+    fs::create_directories(early / "replaced");
+    batchtest::writeBytes(early / "L0002-R1.DNA", "half");
+    auto run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_FALSE(fs::exists(early));
+    const auto merged = folderFiles(folder / "merged");
+    EXPECT_EQ(merged.size(), 6u) << "four genes, the table and the sheet, and nothing else";
+
+    // Killed while it moved its files into place: the old files it replaced are there only,
+    // so they are never removed; the next merge is refused, naming them.
+    const fs::path late = folder / "merged" / ".codon-garden-merge-999998";
+    fs::create_directories(late / "replaced");
+    batchtest::writeBytes(late / "replaced" / "L0001-NUKL.DNA", "the only copy");
+    run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged", "--force"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("an earlier merge was stopped while it moved its files into place; the files it "
+                           "replaced are in merged/.codon-garden-merge-999998/replaced"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes(late / "replaced" / "L0001-NUKL.DNA"), "the only copy");
+    auto after = folderFiles(folder / "merged");
+    after.erase(late.filename().string());
+    EXPECT_TRUE(after == merged);
+}
+
 }  // namespace
 }  // namespace codon
