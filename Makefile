@@ -80,7 +80,8 @@ install: build-run
 uninstall:
 	cmake -DCODON_PREFIX=$(PREFIX) -DCODON_RECORDS=$(BUILD)/installed -P cmake/uninstall.cmake.in
 
-# A Debian package in $(BUILD)/, by CPack: install it with dpkg -i, remove it with dpkg -r.
+# The Debian packages in $(BUILD)/, by CPack: codon-garden and codon-garden-window. Install them
+# with apt install ./codon-garden_VERSION_ARCH.deb (dpkg -i would leave their dependencies out).
 package: build-run
 	cmake --build $(BUILD) -j$(JOBS) --target codon_install_files
 	cd $(BUILD) && cpack -G DEB

@@ -2,7 +2,8 @@
 // only one record and one frame are held, so the peak stays far below the log's size. Measured
 // in a child process, whose peak resident size (getrusage) is its own and not the benchmark
 // program's. CODON_FILM_BENCH_MB sets the log's size (default 1024 MB); the log is generated
-// in the temporary folder and removed afterwards.
+// in a folder of its own under the build's scratch folder and removed on every ending, a film
+// that failed included.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "genefile/record_log.h"
@@ -37,7 +39,8 @@ fs::path generateLog(const fs::path& folder, std::uint64_t megabytes) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + path.string());
     std::string header = recordLogHeader("BIG", "GOD");
-    std::fwrite(header.data(), 1, header.size(), out);
+    // A full disk must not pass for a complete log.
+    bool complete = std::fwrite(header.data(), 1, header.size(), out) == header.size();
     static const char letters[] = "ACGT";
     std::string dna(3000, 'A');
     std::uint32_t state = 2024;
@@ -52,10 +55,10 @@ fs::path generateLog(const fs::path& folder, std::uint64_t megabytes) {
         if (state % 3 == 0 && dna.size() < 6000) dna.push_back(letters[(state >> 4) & 3]);
         if (state % 3 == 1 && dna.size() > 1000) dna.pop_back();
         const std::string line = recordLine(dna, generation, static_cast<float>(state % 7585));
-        std::fwrite(line.data(), 1, line.size(), out);
+        complete = complete && std::fwrite(line.data(), 1, line.size(), out) == line.size();
         written += line.size();
     }
-    std::fclose(out);
+    if (std::fclose(out) != 0 || !complete) throw std::runtime_error("cannot write " + path.string());
     return path;
 }
 
@@ -83,15 +86,44 @@ long peakOfFilm(const fs::path& log, const fs::path& film, FilmFormat format, Fi
     return usage.ru_maxrss * 1024;
 }
 
+// A folder of its own under the build's scratch folder, removed with everything in it however
+// the benchmark ends.
+class ScratchLogFolder {
+public:
+    ScratchLogFolder() {
+        std::error_code failed;
+        fs::create_directories(CODON_BENCH_SCRATCH_DIR, failed);
+        std::string pattern = (fs::path(CODON_BENCH_SCRATCH_DIR) / "film-bench-XXXXXX").string();
+        if (!failed && ::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchLogFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchLogFolder(const ScratchLogFolder&) = delete;
+    ScratchLogFolder& operator=(const ScratchLogFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 void filmPeakMemory(benchmark::State& state, FilmFormat format, bool countFirst) {
-    char pattern[] = "/tmp/codon-film-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        state.SkipWithError("cannot make a scratch folder");
+    const ScratchLogFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("cannot make a scratch folder under " CODON_BENCH_SCRATCH_DIR);
         return;
     }
-    const fs::path folder = pattern;
-    const fs::path log = generateLog(folder, logMegabytes());
+    fs::path log;
+    try {
+        log = generateLog(folder.path(), logMegabytes());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
     const std::uint64_t logBytes = fs::file_size(log);
+    const fs::path film = folder.path() / (format == FilmFormat::gif ? "film.gif" : "film.webp");
     long peak = 0;
     for (auto _ : state) {
         FilmChoice choice;
@@ -101,15 +133,17 @@ void filmPeakMemory(benchmark::State& state, FilmFormat format, bool countFirst)
             // Every 500th record, the log read once.
             choice.every = 500;
         }
-        peak = peakOfFilm(log, folder / (format == FilmFormat::gif ? "film.gif" : "film.webp"), format, choice);
-        if (peak < 0) state.SkipWithError("the film was not made");
+        peak = peakOfFilm(log, film, format, choice);
+        if (peak < 0) {
+            state.SkipWithError("the film was not made");
+            return;
+        }
     }
     state.counters["log_MB"] = static_cast<double>(logBytes) / (1 << 20);
     state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
-    state.counters["film_kB"] =
-        static_cast<double>(fs::file_size(folder / (format == FilmFormat::gif ? "film.gif" : "film.webp"))) / 1024;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    std::error_code unknown;
+    const std::uintmax_t filmBytes = fs::file_size(film, unknown);
+    if (!unknown) state.counters["film_kB"] = static_cast<double>(filmBytes) / 1024;
 }
 
 BENCHMARK_CAPTURE(filmPeakMemory, gif_every_500th, FilmFormat::gif, false)->Unit(benchmark::kSecond)->Iterations(1);

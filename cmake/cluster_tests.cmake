@@ -13,4 +13,9 @@ if(CODON_WITH_TESTS)
             ${CMAKE_CURRENT_SOURCE_DIR}/docs/cluster/slurm-search.sbatch)
   set_tests_properties(cluster_parallel_recipe cluster_slurm_recipe PROPERTIES
     LABELS cluster TIMEOUT 600 SKIP_RETURN_CODE 77)
+  # The page quotes the recipes that the two tests above run: whole, so that what a reader
+  # copies is what was tested.
+  add_test(NAME cluster_recipes_quoted_whole
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cluster/recipes_quoted_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(cluster_recipes_quoted_whole PROPERTIES LABELS "cluster;docs" TIMEOUT 60)
 endif()

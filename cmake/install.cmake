@@ -2,6 +2,10 @@
 # page, desktop entry, icons, gene-file type, software-centre listing and bash completion, the
 # bundled samples, the README and licences; and `uninstall`, which takes away what was put.
 include(GNUInstallDirs)
+# Two parts, packaged apart: the program with everything the batch commands and the desktop need
+# ("program"), and the window module with its SDL and X libraries ("window"), which a cluster
+# node goes without.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 set(CODON_WINDOW_MODULE_RELATIVE_DIR ${CMAKE_INSTALL_LIBDIR}/codon-garden/modules)
 
 # Where the program looks for the samples when it is not installed beside them.
@@ -51,7 +55,10 @@ install(TARGETS codon-garden RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The window module, in a folder of the program's own below the library folder (one level
 # further down, so that the package's scripts do not take it for a shared library to register).
 if(TARGET codon_window)
-  install(TARGETS codon_window LIBRARY DESTINATION ${CODON_WINDOW_MODULE_RELATIVE_DIR})
+  install(TARGETS codon_window LIBRARY DESTINATION ${CODON_WINDOW_MODULE_RELATIVE_DIR} COMPONENT window)
+  # A package of its own keeps its own copyright and changelog, as Debian asks of every package.
+  install(FILES ${CODON_GENERATED}/copyright ${CODON_GENERATED}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/codon-garden-window COMPONENT window)
 endif()
 # The desktop entry starts the program through a launcher that gives it a working folder.
 install(PROGRAMS ${CODON_DIST}/codon-garden-desktop

@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/help_columns.h"
 #include "app/nearest_name.h"
 
 namespace codon {
@@ -134,6 +135,44 @@ std::string optionInMessage(const std::string& message) {
     return colon == std::string::npos ? message : message.substr(0, colon);
 }
 
+// A long option shortened to a prefix of one option's name becomes that name, value and all:
+// "--head" is "--headless", "--out=x" is "--output=x". A prefix of several names is refused with
+// them all, and one of none is left for the reading to call unknown.
+Arguments expandLongPrefixes(const CLI::App& command, const Arguments& arguments) {
+    Arguments expanded;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || argument.size() <= 2 || argument.rfind("--", 0) != 0) {
+            optionsEnded = optionsEnded || argument == "--";
+            expanded.push_back(argument);
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string typed = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        std::vector<std::string> candidates;
+        bool exact = false;
+        for (const CLI::Option* option : command.get_options()) {
+            for (const std::string& name : option->get_lnames()) {
+                if (name == typed) exact = true;
+                if (name.rfind(typed, 0) == 0) candidates.push_back(name);
+            }
+        }
+        if (exact || candidates.empty()) {
+            expanded.push_back(argument);
+        } else if (candidates.size() == 1) {
+            expanded.push_back("--" + candidates.front() +
+                               (equals == std::string::npos ? std::string() : argument.substr(equals)));
+        } else {
+            std::string names;
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                names += (i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ") + ("--" + candidates[i]);
+            }
+            throw UsageError("option --" + typed + " is ambiguous: it may be " + names);
+        }
+    }
+    return expanded;
+}
+
 // Every name the command's options answer to, as typed: "--pace", "-n".
 std::vector<std::string> optionNames(const CLI::App& command) {
     std::vector<std::string> names;
@@ -198,8 +237,8 @@ void requireExtension(const std::string& name, std::string_view optionName,
 void describeCommand(CLI::App& command, std::string usage, std::string description,
                      std::string footer) {
     command.formatter(std::make_shared<HelpLayout>(std::move(usage)));
-    command.description(std::move(description));
-    command.footer(std::move(footer));
+    command.description(fitToColumns(description));
+    command.footer(fitToColumns(footer));
     command.set_help_flag("-h,--help", "show this help and exit");
     command.set_version_flag("-V,--version", versionText(), "show the version and licences and exit");
     // Options are only ever given with their full or short names.
@@ -216,7 +255,8 @@ CLI::Option* addOptionalValueFlag(CLI::App& command, const std::string& name,
 
 std::vector<std::string> optionalFlagValues(const CLI::Option& flag) { return flag.results(); }
 
-ParseOutcome parseArguments(CLI::App& command, const Arguments& arguments) {
+ParseOutcome parseArguments(CLI::App& command, const Arguments& given) {
+    const Arguments arguments = expandLongPrefixes(command, given);
     refuseAttachedValues(command, arguments);
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -273,10 +313,28 @@ std::string versionText() {
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-bool printedHelpOrVersion(ParseOutcome outcome, const CLI::App& command) {
-    if (outcome == ParseOutcome::run) return false;
-    std::fputs((outcome == ParseOutcome::help ? helpText(command) : versionText()).c_str(), stdout);
-    return true;
+std::optional<int> readCommandLine(CLI::App& command, const Arguments& arguments,
+                                   const std::function<void()>& readOptions,
+                                   const std::function<void()>& explainRefusal) {
+    try {
+        ParseOutcome outcome = ParseOutcome::run;
+        try {
+            outcome = parseArguments(command, arguments);
+        } catch (const UsageError&) {
+            if (explainRefusal) explainRefusal();
+            throw;
+        }
+        if (outcome != ParseOutcome::run) {
+            std::fputs((outcome == ParseOutcome::help ? helpText(command) : versionText()).c_str(), stdout);
+            return 0;
+        }
+        readOptions();
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "%s: %s\n%s", commandPath(command).c_str(), error.what(),
+                     usageHint(command).c_str());
+        return 2;
+    }
+    return std::nullopt;
 }
 
 }  // namespace codon

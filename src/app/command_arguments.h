@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,9 +58,22 @@ inline constexpr std::string_view bareFlagValue = "\x1f";
 enum class ParseOutcome { run, help, version };
 
 // Reads the arguments (after the command's name) into the options declared on the command and
-// its sub-commands. -h/--help and -V/--version anywhere end the reading. Every mistake is a
-// UsageError in the program's words ("unknown option --x", "--trials needs a value").
+// its sub-commands. -h/--help and -V/--version anywhere end the reading. A long option may be
+// shortened to any prefix that only one of the command's options begins with (--head is
+// --headless), as GNU programs allow. Every mistake is a UsageError in the program's words
+// ("unknown option --x", "--trials needs a value", "--re is ambiguous").
 ParseOutcome parseArguments(CLI::App& command, const Arguments& arguments);
+
+// A command's whole command line, read once for every command: the arguments into its options
+// (parseArguments), then what they hold through readOptions, which throws UsageError for what it
+// refuses. Returns the status the command ends with when it is done: 0 after its help or version
+// on standard output, 2 after a mistake, said on standard error as "codon-garden render: MESSAGE"
+// with the usage and a pointer to the help. None when the command is to run. When the arguments
+// themselves are refused, explainRefusal may throw a UsageError that says better what went wrong
+// (a mistyped command before the options it does not know), reported in its place.
+std::optional<int> readCommandLine(CLI::App& command, const Arguments& arguments,
+                                   const std::function<void()>& readOptions,
+                                   const std::function<void()>& explainRefusal = {});
 
 // "codon-garden" or "codon-garden render": the command as a user types it.
 std::string commandPath(const CLI::App& command);
@@ -72,8 +87,5 @@ std::string usageHint(const CLI::App& command);
 // What -V/--version prints: the version, the licence and the font's notice in one line each.
 std::string versionText();
 
-// Prints the help or the version text on standard output when the reading ended with -h or -V;
-// false when the command is to run.
-bool printedHelpOrVersion(ParseOutcome outcome, const CLI::App& command);
 
 }  // namespace codon

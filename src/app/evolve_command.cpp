@@ -1,6 +1,5 @@
 // codon-garden evolve: the evolution of a gene without a screen, with a record log, a saved
 // result, a progress line on a terminal and a summary line at the end.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,6 +14,7 @@
 #include "batch/batch_gene.h"
 #include "app/command_arguments.h"
 #include "app/evolve_options.h"
+#include "app/status_line.h"
 #include "batch/progress_line.h"
 #include "genefile/dna_file.h"
 #include "evolution/trial.h"
@@ -47,9 +47,7 @@ public:
     }
 
     // Clears the line so that the summary stands alone.
-    void finish() {
-        if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
-    }
+    void finish() { statusLine_.clear(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -70,17 +68,7 @@ private:
             snapshot.trialsPerSecond = (evolution.trialsDone() - trialsAtLastShow_) / seconds;
         }
         trialsAtLastShow_ = evolution.trialsDone();
-        std::string line = progressLine(snapshot);
-        // A line longer than the terminal would wrap, and the carriage return could no longer
-        // take it back.
-        winsize size{};
-        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
-            line.size() >= size.ws_col) {
-            line.resize(size.ws_col - 1);
-        }
-        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-        std::fflush(stderr);
-        drawn_ = true;
+        statusLine_.show(progressLine(snapshot));
     }
 
     bool shown_;
@@ -88,7 +76,7 @@ private:
     Clock::time_point lastShown_;
     std::int64_t trialsAtLastShow_ = 0;
     int sinceCheck_ = 0;
-    bool drawn_ = false;
+    StatusLine statusLine_{stderr, terminalOf(STDERR_FILENO)};
 };
 
 void reportFileFailure(const std::string& name, const FileFailure& failure) {
@@ -136,17 +124,7 @@ std::optional<std::string> outputClash(const EvolveOptions& options) {
 
 int runEvolveCommand(const Arguments& arguments) {
     EvolveOptions options;
-    try {
-        options = parseEvolveOptions(arguments);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden evolve: %s\n%s", error.what(),
-                     evolveUsageHint().c_str());
-        return 2;
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? evolveHelp() : versionText()).c_str(), stdout);
-        return 0;
-    }
+    if (const std::optional<int> done = readEvolveCommandLine(arguments, options)) return *done;
 
     if (const std::optional<std::string> clash = outputClash(options)) {
         std::fprintf(stderr, "codon-garden evolve: %s\n", clash->c_str());

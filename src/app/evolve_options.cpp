@@ -80,35 +80,31 @@ struct EvolveCommandLine {
                                         "history` rebuilds any individual and exports record logs")
                             ->type_name("HISTORY");
     }
+
+    // What the options hold, once the arguments are read into them.
+    EvolveOptions read() const;
 };
 
 }  // namespace
 
-EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
-    EvolveCommandLine line;
+EvolveOptions EvolveCommandLine::read() const {
     EvolveOptions options;
-    const ParseOutcome outcome = parseArguments(line.command, arguments);
-    if (outcome != ParseOutcome::run) {
-        options.help = outcome == ParseOutcome::help;
-        options.version = outcome == ParseOutcome::version;
-        return options;
-    }
     // The record log and the gene file are told apart by their order: a bare --record takes the
     // operand right after it as LOG only once FILE has been given.
     std::vector<std::string> files;
     std::size_t fileIndex = 0;
     std::size_t recordIndex = 0;
-    const auto recordValues = optionalFlagValues(*line.recordOption);
-    const auto& order = line.command.parse_order();
+    const auto recordValues = optionalFlagValues(*recordOption);
+    const auto& order = command.parse_order();
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == line.filesOption) {
-            files.push_back(line.given.files.at(fileIndex++));
-        } else if (order[i] == line.recordOption) {
+        if (order[i] == filesOption) {
+            files.push_back(given.files.at(fileIndex++));
+        } else if (order[i] == recordOption) {
             const std::string& value = recordValues.at(recordIndex++);
             if (value != bareFlagValue) {
                 options.recordPath = value;
-            } else if (!files.empty() && i + 1 < order.size() && order[i + 1] == line.filesOption) {
-                options.recordPath = line.given.files.at(fileIndex++);
+            } else if (!files.empty() && i + 1 < order.size() && order[i + 1] == filesOption) {
+                options.recordPath = given.files.at(fileIndex++);
                 ++i;
             } else {
                 options.recordPath = recordLogFileName;
@@ -118,29 +114,29 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
     if (files.size() > 1) throw UsageError("only one gene file can be evolved: '" + files[1] + "'");
     if (files.empty()) throw UsageError("evolve needs a gene file");
     options.geneFile = files.front();
-    if (line.trialsOption->count() > 0) {
-        options.trials = parseCount(line.given.trials, "--trials", 0,
+    if (trialsOption->count() > 0) {
+        options.trials = parseCount(given.trials, "--trials", 0,
                                     std::numeric_limits<std::int64_t>::max());
     }
-    if (line.saveOption->count() > 0) {
-        if (line.given.saveName.empty()) throw UsageError("--save needs a name");
-        options.saveName = line.given.saveName;
+    if (saveOption->count() > 0) {
+        if (given.saveName.empty()) throw UsageError("--save needs a name");
+        options.saveName = given.saveName;
     }
-    if (line.randomStateOption->count() > 0) {
-        const std::string& given = line.given.randomState;
+    if (randomStateOption->count() > 0) {
+        const std::string& state = given.randomState;
         // Digits are a state; anything else names the file that holds one.
-        const bool number = !given.empty() && given.find_first_not_of("0123456789") == std::string::npos;
+        const bool number = !state.empty() && state.find_first_not_of("0123456789") == std::string::npos;
         if (number) {
-            options.randomState = static_cast<std::uint32_t>(parseCount(given, "--random-state", 0, 0xFFFFFF));
+            options.randomState = static_cast<std::uint32_t>(parseCount(state, "--random-state", 0, 0xFFFFFF));
         } else {
-            options.randomStateFile = given;
+            options.randomStateFile = state;
         }
     }
-    if (line.historyOption->count() > 0) {
-        if (line.given.historyPath.empty()) throw UsageError("--history needs a file name");
-        options.historyPath = line.given.historyPath;
+    if (historyOption->count() > 0) {
+        if (given.historyPath.empty()) throw UsageError("--history needs a file name");
+        options.historyPath = given.historyPath;
     }
-    options.quiet = line.quietOption->count() > 0;
+    options.quiet = quietOption->count() > 0;
     return options;
 }
 
@@ -151,8 +147,15 @@ std::string savedGeneFileName(const std::string& saveName) {
     return saveName + ".DNA";
 }
 
-std::string evolveHelp() { return helpText(EvolveCommandLine().command); }
+EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
+    EvolveCommandLine line;
+    parseArguments(line.command, arguments);
+    return line.read();
+}
 
-std::string evolveUsageHint() { return usageHint(EvolveCommandLine().command); }
+std::optional<int> readEvolveCommandLine(const std::vector<std::string>& arguments, EvolveOptions& options) {
+    EvolveCommandLine line;
+    return readCommandLine(line.command, arguments, [&] { options = line.read(); });
+}
 
 }  // namespace codon

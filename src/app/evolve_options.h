@@ -18,21 +18,19 @@ struct EvolveOptions {
     // set by --random-state FILE: a gene file whose RND= line holds the generator's start
     std::optional<std::string> randomStateFile;
     bool quiet = false;
-    bool help = false;     // -h/--help: nothing else is read
-    bool version = false;  // -V/--version
 };
 
 // FILE is the one operand. --record takes the next argument as LOG only when FILE has already
 // been given and that argument does not begin with "-"; --record=LOG always names the log.
-// Throws UsageError.
+// Throws UsageError; -h and -V are left to readEvolveCommandLine.
 EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments);
+
+// The command line of evolve as readCommandLine reads it: none when evolve is to run with
+// options, else the status it ends with (help or version printed, or the mistake said).
+std::optional<int> readEvolveCommandLine(const std::vector<std::string>& arguments, EvolveOptions& options);
 
 // The DNA file that --save NAME writes: NAME itself when its last path component holds a ".",
 // otherwise NAME followed by ".DNA", the same completion as for a gene file on the command line.
 std::string savedGeneFileName(const std::string& saveName);
-
-// The whole help, and the usage lines with a pointer to it for the message after a mistake.
-std::string evolveHelp();
-std::string evolveUsageHint();
 
 }  // namespace codon

@@ -84,13 +84,9 @@ struct ExtractCommandLine {
 int runExtractCommand(const Arguments& arguments) {
     ExtractCommandLine line;
     ExtractOptions options;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
-        options = line.options();
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden extract: %s\n%s", error.what(),
-                     usageHint(line.command).c_str());
-        return 2;
+    if (const std::optional<int> done =
+            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+        return *done;
     }
     if (const std::optional<std::string> clash =
             outputReplacesInput(savedGeneFileName(options.output), options.log, "record log")) {

@@ -63,7 +63,7 @@ const char* const interactiveFooter =
     "Keys while the evolution runs:\n"
     "  Space                hide or show the mutants (hidden: the reference's DNA is listed)\n"
     "  K or k               start or stop the record log KIROKU.DAT\n"
-    "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels\n"
+    "  Esc                  menu: Left/Right choose Save or Quit, Enter takes it, Esc cancels;\n"
     "                       Save asks for a name and writes NAME.DNA\n"
     "  Ctrl+C, closing the window: end at once (files closed, status 130)\n"
     "  A key held down acts once; while a name is typed it repeats, as in any text field.\n"
@@ -86,22 +86,25 @@ const char* const interactiveFooter =
     "\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run as the break key does, with status 128 + the\n"
     "signal's number. Each run keeps its current reference in\n"
-    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDD-HHMMSS.DNA (the run's start;\n"
-    "~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at most every 10\n"
-    "seconds after an acceptance and whenever the run ends; the 20 newest of each gene are kept.\n"
-    "--resume NAME goes on from the one written last, --list-recovery lists them. A gene file\n"
-    "that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/ (the 50 newest).\n"
+    "$XDG_STATE_HOME/codon-garden/recovery/NAME-YYYYMMDDTHHMMSSZ-N.DNA (the run's start in UTC,\n"
+    "N the copy's number; ~/.local/state/codon-garden/ when XDG_STATE_HOME is unset), written at\n"
+    "most every 10 seconds after an acceptance and whenever the run ends; the 20 newest of each\n"
+    "gene are kept. --list-recovery lists them with their numbers and the folders they were made\n"
+    "from; --resume NAME goes on from the best copy made from NAME's folder, --resume N from copy\n"
+    "N. A gene file that a save replaces is kept first in $XDG_STATE_HOME/codon-garden/replaced/\n"
+    "(the 50 newest).\n"
     "\n"
     "Commands:\n"
     "  codon-garden score [--terms] FILE... | --dna TEXT\n"
     "                       print each gene's life value and length\n"
     "  codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
     "                       evolve without a screen\n"
-    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J] [-o DIR]\n"
+    "  codon-garden search [GENE...] [--random N --length L --seed S] -n T [-j J]\n"
     "                       many lineages on every core\n"
     "  codon-garden render FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "  codon-garden render --sheet LOG -o OUT.png\n"
+    "  codon-garden render --animate LOG -o OUT.gif|OUT.webp\n"
     "                       pictures of creatures and lineages\n"
     "  codon-garden plot LOG -o OUT.svg|OUT.png\n"
     "                       life value and length over generations\n"
@@ -120,6 +123,8 @@ struct InteractiveOptions {
     bool recovery = true;
     bool resume = false;
     bool listRecovery = false;
+    // The origin of the copy --resume starts from, which the run's own copies carry on.
+    std::optional<RecoveryOrigin> resumedOrigin;
     std::optional<std::filesystem::path> keys;
     std::optional<std::int64_t> trials;
     int brood = defaultBroodSize;
@@ -196,11 +201,12 @@ struct InteractiveCommandLine {
         noRecovery = command.add_flag("--no-recovery")
                          ->description("keep no recovery copy of the reference (see below)");
         resume = command.add_flag("--resume")->description(
-            "start from the recovery copy of the gene written last instead of its file (AGE and "
-            "MOM as the copy holds them)");
+            "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
+            "them): with a gene's name the best copy made from its folder, with a copy's number or "
+            "file name that copy");
         listRecovery = command.add_flag("--list-recovery")->description(
-            "list the recovery copies (of the gene given, or of every gene): gene, time, life "
-            "value, length and file; then exit");
+            "list the recovery copies (of the gene given, or of every gene): number, gene, time, "
+            "life value, trials, length, the folder it was made from and file; then exit");
     }
 };
 
@@ -370,6 +376,19 @@ std::optional<std::string> outputOverGene(const InteractiveOptions& options,
     return std::nullopt;
 }
 
+// The folder a run's recovery copies are tied to: that of its gene file, or, for a run resumed
+// from a copy, the copy's own origin, whose lineage it carries on.
+std::filesystem::path recoveryGeneFolder(const InteractiveOptions& options, const std::string& commandText,
+                                         const EvolutionOptions& evolution) {
+    if (options.resumedOrigin) return options.resumedOrigin->folder;
+    return geneFolderOf(evolution.folder, hostPath(deriveFileNames(commandText).fileName));
+}
+
+std::optional<std::int32_t> recoveryBaseGeneration(const InteractiveOptions& options) {
+    if (options.resumedOrigin) return options.resumedOrigin->baseGeneration;
+    return std::nullopt;
+}
+
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
                 const EvolutionOptions& evolution) {
     GraphicsPlane plane;
@@ -381,7 +400,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
     ObserverFanOut observers({&frontEnd, &history, &scripted});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers);
     // A brood on show waits for the script's next line; with none left the run ends.
     Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
@@ -431,7 +451,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         return 1;
     }
     ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
-    RecoveryKeeping recovery(options.recovery);
+    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
+                             recoveryBaseGeneration(options));
     recovery.follow(observers, [&frontEnd](const std::string& notice) {
         frontEnd->showNotice(notice, laterCopyNoticeLength);
     });
@@ -518,21 +539,40 @@ int runInteractiveCommand(const Arguments& arguments) {
     InteractiveOptions options;
     std::string commandText;
     KeyScript script;
-    try {
-        InteractiveCommandLine line;
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
+    InteractiveCommandLine line;
+    const auto readAll = [&] {
         options = readOptions(line, arguments);
         commandText = commandTextOf(options.names);
-        if (options.keys) script = KeyScript::load(*options.keys);
-    } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "codon-garden: %s\nRun 'codon-garden --help' for the options.\n",
-                     error.what());
-        return 2;
+        if (!options.keys) return;
+        try {
+            script = KeyScript::load(*options.keys);
+        } catch (const UsageError&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            // A key script that cannot be read or holds a mistake is part of the command line.
+            throw UsageError(error.what());
+        }
+    };
+    // A command word mistyped before options of that command ("rendr G.DNA -o x.png") is said
+    // as such rather than as the first option the interactive program does not know.
+    const auto mistypedCommand = [&] {
+        if (!arguments.empty() && !arguments.front().empty() && arguments.front().front() != '-') {
+            refuseMistypedCommand({arguments.front()}, 0);
+        }
+    };
+    if (const std::optional<int> done = readCommandLine(line.command, arguments, readAll, mistypedCommand)) {
+        return *done;
     }
 
     if (const std::optional<std::string> clash = outputOverGene(options, commandText)) {
         std::fprintf(stderr, "codon-garden: %s; nothing was written\n", clash->c_str());
         return 1;
+    }
+    if (options.screenshot) {
+        if (const std::optional<std::string> refused = binaryToTerminal(*options.screenshot, "PNG")) {
+            std::fprintf(stderr, "codon-garden: --screenshot: %s\n", refused->c_str());
+            return 1;
+        }
     }
 
     if (options.listRecovery) {
@@ -542,8 +582,11 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     if (options.resume) {
-        evolution.geneFile = copyToResume(deriveFileNames(commandText).geneName);
-        if (!evolution.geneFile) return 1;
+        const std::optional<ResumedCopy> resumed = copyToResume(options.names, commandText, evolution.folder);
+        if (!resumed) return 1;
+        evolution.geneFile = resumed->path;
+        commandText = resumed->commandText;
+        options.resumedOrigin = resumed->origin;
     }
 
     // Run outside the source tree, the default gene is usually not where the program looks.

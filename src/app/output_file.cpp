@@ -1,6 +1,8 @@
 // Writing a command's result to a file or to standard output.
 #include "app/output_file.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,6 +33,12 @@ std::optional<std::string> outputReplacesInput(const std::string& output, const 
            "was written)";
 }
 
+std::optional<std::string> binaryToTerminal(const std::string& name, const std::string& what) {
+    if (name != standardStream || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+    return "standard output is a terminal: a " + what + " is not written to it (nothing was "
+           "written); name a file, or send - through a pipe or into a file";
+}
+
 namespace {
 
 template <class Image>
@@ -57,7 +65,7 @@ void writeOutputContactSheet(RecordLogReader& reader, const SheetPlan& plan, con
     }
     std::fflush(stdout);
     const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
-    PngRowWriter png(stdout, "standard output", size.width, size.height);
+    PngRowWriter png(stdout, "standard output", size.width, size.height, contactSheetPalette());
     writeContactSheet(reader, plan, png);
     flushStandardOutput();
 }

@@ -18,6 +18,11 @@ struct SheetPlan;
 std::optional<std::string> outputReplacesInput(const std::string& output, const std::string& input,
                                                const std::string& what);
 
+// Where name is "-" and standard output is a terminal, the message that refuses to write a
+// picture (what: "PNG", "film") there, as other tools refuse to pour binary onto a terminal;
+// nothing otherwise.
+std::optional<std::string> binaryToTerminal(const std::string& name, const std::string& what);
+
 // Writes a PNG to the file, or to standard output when name is "-". Throws std::runtime_error
 // naming where it failed.
 void writeOutputPng(const std::string& name, const RgbImage& image);

@@ -24,7 +24,8 @@ const char* const renderUsageLines =
     "Usage: codon-garden render FILE -o OUT.png [--scale N]\n"
     "       codon-garden render --explain FILE -o OUT.png [--scale N]\n"
     "       codon-garden render FILE --icon SIZE -o OUT.png\n"
-    "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]\n"
+    "       codon-garden render --sheet LOG -o OUT.png [--scale N] [--columns C]\n"
+    "                           [--every K]\n"
     "       codon-garden render --animate LOG -o OUT.gif|OUT.webp [--scale N]\n"
     "                           [--every K | --frames N] [--fps F]\n";
 
@@ -47,16 +48,18 @@ const char* const renderDescription =
     "so that the sheet holds at most 64 pictures spread over the whole log.\n"
     "\n"
     "With --animate the record log becomes a film, an animated GIF or WebP as OUT's\n"
-    "extension says: one frame per individual in the order the log holds them (or the\n"
-    "first, every K-th and the last, or N frames spread evenly), each the creature\n"
-    "scaled by N (1 to 8, default 2) with its birth generation and life value under\n"
-    "it, F frames a second (1 to 50, default 12), the last frame held for a second.\n"
-    "The log is read as a stream, so a log of any size takes little memory.\n";
+    "extension says: ten seconds of frames spread evenly over the whole log, each\n"
+    "where the life value rose held longer (or the first, every K-th and the last,\n"
+    "or N frames spread evenly), each the creature scaled by N (1 to 8, default 2)\n"
+    "with its birth generation and life value under it, F frames a second (1 to 50,\n"
+    "default 12), the last frame held for a second. The log is read as a stream, so\n"
+    "a log of any size takes little memory.\n";
 
 const char* const renderFooter =
     "A sheet is kept below 32 million pixels: when a log holds more individuals than\n"
     "that allows, K is raised as far as needed and a note says so.\n"
-    "OUT.png may be - for standard output; a film of - is a GIF.\n";
+    "OUT.png may be - for standard output; a film of - is a GIF. A picture for - is\n"
+    "refused when standard output is a terminal.\n";
 
 const char* const plotUsageLines = "Usage: codon-garden plot LOG -o OUT.svg|OUT.png\n";
 
@@ -65,7 +68,8 @@ const char* const plotDescription =
     "record log, in two panels. The name's extension chooses SVG or PNG.\n";
 
 const char* const plotFooter =
-    "With -o - the plot goes to standard output, as SVG unless --format png is given.\n";
+    "With -o - the plot goes to standard output, as SVG unless --format png is given\n"
+    "(which a terminal is refused).\n";
 
 struct RenderCommandLine {
     CLI::App command{"", "codon-garden render"};
@@ -111,6 +115,9 @@ struct RenderCommandLine {
                                          "draw the first individual, every K-th after it and the last")
                           ->type_name("K");
     }
+
+    // What the options hold, once the arguments are read into them.
+    RenderOptions read() const;
 };
 
 struct PlotCommandLine {
@@ -127,120 +134,126 @@ struct PlotCommandLine {
         formatOption = command.add_option("--format", format, "svg or png (default: from OUT's extension)")
                            ->type_name("FORMAT");
     }
+
+    // What the options hold, once the arguments are read into them.
+    PlotOptions read() const;
 };
 
 }  // namespace
 
-RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
-    RenderCommandLine line;
+RenderOptions RenderCommandLine::read() const {
     RenderOptions options;
-    const ParseOutcome outcome = parseArguments(line.command, arguments);
-    if (outcome != ParseOutcome::run) {
-        options.help = outcome == ParseOutcome::help;
-        options.version = outcome == ParseOutcome::version;
-        return options;
-    }
-    options.sheet = line.sheetOption->count() > 0;
-    options.explain = line.explainOption->count() > 0;
-    options.animate = line.animateOption->count() > 0;
+    options.sheet = sheetOption->count() > 0;
+    options.explain = explainOption->count() > 0;
+    options.animate = animateOption->count() > 0;
     // One input, whichever way it is given: FILE, --explain FILE, --sheet LOG or --animate LOG.
-    std::vector<std::string> inputs = line.inputs;
-    if (options.explain) inputs.push_back(line.explain);
-    if (options.sheet) inputs.push_back(line.sheet);
-    if (options.animate) inputs.push_back(line.animate);
-    if (inputs.size() > 1) throw UsageError("only one input can be drawn: '" + inputs[1] + "'");
-    options.input = inputs.empty() ? "" : inputs.front();
+    std::vector<std::string> given = inputs;
+    if (options.explain) given.push_back(explain);
+    if (options.sheet) given.push_back(sheet);
+    if (options.animate) given.push_back(animate);
+    if (given.size() > 1) throw UsageError("only one input can be drawn: '" + given[1] + "'");
+    options.input = given.empty() ? "" : given.front();
     if (options.input.empty()) throw UsageError("render needs a gene file, or --sheet and a record log");
     if (options.animate) {
-        if (line.output.empty()) throw UsageError("render --animate needs -o OUT.gif or -o OUT.webp");
-        requireExtension(line.output, "render --animate", {".gif", ".webp"});
+        if (output.empty()) throw UsageError("render --animate needs -o OUT.gif or -o OUT.webp");
+        requireExtension(output, "render --animate", {".gif", ".webp"});
     } else {
-        if (line.output.empty()) throw UsageError("render needs -o OUT.png");
-        requireExtension(line.output, "render", {".png"});
+        if (output.empty()) throw UsageError("render needs -o OUT.png");
+        requireExtension(output, "render", {".png"});
     }
-    options.output = line.output;
-    if (!options.animate && (line.framesOption->count() > 0 || line.fpsOption->count() > 0)) {
+    options.output = output;
+    if (!options.animate && (framesOption->count() > 0 || fpsOption->count() > 0)) {
         throw UsageError("--frames and --fps belong to --animate");
     }
-    if (options.animate && line.columnsOption->count() > 0) {
+    if (options.animate && columnsOption->count() > 0) {
         throw UsageError("--columns belongs to --sheet");
     }
     if (!options.sheet && !options.animate &&
-        (line.columnsOption->count() > 0 || line.everyOption->count() > 0)) {
+        (columnsOption->count() > 0 || everyOption->count() > 0)) {
         throw UsageError("--columns and --every belong to --sheet");
     }
-    if (line.framesOption->count() > 0 && line.everyOption->count() > 0) {
+    if (framesOption->count() > 0 && everyOption->count() > 0) {
         throw UsageError("--every and --frames choose the frames two ways: give one of them");
     }
-    if (line.framesOption->count() > 0) {
-        options.frames = parseCount(line.frames, "--frames", 1, std::numeric_limits<std::int64_t>::max());
+    if (framesOption->count() > 0) {
+        options.frames = parseCount(frames, "--frames", 1, std::numeric_limits<std::int64_t>::max());
     }
-    if (line.fpsOption->count() > 0) {
-        options.fps = static_cast<int>(parseCount(line.fps, "--fps", 1, maxFps));
+    if (fpsOption->count() > 0) {
+        options.fps = static_cast<int>(parseCount(fps, "--fps", 1, maxFps));
     }
-    if (line.columnsOption->count() > 0) {
-        options.columns = static_cast<int>(parseCount(line.columns, "--columns", 1, maxColumns));
+    if (columnsOption->count() > 0) {
+        options.columns = static_cast<int>(parseCount(columns, "--columns", 1, maxColumns));
     }
-    if (line.everyOption->count() > 0) {
-        options.every = parseCount(line.every, "--every", 1, std::numeric_limits<std::int64_t>::max());
+    if (everyOption->count() > 0) {
+        options.every = parseCount(every, "--every", 1, std::numeric_limits<std::int64_t>::max());
     }
-    if (line.iconOption->count() > 0) {
+    if (iconOption->count() > 0) {
         if (options.sheet || options.explain) {
             throw UsageError("--icon draws one creature, without --sheet or --explain");
         }
-        if (line.scaleOption->count() > 0) {
+        if (scaleOption->count() > 0) {
             throw UsageError("--icon gives the picture's size: no --scale with it");
         }
-        options.icon = static_cast<int>(parseCount(line.icon, "--icon", smallestIconSide, largestIconSide));
+        options.icon = static_cast<int>(parseCount(icon, "--icon", smallestIconSide, largestIconSide));
         return options;
     }
     const int maxScale = options.sheet ? maxSheetScale : options.animate ? maxFilmScale : maxCreatureScale;
     options.scale = options.sheet ? 1 : options.explain ? defaultExplainScale : 2;
-    if (line.scaleOption->count() > 0) {
-        options.scale = static_cast<int>(parseCount(line.scale, "--scale", 1, maxScale));
+    if (scaleOption->count() > 0) {
+        options.scale = static_cast<int>(parseCount(scale, "--scale", 1, maxScale));
     }
     return options;
 }
 
-PlotOptions parsePlotOptions(const std::vector<std::string>& arguments) {
-    PlotCommandLine line;
+PlotOptions PlotCommandLine::read() const {
     PlotOptions options;
-    const ParseOutcome outcome = parseArguments(line.command, arguments);
-    if (outcome != ParseOutcome::run) {
-        options.help = outcome == ParseOutcome::help;
-        options.version = outcome == ParseOutcome::version;
-        return options;
+    if (logs.size() > 1) {
+        throw UsageError("only one record log can be plotted: '" + logs[1] + "'");
     }
-    if (line.logs.size() > 1) {
-        throw UsageError("only one record log can be plotted: '" + line.logs[1] + "'");
-    }
-    if (line.logs.empty() || line.logs.front().empty()) throw UsageError("plot needs a record log");
-    options.log = line.logs.front();
-    if (line.output.empty()) throw UsageError("plot needs -o OUT.svg or -o OUT.png");
-    options.output = line.output;
-    std::string format = line.format;
-    if (line.formatOption->count() > 0 && format != "svg" && format != "png") {
-        throw UsageError("--format is svg or png, not '" + format + "'");
+    if (logs.empty() || logs.front().empty()) throw UsageError("plot needs a record log");
+    options.log = logs.front();
+    if (output.empty()) throw UsageError("plot needs -o OUT.svg or -o OUT.png");
+    options.output = output;
+    std::string chosen = format;
+    if (formatOption->count() > 0 && chosen != "svg" && chosen != "png") {
+        throw UsageError("--format is svg or png, not '" + chosen + "'");
     }
     if (options.output == standardStream) {
-        if (format.empty()) format = "svg";
+        if (chosen.empty()) chosen = "svg";
     } else {
         const std::string extension = lowerCaseExtension(options.output);
         if (extension != ".svg" && extension != ".png") {
             throw UsageError("the plot's name must end in .svg or .png: '" + options.output + "'");
         }
-        if (!format.empty() && "." + format != extension) {
-            throw UsageError("--format " + format + " does not match '" + options.output + "'");
+        if (!chosen.empty() && "." + chosen != extension) {
+            throw UsageError("--format " + chosen + " does not match '" + options.output + "'");
         }
-        format = extension.substr(1);
+        chosen = extension.substr(1);
     }
-    options.format = format == "png" ? PlotFormat::png : PlotFormat::svg;
+    options.format = chosen == "png" ? PlotFormat::png : PlotFormat::svg;
     return options;
 }
 
-std::string renderHelp() { return helpText(RenderCommandLine().command); }
-std::string renderUsageHint() { return usageHint(RenderCommandLine().command); }
-std::string plotHelp() { return helpText(PlotCommandLine().command); }
-std::string plotUsageHint() { return usageHint(PlotCommandLine().command); }
+RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
+    RenderCommandLine line;
+    parseArguments(line.command, arguments);
+    return line.read();
+}
+
+PlotOptions parsePlotOptions(const std::vector<std::string>& arguments) {
+    PlotCommandLine line;
+    parseArguments(line.command, arguments);
+    return line.read();
+}
+
+std::optional<int> readRenderCommandLine(const std::vector<std::string>& arguments, RenderOptions& options) {
+    RenderCommandLine line;
+    return readCommandLine(line.command, arguments, [&] { options = line.read(); });
+}
+
+std::optional<int> readPlotCommandLine(const std::vector<std::string>& arguments, PlotOptions& options) {
+    PlotCommandLine line;
+    return readCommandLine(line.command, arguments, [&] { options = line.read(); });
+}
 
 }  // namespace codon

@@ -20,15 +20,13 @@ struct RenderOptions {
     std::optional<std::int64_t> every;
     std::optional<std::int64_t> frames;  // a film: so many frames spread over the log
     int fps = 12;                        // a film's frames per second
-    bool help = false;     // -h/--help: nothing else is read
-    bool version = false;  // -V/--version
 };
 
 // render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]
 // | render FILE --icon SIZE -o OUT.png
 // | render --sheet LOG -o OUT.png [--scale N] [--columns C] [--every K]
 // | render --animate LOG -o OUT.gif|OUT.webp [--scale N] [--every K | --frames N] [--fps F].
-// Throws UsageError.
+// Throws UsageError; -h and -V are left to readRenderCommandLine.
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments);
 
 enum class PlotFormat { svg, png };
@@ -37,18 +35,16 @@ struct PlotOptions {
     std::string log;
     std::string output;
     PlotFormat format = PlotFormat::svg;
-    bool help = false;
-    bool version = false;
 };
 
 // plot LOG -o OUT.svg|OUT.png, the format taken from the extension; with -o - (standard
-// output) from --format, SVG by default. Throws UsageError.
+// output) from --format, SVG by default. Throws UsageError; -h and -V are left to
+// readPlotCommandLine.
 PlotOptions parsePlotOptions(const std::vector<std::string>& arguments);
 
-// Each command's whole help, and its usage lines with a pointer to the help.
-std::string renderHelp();
-std::string renderUsageHint();
-std::string plotHelp();
-std::string plotUsageHint();
+// Each command's line as readCommandLine reads it: none when the command is to run with options,
+// else the status it ends with (help or version printed, or the mistake said).
+std::optional<int> readRenderCommandLine(const std::vector<std::string>& arguments, RenderOptions& options);
+std::optional<int> readPlotCommandLine(const std::vector<std::string>& arguments, PlotOptions& options);
 
 }  // namespace codon

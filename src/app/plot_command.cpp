@@ -18,16 +18,12 @@ namespace codon {
 
 int runPlotCommand(const Arguments& arguments) {
     PlotOptions options;
-    try {
-        options = parsePlotOptions(arguments);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden plot: %s\n%s", error.what(),
-                     plotUsageHint().c_str());
-        return 2;
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? plotHelp() : versionText()).c_str(), stdout);
-        return 0;
+    if (const std::optional<int> done = readPlotCommandLine(arguments, options)) return *done;
+    if (options.format == PlotFormat::png) {
+        if (const std::optional<std::string> refused = binaryToTerminal(options.output, "PNG")) {
+            std::fprintf(stderr, "codon-garden plot: %s\n", refused->c_str());
+            return 1;
+        }
     }
     if (const std::optional<std::string> clash =
             outputReplacesInput(options.output, options.log, "record log")) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "pictures/lineage_film.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
+#include "app/status_line.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
@@ -64,13 +66,20 @@ int renderFilm(const RenderOptions& options) {
         options.output == standardStream ? FilmFormat::gif : *filmFormatOf(options.output);
     // A long log takes a while: a terminal is told how far it has got, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    auto lastShown = std::chrono::steady_clock::now();
-    const auto progress = [&](std::uint64_t frames) {
+    StatusLine statusLine(stderr, terminalOf(STDERR_FILENO));
+    // The first frame is shown at once, so that a long film says from the start how long it is.
+    std::optional<std::chrono::steady_clock::time_point> lastShown;
+    const auto progress = [&](std::uint64_t frames, std::uint64_t total) {
         if (!showProgress) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown < std::chrono::milliseconds(250)) return;
+        if (lastShown && now - *lastShown < std::chrono::milliseconds(250)) return;
         lastShown = now;
-        std::fprintf(stderr, "\rcodon-garden render: %llu frames", static_cast<unsigned long long>(frames));
+        if (total > 0) {
+            statusLine.show("codon-garden render: frame " + std::to_string(frames) + " of " + std::to_string(total) +
+                            " (" + std::to_string(frames * 100 / total) + "%)");
+        } else {
+            statusLine.show("codon-garden render: " + std::to_string(frames) + " frames");
+        }
     };
     FilmSummary summary;
     const auto write = [&](std::FILE* out) {
@@ -88,19 +97,19 @@ int renderFilm(const RenderOptions& options) {
             writeFilmFile(options.output, write);
         }
     } catch (const FileFailure& failure) {
-        if (showProgress) std::fputs("\n", stderr);
+        statusLine.keep();
         std::fprintf(stderr, "codon-garden render: %s: %s\n", options.output.c_str(), failure.what());
         return 1;
     } catch (const std::invalid_argument&) {
-        if (showProgress) std::fputs("\n", stderr);
+        statusLine.keep();
         std::fprintf(stderr, "codon-garden render: %s: the log holds no records to play\n",
                      options.input.c_str());
         return 1;
     }
     if (showProgress) {
-        std::fprintf(stderr, "\rcodon-garden render: %llu frames of %llu individuals\n",
-                     static_cast<unsigned long long>(summary.frames),
-                     static_cast<unsigned long long>(summary.records));
+        statusLine.show("codon-garden render: " + std::to_string(summary.frames) + " frames of " +
+                        std::to_string(summary.records) + " individuals");
+        statusLine.keep();
     }
     return 0;
 }
@@ -109,16 +118,11 @@ int renderFilm(const RenderOptions& options) {
 
 int runRenderCommand(const Arguments& arguments) {
     RenderOptions options;
-    try {
-        options = parseRenderOptions(arguments);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden render: %s\n%s", error.what(),
-                     renderUsageHint().c_str());
-        return 2;
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? renderHelp() : versionText()).c_str(), stdout);
-        return 0;
+    if (const std::optional<int> done = readRenderCommandLine(arguments, options)) return *done;
+    if (const std::optional<std::string> refused =
+            binaryToTerminal(options.output, options.animate ? "film" : "PNG")) {
+        std::fprintf(stderr, "codon-garden render: %s\n", refused->c_str());
+        return 1;
     }
     if (const std::optional<std::string> clash = outputReplacesInput(
             options.output, options.input, options.sheet ? "record log" : "gene file")) {

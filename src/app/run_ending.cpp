@@ -14,11 +14,14 @@
 
 namespace codon {
 
-RecoveryKeeping::RecoveryKeeping(bool wanted) {
+RecoveryKeeping::RecoveryKeeping(bool wanted, std::filesystem::path geneFolder,
+                                 std::optional<std::int32_t> baseGeneration)
+    : geneFolder_(std::move(geneFolder)) {
     if (!wanted) return;
     if (std::optional<std::filesystem::path> folder = recoveryFolderFromEnvironment()) {
         folder_ = *folder;
         copy_ = std::make_unique<RecoveryCopy>(*folder, recoveryCopyInterval);
+        if (!geneFolder_.empty()) copy_->setOrigin(geneFolder_, baseGeneration);
     } else {
         std::fputs("codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
                    "a folder\n",
@@ -29,17 +32,20 @@ RecoveryKeeping::RecoveryKeeping(bool wanted) {
 void RecoveryKeeping::follow(ObserverFanOut& observers, std::function<void(const std::string&)> showNotice) {
     if (!copy_) return;
     observers.add(*copy_);
-    copy_->setLoadedHook([folder = folder_, showNotice = std::move(showNotice)](
+    if (geneFolder_.empty()) return;
+    copy_->setLoadedHook([folder = folder_, geneFolder = geneFolder_, showNotice = std::move(showNotice)](
                              const GeneRecord& record, float lifeValue, const std::filesystem::path& own) {
         const std::optional<KeptRecoveryCopy> better =
-            betterRecoveryCopy(folder, recoveryStem(record.geneName), lifeValue, own);
+            betterRecoveryCopy(folder, recoveryStem(record.geneName), geneFolder, lifeValue, own);
         if (!better) return;
+        // Its trials are counted from the gene its lineage began with, so that the number is the
+        // same whichever gene this run loaded (a resumed copy, a later save).
         const std::string notice =
             laterCopyNotice(shiftJisToUtf8(ownName(record.geneName)), better->lifeValue,
-                            better->gene->birthGeneration, record.birthGeneration, better->written,
+                            better->gene->birthGeneration, better->origin->baseGeneration, better->written,
                             better->path.string());
-        // The copy that scores higher need not be the newest, which is what --resume takes.
-        std::fprintf(stderr, "codon-garden: %s; --resume starts from the newest copy, --list-recovery lists them\n",
+        // --resume takes the best copy of the folder: this one.
+        std::fprintf(stderr, "codon-garden: %s; --resume starts from it, --list-recovery lists them\n",
                      notice.c_str());
         if (showNotice) showNotice(notice);
     });

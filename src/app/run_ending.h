@@ -15,11 +15,13 @@ namespace codon {
 class RecoveryKeeping {
 public:
     // Keeps a copy in the recovery folder when wanted and the environment gives a folder (when it
-    // gives none, standard error says so and the run goes on without).
-    explicit RecoveryKeeping(bool wanted);
+    // gives none, standard error says so and the run goes on without). The copies are tied to
+    // the folder of the run's gene file; a run resumed from a copy carries on that copy's origin.
+    explicit RecoveryKeeping(bool wanted, std::filesystem::path geneFolder = {},
+                             std::optional<std::int32_t> baseGeneration = std::nullopt);
 
-    // Adds the copy to the run's observers. Once the gene is loaded, a copy of its name that an
-    // earlier run kept with a higher life value is told of on standard error and, when given,
+    // Adds the copy to the run's observers. Once the gene is loaded, a copy of its name made from
+    // the same folder that an earlier run kept with a higher life value is told of on standard error and, when given,
     // to showNotice (the window's title).
     void follow(ObserverFanOut& observers,
                 std::function<void(const std::string&)> showNotice = nullptr);
@@ -35,6 +37,7 @@ private:
     void keep(const GeneRecord& record);
 
     std::filesystem::path folder_;
+    std::filesystem::path geneFolder_;
     std::unique_ptr<RecoveryCopy> copy_;
     bool finished_ = false;
 };

@@ -142,8 +142,7 @@ int runScoreCommand(const Arguments& arguments) {
     // Check the whole command line first, so that a mistake prints nothing but the usage.
     ScoreCommandLine line;
     std::vector<ScoreInput> inputs;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
+    const std::optional<int> done = readCommandLine(line.command, arguments, [&] {
         inputs = line.inputs();
         showTerms = line.termsOption->count() > 0;
         if (inputs.empty() && showTerms) throw UsageError("--terms needs a gene to score");
@@ -153,11 +152,8 @@ int runScoreCommand(const Arguments& arguments) {
             if (!input.isText && input.value == standardStream) ++fromStandardInput;
         }
         if (fromStandardInput > 1) throw UsageError("standard input (-) can be read only once");
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden score: %s\n%s", error.what(),
-                     usageHint(line.command).c_str());
-        return 2;
-    }
+    });
+    if (done) return *done;
 
     bool allRead = true;
     for (const ScoreInput& input : inputs) {

@@ -1,6 +1,5 @@
 // codon-garden search: many lineages evolved as `evolve` evolves one, on every core, with their
 // final genes, a table sorted by life value and a contact sheet of the best in one folder.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "app/command_arguments.h"
 #include "app/commands.h"
+#include "app/status_line.h"
 #include "batch/progress_line.h"
 #include "batch/search.h"
 #include "batch/search_folder.h"
@@ -27,6 +27,7 @@
 #include "batch/search_output_file.h"
 #include "batch/search_sheet.h"
 #include "batch/search_table.h"
+#include "batch/shard_header.h"
 #include "genefile/dna_file.h"
 #include "genefile/file_failure.h"
 #include "genefile/record_log_reader.h"
@@ -55,14 +56,19 @@ const char* const searchFooter =
     "Table lines, best first (life value from the highest, then lineage number):\n"
     "  lineage  start  life  length  birth-generation  acceptances  gene-file\n"
     "tab-separated, no header; start is the GENE path or random:S:K. A shard's table\n"
-    "begins with one line  # shard I of N: K lineages of T  (K its own, T the search's).\n"
+    "begins with one line  # shard I of N: K lineages of T; ...  (K its own, T the\n"
+    "search's, then its trials, start genes, random genes and seed).\n"
     "The table lists only the gene files that were written.\n"
     "\n"
     "A folder in use by another search is refused, and so is one that holds a table\n"
-    "already (another shard count's, or the same shard's) unless --force is given.\n"
-    "--merge reads the shard tables in the DIRs and writes to OUT the whole table, the\n"
-    "same bytes as one search of every lineage, with its gene files and best.png; it\n"
-    "refuses, naming the missing lineages, when a shard is missing or incomplete.\n"
+    "already (another shard count's, or the same shard's) unless --force is given; a\n"
+    "shard may replace its own unfinished table (its task was cancelled) of the same\n"
+    "search. --merge reads the shard tables in the DIRs and writes to OUT the whole\n"
+    "table, the same bytes as one search of every lineage, with its gene files and\n"
+    "best.png; it refuses, naming the missing lineages, when a shard is missing or\n"
+    "incomplete (a DIR that is not there counts as missing shards), and naming what\n"
+    "differs when the shards are of different searches. A merge that fails or is\n"
+    "stopped leaves OUT as it was.\n"
     "\n"
     "Random gene K of seed S: SplitMix64 (state += 0x9E3779B97F4A7C15, output mixed\n"
     "by the usual two multiplications) started from its K-th output from S; each\n"
@@ -219,7 +225,7 @@ public:
         }
         wake_.notify_all();
         thread_.join();
-        if (drawn_) std::fputs("\r\x1b[K", stderr);
+        statusLine_.clear();
     }
 
 private:
@@ -241,15 +247,7 @@ private:
             if (seconds > 0.0) snapshot.trialsPerSecond = (snapshot.trialsDone - lastTrials) / seconds;
             last = now;
             lastTrials = snapshot.trialsDone;
-            std::string line = searchProgressLine(snapshot);
-            winsize size{};
-            if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
-                line.size() >= size.ws_col) {
-                line.resize(size.ws_col - 1);
-            }
-            std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-            std::fflush(stderr);
-            drawn_ = true;
+            statusLine_.show(searchProgressLine(snapshot));
         }
     }
 
@@ -259,7 +257,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;
-    bool drawn_ = false;
+    StatusLine statusLine_{stderr, terminalOf(STDERR_FILENO)};
     std::thread thread_;
 };
 
@@ -310,13 +308,22 @@ private:
     std::int64_t notWritten_ = 0;
 };
 
+ShardHeader shardHeader(const SearchOptions& options, const LineageSource& source) {
+    ShardHeader header;
+    header.index = options.plan.shardIndex;
+    header.count = options.plan.shardCount;
+    header.lineages = source.count();
+    header.total = source.total();
+    header.identity = shardIdentity(options.plan, *options.trials);
+    return header;
+}
+
 // The table of what was written, streamed: whole, or the old one left as it was.
 void writeTable(const std::filesystem::path& path, TableCollector& table, const LineageSource& source,
                 const SearchOptions& options) {
     StreamedReplacement file(path);
     if (options.sharded) {
-        file.write(shardTableHeader(options.plan.shardIndex, options.plan.shardCount, source.count(),
-                                    source.total()));
+        file.write(shardHeaderLine(shardHeader(options, source)));
     }
     table.forEachInOrder([&](const TableEntry& entry) {
         file.write(tableLine(entry, source.startOf(entry.number),
@@ -345,6 +352,9 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
                     merged.bestStart.c_str(), merged.table.c_str());
         std::fflush(stdout);
         return 0;
+    } catch (const RunInterrupted&) {
+        // Stopped before anything was moved into place: the folder is as it was.
+        return breakExitStatus();
     } catch (const FolderRefused& refusal) {
         std::fprintf(stderr, "codon-garden search: --merge: %s\n", refusal.what());
     } catch (const std::exception& failure) {
@@ -358,13 +368,9 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
 int runSearchCommand(const Arguments& arguments) {
     SearchCommandLine line;
     SearchOptions options;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
-        options = line.options();
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden search: %s\n%s", error.what(),
-                     usageHint(line.command).c_str());
-        return 2;
+    if (const std::optional<int> done =
+            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+        return *done;
     }
     if (options.merge) return runMerge(options, line.genes);
 
@@ -389,7 +395,17 @@ int runSearchCommand(const Arguments& arguments) {
     try {
         lock.emplace(folder, kind);
         if (!options.force) {
-            if (const auto table = conflictingTable(folder, kind, false)) {
+            const auto table = conflictingTable(folder, kind, false);
+            // A rerun of a shard whose task was cancelled replaces the unfinished table it left:
+            // the same lineages come out the same, so nothing is lost.
+            const auto unfinished = table && *table == tableFileName(kind)
+                                        ? unfinishedShardTable(folder / *table, shardHeader(options, *source))
+                                        : std::nullopt;
+            if (unfinished) {
+                std::fprintf(stderr, "codon-garden search: %s: replacing the unfinished %s (%lld of %lld lineages)\n",
+                             folder.c_str(), table->c_str(), static_cast<long long>(*unfinished),
+                             static_cast<long long>(source->count()));
+            } else if (table) {
                 throw FolderRefused(folder.string() + ": already holds a table (" + *table +
                                     "); name a fresh folder or give --force to replace it");
             }

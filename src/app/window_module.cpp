@@ -55,7 +55,11 @@ OpenWindowEntry loadEntry() {
         }
         return entry;
     }
-    throw std::runtime_error("no window module (looked for " + tried + ")");
+    // Packaged apart, so that a machine without a display need not take SDL and X: say what to
+    // install, and what runs without it.
+    throw std::runtime_error("the window is not installed (looked for " + tried +
+                             "): install the package codon-garden-window (apt install "
+                             "codon-garden-window), or use a batch command");
 }
 
 }  // namespace

@@ -108,17 +108,21 @@ std::optional<std::string> conflictingTable(const std::filesystem::path& folder,
                                             bool shardTablesAllowed) {
     std::error_code error;
     std::optional<std::string> found;
+    std::optional<std::string> own;
     for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
          entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         if (name == "lineages.tsv") return name;
         const std::int64_t count = shardCountIn(name, "lineages-", ".tsv");
         if (count == 0) continue;
-        const bool allowed = kind.sharded() ? count == kind.shardCount && name != tableFileName(kind)
-                                            : shardTablesAllowed;
+        if (kind.sharded() && name == tableFileName(kind)) {
+            own = name;
+            continue;
+        }
+        const bool allowed = kind.sharded() ? count == kind.shardCount : shardTablesAllowed;
         if (!allowed && !found) found = name;
     }
-    return found;
+    return found ? found : own;
 }
 
 }  // namespace codon

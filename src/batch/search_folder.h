@@ -53,7 +53,9 @@ private:
 
 // The name of a table in the folder that a run of this kind would mix its results with: for the
 // whole table, any table but the shards' (which a merge reads); for a shard, the whole table,
-// its own, and those of another shard count. None when the folder is fresh for it.
+// its own, and those of another shard count. None when the folder is fresh for it. A shard's own
+// table is named only when nothing else is in the way, so that a rerun of the shard can tell
+// that its own earlier table is all that stands there.
 std::optional<std::string> conflictingTable(const std::filesystem::path& folder, TableKind kind,
                                             bool shardTablesAllowed);
 

@@ -5,15 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace codon {
+#include "batch/shard_header.h"
 
-// The first line of a shard's table, which the whole table does not have:
-// "# shard I of N: K lineages of T" (K the shard's lineages, T the whole search's).
-std::string shardTableHeader(std::int64_t index, std::int64_t count, std::int64_t lineages,
-                             std::int64_t total);
+namespace codon {
 
 struct MergeRequest {
     std::vector<std::filesystem::path> shardFolders;
@@ -32,9 +30,19 @@ struct MergeResult {
     std::filesystem::path table;
 };
 
-// Throws FolderRefused with the reason (missing shards and lineages named, shards of different
-// searches, an output folder in use or holding a table), FileFailure naming its file in
-// failedPath for a file that cannot be read or written.
+// Throws FolderRefused with the reason (missing shards and lineages named, a shard folder that
+// is not there counted as missing shards, shards of different searches, tables or rows that
+// cannot be a search's, an output folder in use or holding a table), FileFailure naming its file
+// in failedPath for a file that cannot be read or written, and RunInterrupted once a signal
+// asks for the end. Whatever it throws, the output folder is left as it was: the outputs are
+// made aside and moved into place together. Memory is bounded by the rows the tables hold,
+// whatever their headers say.
 MergeResult mergeShards(const MergeRequest& request, std::string& failedPath);
+
+// The rows of the shard table at path when it is an unfinished table of the shard header names
+// (the same shard of the same search, fewer rows than the shard's lineages), as a task that was
+// cancelled or killed leaves it; none for anything else, a finished table or one that cannot be
+// read included. A rerun of the shard may replace such a table: it makes the same lineages.
+std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path, const ShardHeader& header);
 
 }  // namespace codon

@@ -9,6 +9,7 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
+#include "pictures/creature_captions.h"
 #include "pictures/creature_picture.h"
 #include "pictures/image_drawing.h"
 #include "machine/charset.h"
@@ -29,7 +30,8 @@ constexpr Rgb sheetBackground{48, 48, 48};
 constexpr Rgb labelColour{255, 255, 255};
 constexpr Rgb titleColour{255, 255, 0};
 
-int cellWidth(SheetShape shape) { return creatureSide * shape.scale; }
+// A tile is as wide as its creature, or as its widest caption when the creature is drawn small.
+int cellWidth(SheetShape shape) { return std::max(creatureSide * shape.scale, widestCaptionWidth); }
 int cellHeight(SheetShape shape) { return creatureSide * shape.scale + lineGap + labelHeight; }
 
 int columnsFor(std::size_t pictureCount, SheetShape shape) {
@@ -145,15 +147,14 @@ void drawTitle(RgbImage& image, int top, const std::string& names, const std::st
 void drawCell(RgbImage& image, int top, SheetPlace place, const LoggedIndividual& individual,
               SheetShape shape) {
     const int y = place.y - top;
+    const int side = creatureSide * shape.scale;
     copyImage(image, creaturePicture(individual.dna, shape.scale), place.x, y);
-    const int labelTop = y + creatureSide * shape.scale + lineGap;
+    const int labelTop = y + side + lineGap;
     const int labelRoom = cellWidth(shape);
-    drawText(image, place.x, labelTop,
-             fitText(sjis("誕生世代") + numberPrintText(individual.birthGeneration), labelRoom),
+    drawText(image, place.x, labelTop, fitText(generationCaption(individual.birthGeneration), labelRoom),
              labelColour);
     drawText(image, place.x, labelTop + fontHeight + lineGap,
-             fitText(sjis("生命値") + numberPrintText(individual.lifeValue), labelRoom),
-             labelColour);
+             fitText(lifeValueCaption(individual.lifeValue), labelRoom), labelColour);
 }
 
 }  // namespace
@@ -209,6 +210,12 @@ SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
     return plan;
 }
 
+std::vector<Rgb> contactSheetPalette() {
+    std::vector<Rgb> colours(screenPalette().begin(), screenPalette().end());
+    colours.push_back(sheetBackground);
+    return colours;
+}
+
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png) {
     const SheetSize size = sheetSize(plan.chosen.size(), plan.shape);
     // The title's strip, then one strip per row of pictures, each drawn and written in turn: only
@@ -255,7 +262,7 @@ void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
     std::exception_ptr readFailure;
     try {
         writeFileWhole(output, [&](std::FILE* file) {
-            PngRowWriter png(file, output.string(), size.width, size.height);
+            PngRowWriter png(file, output.string(), size.width, size.height, contactSheetPalette());
             try {
                 writeContactSheet(reader, plan, png);
             } catch (const FileFailure&) {

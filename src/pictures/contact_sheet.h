@@ -75,10 +75,14 @@ struct SheetPlan {
 SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
                            std::optional<std::size_t> requestedStep);
 
+// Every colour a sheet is drawn in: the screen's eight and the sheet's grey, for a palette PNG.
+std::vector<Rgb> contactSheetPalette();
+
 // Reads the log again and writes the same sheet as contactSheet, one row of pictures at a time,
 // so that neither the log nor the sheet is ever held whole. The file is written whole or not at
 // all (writeFileWhole): throws as the reader does, FileFailure or std::runtime_error for a file
 // that cannot be written, and the old file is then as it was.
+// png is made with contactSheetPalette().
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png);
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
                        const std::filesystem::path& output);

@@ -44,6 +44,12 @@ public:
         const int put = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
         GifFreeMapObject(map);
         if (put != GIF_OK) fail(gif_->Error);
+        // A frame whose changes use all eight colours takes a table of sixteen for itself, the
+        // ninth its transparent index.
+        std::array<GifColorType, 16> wide{};
+        std::copy(colours.begin(), colours.end(), wide.begin());
+        wideMap_ = GifMakeMapObject(16, wide.data());
+        if (!wideMap_) fail(E_GIF_ERR_NOT_ENOUGH_MEM);
         // Played round and round, as a film shown on a page is expected to be.
         static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
         static const GifByteType loopForever[] = {1, 0, 0};
@@ -61,6 +67,7 @@ public:
             int error = 0;
             EGifCloseFile(gif_, &error);
         }
+        if (wideMap_) GifFreeMapObject(wideMap_);
     }
 
     void addFrame(const RgbImage& frame, int durationMs) override {
@@ -72,25 +79,50 @@ public:
         const long end = std::lround((elapsedMs_ + durationMs) / 10.0);
         const int delay = static_cast<int>(end - std::lround(elapsedMs_ / 10.0));
         elapsedMs_ += durationMs;
+        // Only the rectangle that changed since the last frame is written over it, and in it
+        // every pixel that stayed as it was is transparent, in an index the changed pixels do not
+        // use: a lineage changes a little at a time, and long runs of one index pack tightly.
+        indexFrame(frame);
+        int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
+        int transparent = NO_TRANSPARENT_COLOR;
+        bool wideTable = false;
+        if (frames_ > 0) {
+            changedRectangle(left, top, right, bottom);
+            transparent = unusedIndex(left, top, right, bottom);
+            if (transparent == NO_TRANSPARENT_COLOR) {
+                transparent = 8;
+                wideTable = true;
+            }
+        }
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.DelayTime = std::max(delay, 1);
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        control.TransparentColor = transparent;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
-        // Only the rectangle that changed since the last frame is written over it: a lineage
-        // changes a little at a time, and the film is the smaller for it.
-        indexFrame(frame);
-        int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
-        if (frames_ > 0) changedRectangle(left, top, right, bottom);
         const int width = right - left + 1;
+        // giflib forgets, without freeing it, the table a frame before took for itself when a
+        // frame takes none.
+        if (!wideTable && gif_->Image.ColorMap) {
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-            EGifPutImageDesc(gif_, left, top, width, bottom - top + 1, false, nullptr) != GIF_OK) {
+            EGifPutImageDesc(gif_, left, top, width, bottom - top + 1, false,
+                             wideTable ? wideMap_ : nullptr) != GIF_OK) {
             fail(gif_->Error);
         }
+        row_.resize(static_cast<std::size_t>(width));
         for (int y = top; y <= bottom; ++y) {
-            GifPixelType* row = current_.data() + static_cast<std::size_t>(y) * width_ + left;
-            if (EGifPutLine(gif_, row, width) != GIF_OK) fail(gif_->Error);
+            const std::size_t start = static_cast<std::size_t>(y) * width_ + left;
+            const GifPixelType* now = current_.data() + start;
+            const GifPixelType* before = previous_.data() + start;
+            for (int x = 0; x < width; ++x) {
+                row_[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x]
+                              ? static_cast<GifPixelType>(transparent)
+                              : now[x];
+            }
+            if (EGifPutLine(gif_, row_.data(), width) != GIF_OK) fail(gif_->Error);
         }
         previous_.swap(current_);
         ++frames_;
@@ -106,23 +138,43 @@ public:
 
 private:
     void indexFrame(const RgbImage& frame) {
-        const auto& palette = screenPalette();
-        const std::uint8_t* pixel = frame.rgb.data();
-        GifPixelType last = 0;
-        for (GifPixelType& index : current_) {
-            // Neighbours mostly share a colour: the last one found is tried first.
-            if (!(palette[last].r == pixel[0] && palette[last].g == pixel[1] && palette[last].b == pixel[2])) {
-                last = 0;
-                for (GifPixelType i = 0; i < 8; ++i) {
-                    if (palette[i].r == pixel[0] && palette[i].g == pixel[1] && palette[i].b == pixel[2]) {
-                        last = i;
-                        break;
-                    }
-                }
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+        const bool havePrevious = previousRgb_.size() == frame.rgb.size();
+        for (int y = 0; y < height_; ++y) {
+            const std::uint8_t* pixel = frame.rgb.data() + y * rowBytes;
+            GifPixelType* index = current_.data() + static_cast<std::size_t>(y) * width_;
+            // A row as it was in the last frame keeps its indices.
+            if (havePrevious && std::memcmp(pixel, previousRgb_.data() + y * rowBytes, rowBytes) == 0) {
+                std::memcpy(index, previous_.data() + static_cast<std::size_t>(y) * width_,
+                            static_cast<std::size_t>(width_));
+                continue;
             }
-            index = last;
-            pixel += 3;
+            for (int x = 0; x < width_; ++x, pixel += 3) {
+                // The palette's colour code is its bits, red 4, green 2, blue 1, each channel full
+                // or off; a colour outside it (a channel neither 0 nor 255) is black. Without
+                // branches, as this runs for every pixel that changed.
+                const unsigned r = pixel[0], g = pixel[1], b = pixel[2];
+                const unsigned outside = (((r + 1) & 0xFF) > 1) | (((g + 1) & 0xFF) > 1) | (((b + 1) & 0xFF) > 1);
+                index[x] = static_cast<GifPixelType>(((r & 4) | (g & 2) | (b & 1)) & (outside - 1));
+            }
         }
+        previousRgb_ = frame.rgb;
+    }
+
+    // An index of the eight that no changed pixel inside the rectangle takes, to stand for "as
+    // before"; none when the changes use all eight.
+    int unusedIndex(int left, int top, int right, int bottom) const {
+        bool used[8] = {};
+        for (int y = top; y <= bottom; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * width_;
+            for (int x = left; x <= right; ++x) {
+                if (current_[start + x] != previous_[start + x]) used[current_[start + x]] = true;
+            }
+        }
+        for (int index = 0; index < 8; ++index) {
+            if (!used[index]) return index;
+        }
+        return NO_TRANSPARENT_COLOR;
     }
 
     // The smallest rectangle holding every pixel that differs from the last frame; one pixel
@@ -133,14 +185,18 @@ private:
         right = -1;
         bottom = -1;
         for (int y = 0; y < height_; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * width_;
-            for (int x = 0; x < width_; ++x) {
-                if (current_[start + x] == previous_[start + x]) continue;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = y;
-            }
+            const GifPixelType* now = current_.data() + static_cast<std::size_t>(y) * width_;
+            const GifPixelType* before = previous_.data() + static_cast<std::size_t>(y) * width_;
+            // Most rows are as they were, and a row compared whole is quick.
+            if (std::memcmp(now, before, static_cast<std::size_t>(width_)) == 0) continue;
+            int first = 0;
+            while (now[first] == before[first]) ++first;
+            int last = width_ - 1;
+            while (now[last] == before[last]) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
         }
         if (right < 0) left = top = right = bottom = 0;
     }
@@ -158,6 +214,9 @@ private:
     // The frame being written and the one before it, as palette indices.
     std::vector<GifPixelType> current_;
     std::vector<GifPixelType> previous_;
+    std::vector<GifPixelType> row_;
+    std::vector<std::uint8_t> previousRgb_;
+    ColorMapObject* wideMap_ = nullptr;
 };
 
 class WebpEncoder : public FilmEncoder {
@@ -171,13 +230,19 @@ public:
         encoder_ = WebPAnimEncoderNew(width, height, &options);
         if (!encoder_) fail("out of memory");
         if (!WebPConfigInit(&config_)) fail("the WebP library does not match its headers");
-        // Lossless keeps the palette's colours exact; the quickest method is plenty for flat
-        // rectangles.
+        // Lossless keeps the palette's colours exact. Method 4 at quality 75 is the encoder's
+        // usual effort: the quickest, method 0, writes films two to three times as large.
         config_.lossless = 1;
-        config_.method = 0;
-        config_.quality = 50;
+        config_.method = 4;
+        config_.quality = 75;
+        if (!WebPPictureInit(&picture_)) fail("the WebP library does not match its headers");
+        picture_.use_argb = 1;
+        picture_.width = width;
+        picture_.height = height;
+        if (!WebPPictureAlloc(&picture_)) fail("out of memory");
     }
     ~WebpEncoder() override {
+        WebPPictureFree(&picture_);
         if (encoder_) WebPAnimEncoderDelete(encoder_);
     }
 
@@ -185,18 +250,16 @@ public:
         if (frame.width != width_ || frame.height != height_) {
             throw std::invalid_argument("a film's frames must all be of one size");
         }
-        WebPPicture picture;
-        if (!WebPPictureInit(&picture)) fail("the WebP library does not match its headers");
-        picture.use_argb = 1;
-        picture.width = width_;
-        picture.height = height_;
-        if (!WebPPictureImportRGB(&picture, frame.rgb.data(), width_ * 3)) {
-            WebPPictureFree(&picture);
-            fail("out of memory");
+        // One picture serves every frame: allocated once, its pixels written over each time.
+        const std::uint8_t* rgb = frame.rgb.data();
+        for (int y = 0; y < height_; ++y) {
+            std::uint32_t* argb = picture_.argb + static_cast<std::size_t>(y) * picture_.argb_stride;
+            for (int x = 0; x < width_; ++x, rgb += 3) {
+                argb[x] = 0xFF000000u | static_cast<std::uint32_t>(rgb[0]) << 16 |
+                          static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
+            }
         }
-        const bool added = WebPAnimEncoderAdd(encoder_, &picture, elapsedMs_, &config_) != 0;
-        WebPPictureFree(&picture);
-        if (!added) fail(WebPAnimEncoderGetError(encoder_));
+        if (!WebPAnimEncoderAdd(encoder_, &picture_, elapsedMs_, &config_)) fail(WebPAnimEncoderGetError(encoder_));
         elapsedMs_ += durationMs;
         ++frames_;
     }
@@ -223,6 +286,7 @@ private:
     int height_;
     WebPAnimEncoder* encoder_ = nullptr;
     WebPConfig config_{};
+    WebPPicture picture_{};
     int elapsedMs_ = 0;
     std::uint64_t frames_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "machine/text_screen.h"
@@ -14,8 +15,19 @@ void fillRect(RgbImage& image, int x, int y, int width, int height, Rgb colour) 
     const int top = std::max(y, 0);
     const int right = std::min(x + width, image.width);
     const int bottom = std::min(y + height, image.height);
-    for (int row = top; row < bottom; ++row) {
-        for (int column = left; column < right; ++column) image.set(column, row, colour);
+    if (left >= right || top >= bottom) return;
+    // The first row's span is painted pixel by pixel and the rows under it are copies of it: a
+    // creature is a few hundred rectangles, each many pixels wide.
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    const std::size_t spanBytes = static_cast<std::size_t>(right - left) * 3;
+    std::uint8_t* first = image.rgb.data() + static_cast<std::size_t>(top) * rowBytes + left * 3;
+    for (std::size_t i = 0; i < spanBytes; i += 3) {
+        first[i] = colour.r;
+        first[i + 1] = colour.g;
+        first[i + 2] = colour.b;
+    }
+    for (int row = top + 1; row < bottom; ++row) {
+        std::memcpy(first + static_cast<std::size_t>(row - top) * rowBytes, first, spanBytes);
     }
 }
 
@@ -43,14 +55,15 @@ void drawLine(RgbImage& image, int x0, int y0, int x1, int y1, Rgb colour) {
 }
 
 void copyImage(RgbImage& target, const RgbImage& source, int x, int y) {
-    for (int row = 0; row < source.height; ++row) {
+    const int left = std::max(x, 0);
+    const int right = std::min(x + source.width, target.width);
+    if (left >= right) return;
+    const std::size_t spanBytes = static_cast<std::size_t>(right - left) * 3;
+    for (int row = std::max(0, -y); row < source.height; ++row) {
         const int targetRow = y + row;
-        if (targetRow < 0 || targetRow >= target.height) continue;
-        for (int column = 0; column < source.width; ++column) {
-            const int targetColumn = x + column;
-            if (targetColumn < 0 || targetColumn >= target.width) continue;
-            target.set(targetColumn, targetRow, source.at(column, row));
-        }
+        if (targetRow >= target.height) break;
+        std::memcpy(target.rgb.data() + (static_cast<std::size_t>(targetRow) * target.width + left) * 3,
+                    source.rgb.data() + (static_cast<std::size_t>(row) * source.width + (left - x)) * 3, spanBytes);
     }
 }
 

@@ -1,10 +1,10 @@
 // Drawing a film's frames and choosing which individuals of a log become them.
 #include "pictures/lineage_film.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "machine/charset.h"
-#include "machine/number_print.h"
+#include "pictures/creature_captions.h"
 #include "pictures/creature_picture.h"
 #include "pictures/image_drawing.h"
 
@@ -16,11 +16,32 @@ constexpr int captionGap = 4;
 constexpr int lineGap = 2;
 constexpr int captionLeft = 4;
 
-int frameMs(FilmShape shape) { return std::max(1, 1000 / std::max(1, shape.fps)); }
+int frameMs(int fps) { return std::max(1, 1000 / std::max(1, fps)); }
+
+// Reads up to count records and hands on those that are the picks of wanted spread evenly over
+// them, with the pick's number; gives how many records were read.
+std::uint64_t visitSpreadPicks(RecordLogReader& reader, std::uint64_t count, std::uint64_t wanted,
+                               const std::function<void(std::uint64_t pick, const LoggedIndividual&)>& visit) {
+    LoggedIndividual individual;
+    std::uint64_t picks = 0;  // how many picks lie at or before index
+    std::uint64_t index = 0;
+    for (; index < count && reader.next(individual); ++index) {
+        bool chosen = false;
+        while (picks < wanted && evenlySpreadIndex(picks, wanted, count) <= index) {
+            chosen = evenlySpreadIndex(picks, wanted, count) == index || chosen;
+            ++picks;
+        }
+        if (chosen) visit(picks - 1, individual);
+    }
+    return index;
+}
 
 }  // namespace
 
-int filmFrameWidth(FilmShape shape) { return creatureSide * shape.scale; }
+int filmFrameWidth(FilmShape shape) {
+    // A creature drawn small still leaves room for its captions whole.
+    return std::max(creatureSide * shape.scale, captionLeft + widestCaptionWidth);
+}
 int filmFrameHeight(FilmShape shape) {
     return creatureSide * shape.scale + captionGap + 2 * fontHeight + lineGap + captionGap;
 }
@@ -28,27 +49,28 @@ int filmFrameHeight(FilmShape shape) {
 RgbImage filmFrame(std::string_view dna, std::int32_t birthGeneration, float lifeValue, FilmShape shape) {
     const auto& palette = screenPalette();
     RgbImage frame(filmFrameWidth(shape), filmFrameHeight(shape), palette[0]);
-    copyImage(frame, creaturePicture(dna, shape.scale), 0, 0);
+    copyImage(frame, creaturePicture(dna, shape.scale), (frame.width - creatureSide * shape.scale) / 2, 0);
     const int top = creatureSide * shape.scale + captionGap;
     const int room = frame.width - captionLeft;
-    drawText(frame, captionLeft, top, fitText(sjis("誕生世代") + numberPrintText(birthGeneration), room),
+    drawText(frame, captionLeft, top, fitText(generationCaption(birthGeneration), room), palette[7]);
+    drawText(frame, captionLeft, top + fontHeight + lineGap, fitText(lifeValueCaption(lifeValue), room),
              palette[7]);
-    drawText(frame, captionLeft, top + fontHeight + lineGap,
-             fitText(sjis("生命値") + numberPrintText(lifeValue), room), palette[7]);
     return frame;
 }
 
 FilmMaker::FilmMaker(FilmEncoder& encoder, FilmShape shape) : encoder_(encoder), shape_(shape) {}
 
-void FilmMaker::add(std::string_view dna, std::int32_t birthGeneration, float lifeValue) {
-    if (pending_) encoder_.addFrame(*pending_, frameMs(shape_));
+void FilmMaker::add(std::string_view dna, std::int32_t birthGeneration, float lifeValue,
+                    std::optional<int> durationMs) {
+    if (pending_) encoder_.addFrame(*pending_, pendingMs_);
     pending_ = filmFrame(dna, birthGeneration, lifeValue, shape_);
+    pendingMs_ = durationMs.value_or(frameMs(shape_.fps));
     ++added_;
 }
 
 void FilmMaker::finish() {
     if (!pending_) throw std::runtime_error("a film needs at least one frame");
-    encoder_.addFrame(*pending_, std::max(frameMs(shape_), filmLastFrameMs));
+    encoder_.addFrame(*pending_, std::max(pendingMs_, filmLastFrameMs));
     pending_.reset();
     encoder_.finish();
 }
@@ -61,49 +83,89 @@ std::uint64_t evenlySpreadIndex(std::uint64_t n, std::uint64_t frames, std::uint
     return static_cast<std::uint64_t>(scaled / (2 * static_cast<unsigned __int128>(frames - 1)));
 }
 
+std::uint64_t defaultFilmFrames(int fps) {
+    return static_cast<std::uint64_t>(std::max(1, fps)) * defaultFilmSeconds;
+}
+
+std::vector<int> filmFrameDurations(const std::vector<float>& lifeValues, int fps, bool holdRises) {
+    const int plain = frameMs(fps);
+    std::vector<int> durations(lifeValues.size(), plain);
+    if (durations.empty()) return durations;
+    if (holdRises) {
+        std::size_t rises = 0;
+        for (std::size_t n = 1; n < lifeValues.size(); ++n) rises += lifeValues[n] > lifeValues[n - 1];
+        if (rises > 0) {
+            // Few rises are each held the longest; many share the budget, so that a film of a
+            // fast-climbing lineage does not drag.
+            const int extra = static_cast<int>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(filmRiseHoldFrames - 1) * plain,
+                filmRiseHoldBudgetMs / static_cast<std::int64_t>(rises)));
+            for (std::size_t n = 1; n < lifeValues.size(); ++n) {
+                if (lifeValues[n] > lifeValues[n - 1]) durations[n] += extra;
+            }
+        }
+    }
+    durations.back() = std::max(durations.back(), filmLastFrameMs);
+    return durations;
+}
+
 FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape shape, FilmEncoder& encoder,
-                         const std::function<void(std::uint64_t frames)>& progress) {
+                         const std::function<void(std::uint64_t frames, std::uint64_t total)>& progress) {
     FilmSummary summary;
+    FilmMaker maker(encoder, shape);
+    if (choice.every) {
+        // One reading: the first, every step-th after it, and the last.
+        const std::uint64_t step = std::max<std::uint64_t>(*choice.every, 1);
+        LoggedIndividual individual;
+        LoggedIndividual last;
+        bool lastTaken = false;
+        std::uint64_t index = 0;
+        for (; reader.next(individual); ++index) {
+            lastTaken = index % step == 0;
+            if (lastTaken) {
+                maker.add(individual.dna, individual.birthGeneration, individual.lifeValue);
+                if (progress) progress(maker.framesAdded(), 0);
+            } else {
+                // Kept, so that the film ends with the last individual whatever the step.
+                std::swap(last, individual);
+            }
+        }
+        if (index == 0) throw std::invalid_argument("the log holds no records to play");
+        if (!lastTaken) {
+            maker.add(last.dna, last.birthGeneration, last.lifeValue);
+            if (progress) progress(maker.framesAdded(), 0);
+        }
+        summary.records = index;
+        summary.frames = maker.framesAdded();
+        maker.finish();
+        return summary;
+    }
     LoggedIndividual individual;
     std::uint64_t count = 0;
-    if (choice.frames) {
-        while (reader.next(individual)) ++count;
+    while (reader.next(individual)) ++count;
+    if (count == 0) throw std::invalid_argument("the log holds no records to play");
+    // More frames than records give each record once.
+    const std::uint64_t wanted = std::min(choice.frames.value_or(defaultFilmFrames(shape.fps)), count);
+    std::vector<int> durations;
+    if (!choice.frames) {
+        // The holds need the life values of every frame before the first is written.
+        std::vector<float> lifeValues;
+        lifeValues.reserve(static_cast<std::size_t>(wanted));
         reader.rewind();
-        if (count == 0) throw std::invalid_argument("the log holds no records to play");
+        visitSpreadPicks(reader, count, wanted, [&](std::uint64_t, const LoggedIndividual& chosen) {
+            lifeValues.push_back(chosen.lifeValue);
+        });
+        durations = filmFrameDurations(lifeValues, shape.fps, true);
     }
-    FilmMaker maker(encoder, shape);
-    const auto take = [&](const LoggedIndividual& chosen) {
-        maker.add(chosen.dna, chosen.birthGeneration, chosen.lifeValue);
-        if (progress) progress(maker.framesAdded());
-    };
-    const std::uint64_t step = choice.every.value_or(1);
-    std::uint64_t picks = 0;  // with frames: how many picks lie at or before index
-    LoggedIndividual last;
-    bool lastTaken = false;
-    std::uint64_t index = 0;
-    for (; (!choice.frames || index < count) && reader.next(individual); ++index) {
-        bool chosen = false;
-        if (choice.frames) {
-            // More frames than records give each record once.
-            const std::uint64_t wanted = std::min(*choice.frames, count);
-            while (picks < wanted && evenlySpreadIndex(picks, wanted, count) <= index) {
-                chosen = evenlySpreadIndex(picks, wanted, count) == index || chosen;
-                ++picks;
-            }
-        } else {
-            chosen = index % step == 0;
-        }
-        if (chosen) {
-            take(individual);
-        } else if (!choice.frames) {
-            // Kept, so that the film ends with the last individual whatever the step.
-            std::swap(last, individual);
-        }
-        lastTaken = chosen;
-    }
-    if (!choice.frames && !lastTaken && index > 0) take(last);
-    summary.records = index;
-    if (summary.records == 0) throw std::invalid_argument("the log holds no records to play");
+    reader.rewind();
+    summary.records = visitSpreadPicks(reader, count, wanted, [&](std::uint64_t pick, const LoggedIndividual& chosen) {
+        std::optional<int> durationMs;
+        // A log cut short between the readings keeps the plain length for what it lost.
+        if (pick < durations.size()) durationMs = durations[static_cast<std::size_t>(pick)];
+        maker.add(chosen.dna, chosen.birthGeneration, chosen.lifeValue, durationMs);
+        if (progress) progress(maker.framesAdded(), wanted);
+    });
+    if (maker.framesAdded() == 0) throw std::invalid_argument("the log holds no records to play");
     summary.frames = maker.framesAdded();
     maker.finish();
     return summary;

@@ -32,13 +32,21 @@ void keepMessage(png_structp writer, png_const_charp message) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-bool startPicture(png_structp writer, png_infop info, std::FILE* file, int width, int height) {
+bool startPicture(png_structp writer, png_infop info, std::FILE* file, int width, int height,
+                  const std::vector<Rgb>& palette) {
     if (setjmp(png_jmpbuf(writer))) return false;
     png_init_io(writer, file);
     png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 palette.empty() ? 8 : 4, palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) {
+        std::vector<png_color> colours;
+        for (const Rgb& c : palette) colours.push_back(png_color{c.r, c.g, c.b});
+        png_set_PLTE(writer, info, colours.data(), static_cast<int>(colours.size()));
+    }
     png_write_info(writer, info);
+    // Rows are handed over a byte a pixel; libpng packs two to a byte.
+    if (!palette.empty()) png_set_packing(writer);
     return true;
 }
 
@@ -63,12 +71,22 @@ PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width
     start();
 }
 
+PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width, int height,
+                           std::vector<Rgb> palette)
+    : png_(std::make_unique<Png>()), name_(name), width_(width), height_(height), palette_(std::move(palette)) {
+    if (width <= 0 || height <= 0) fail("cannot write an empty picture");
+    if (palette_.empty() || palette_.size() > 16) throw std::logic_error("a palette of 1 to 16 colours");
+    indexRow_.resize(static_cast<std::size_t>(width));
+    png_->file = stream;
+    start();
+}
+
 void PngRowWriter::start() {
     png_->writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, png_->message, keepMessage,
                                            ignoreWarning);
     if (png_->writer != nullptr) png_->info = png_create_info_struct(png_->writer);
     if (png_->info == nullptr) fail("out of memory");
-    if (!startPicture(png_->writer, png_->info, png_->file, width_, height_)) fail(png_->message);
+    if (!startPicture(png_->writer, png_->info, png_->file, width_, height_, palette_)) fail(png_->message);
 }
 
 PngRowWriter::~PngRowWriter() = default;
@@ -84,10 +102,30 @@ void PngRowWriter::writeRows(const RgbImage& band, int rowCount) {
         throw std::logic_error("rows that do not fit the picture");
     }
     for (int y = 0; y < rowCount; ++y) {
-        if (!writeRow(png_->writer, band.rgb.data() + static_cast<std::size_t>(y) * width_ * 3)) {
-            fail(png_->message);
+        const std::uint8_t* row = band.rgb.data() + static_cast<std::size_t>(y) * width_ * 3;
+        if (!palette_.empty()) {
+            toPaletteIndices(row);
+            row = indexRow_.data();
         }
+        if (!writeRow(png_->writer, row)) fail(png_->message);
         ++rowsWritten_;
+    }
+}
+
+void PngRowWriter::toPaletteIndices(const std::uint8_t* rgb) {
+    // Neighbours mostly share a colour: the last one found is tried first.
+    std::size_t last = 0;
+    for (int x = 0; x < width_; ++x, rgb += 3) {
+        const Rgb& guess = palette_[last];
+        if (guess.r != rgb[0] || guess.g != rgb[1] || guess.b != rgb[2]) {
+            last = 0;
+            while (last < palette_.size() &&
+                   (palette_[last].r != rgb[0] || palette_[last].g != rgb[1] || palette_[last].b != rgb[2])) {
+                ++last;
+            }
+            if (last == palette_.size()) throw std::logic_error("a pixel outside the picture's palette");
+        }
+        indexRow_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(last);
     }
 }
 

@@ -42,6 +42,10 @@ void RecoveryCopy::referenceChanged(const GeneRecord& record, float lifeValue, s
         wake_.notify_one();
     }
     if (why == ReferenceChange::loaded) {
+        {
+            std::lock_guard<std::mutex> lock(slotMutex_);
+            if (originFolder_) origin_ = RecoveryOrigin{*originFolder_, originBase_.value_or(record.birthGeneration)};
+        }
         // The name is claimed at once, so that a run started in the same second takes another,
         // and a run still going is known by its lock from its start.
         std::filesystem::path own = pathFor(record.geneName);
@@ -70,13 +74,19 @@ void RecoveryCopy::geneRenamed(const GeneRecord& record) {
     if (wakeWriter) wake_.notify_one();
 }
 
+void RecoveryCopy::setOrigin(std::filesystem::path geneFolder, std::optional<std::int32_t> baseGeneration) {
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    originFolder_ = std::move(geneFolder);
+    originBase_ = baseGeneration;
+}
+
 std::filesystem::path RecoveryCopy::pathFor(std::string_view shiftJisGeneName) const {
     const std::string stem = recoveryStem(shiftJisGeneName);
     std::lock_guard<std::mutex> lock(slotMutex_);
     for (const RecoverySlot& slot : slots_) {
         if (slot.name().stem == stem) return slot.copyPath();
     }
-    return folder_ / stampedFileName(StampedName{stem, stamp_, 1});
+    return folder_ / stampedFileName(StampedName{stem, stamp_, 0, 1});
 }
 
 std::filesystem::path RecoveryCopy::slotFor(const std::string& stem) {
@@ -85,6 +95,13 @@ std::filesystem::path RecoveryCopy::slotFor(const std::string& stem) {
         if (slot.name().stem == stem) return slot.copyPath();
     }
     slots_.push_back(RecoverySlot::claim(folder_, stem, stamp_));
+    if (origin_) {
+        try {
+            writeRecoveryOrigin(slots_.back().copyPath(), *origin_);
+        } catch (const std::exception&) {
+            // The copy is kept all the same; it is listed as of an unknown folder.
+        }
+    }
     // Room is made for the copy this run is about to keep.
     pruneRecoveryCopies(folder_, stem, recoveryCopiesKept - 1);
     return slots_.back().copyPath();
@@ -102,7 +119,22 @@ int RecoveryCopy::writesDone() const {
 
 std::filesystem::path RecoveryCopy::keepFinal(const GeneRecord& record) {
     stopWriter();
-    return write(record);
+    const std::filesystem::path written = write(record);
+    // The copy the run ends with is the newest of the folder, whenever the run began.
+    std::lock_guard<std::mutex> lock(slotMutex_);
+    for (RecoverySlot& slot : slots_) {
+        if (slot.copyPath() != written) continue;
+        try {
+            slot.renumber();
+        } catch (const std::exception&) {
+            // Kept under the number it was claimed with: in the folder's order, as old as the
+            // run's start.
+            return written;
+        }
+        lastWrittenPath_ = slot.copyPath();
+        return slot.copyPath();
+    }
+    return written;
 }
 
 void RecoveryCopy::startWriter() {

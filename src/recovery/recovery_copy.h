@@ -15,6 +15,7 @@
 
 #include "genefile/gene_record.h"
 #include "evolution/host.h"
+#include "recovery/recovery_origin.h"
 #include "recovery/recovery_slot.h"
 
 namespace codon {
@@ -22,8 +23,9 @@ namespace codon {
 // Follows the run as a progress observer. After an acceptance (or a branch) the copy is written by a thread
 // of its own, at once when none has been written for the interval, otherwise once the interval
 // since the last write is up; the program's thread only hands the reference over. Each run keeps
-// its own copy, FOLDER/NAME-YYYYMMDD-HHMMSS.DNA (the run's start, local time; NAME the gene's own
-// name), claimed when the gene is loaded and held by a lock until the run is over, so that no
+// its own copy, FOLDER/NAME-YYYYMMDDTHHMMSSZ-SEQ.DNA (the run's start in UTC, SEQ the folder's
+// next number, given anew to the final copy; NAME the gene's own name), with its origin beside
+// it, claimed when the gene is loaded and held by a lock until the run is over, so that no
 // later run overwrites it and no other run's pruning removes it. It is in the gene-file format
 // with the reference's birth generation, parent and DNA, written to a temporary file and
 // renamed, so that it always holds a whole gene and loads back to the reference it was written
@@ -52,6 +54,11 @@ public:
     // Called on the program's thread once the gene is loaded and its name claimed (or not).
     void setLoadedHook(LoadedHook hook) { loadedHook_ = std::move(hook); }
 
+    // The folder of the gene file the run began with, and the birth generation its lineage began
+    // at (the loaded gene's when none is given: a run resumed from a copy gives the copy's),
+    // kept beside every copy the run claims. Without it the copies have no origin.
+    void setOrigin(std::filesystem::path geneFolder, std::optional<std::int32_t> baseGeneration = std::nullopt);
+
     // The file that this run's copy of a gene of this name goes to.
     std::filesystem::path pathFor(std::string_view shiftJisGeneName) const;
 
@@ -59,7 +66,9 @@ public:
     std::optional<GeneRecord> latest() const;
 
     // The final copy, once the run is over: stops the writing thread, then writes record under
-    // its name and returns the file. Throws FileFailure when it cannot be written.
+    // its name, gives the file the folder's next number (so that the copy a run ends with is
+    // the newest, however long the run) and returns it. Throws FileFailure when it cannot be
+    // written.
     std::filesystem::path keepFinal(const GeneRecord& record);
 
     // Copies written by the thread so far (the final one not counted).
@@ -84,6 +93,9 @@ private:
     // Guarded by slotMutex_: the claimed names, and what the last write put where.
     mutable std::mutex slotMutex_;
     std::vector<RecoverySlot> slots_;
+    std::optional<std::filesystem::path> originFolder_;
+    std::optional<std::int32_t> originBase_;
+    std::optional<RecoveryOrigin> origin_;
     std::filesystem::path lastWrittenPath_;
     std::string lastWrittenBytes_;
 

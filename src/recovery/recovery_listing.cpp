@@ -28,8 +28,9 @@ std::optional<KeptRecoveryCopy> readCopy(const std::filesystem::path& path) {
     KeptRecoveryCopy copy;
     copy.path = path;
     copy.written = status.st_mtime;
-    copy.writtenNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    copy.changedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     copy.stamped = readStampedFileName(name);
+    copy.origin = readRecoveryOrigin(path);
     copy.stem = copy.stamped ? copy.stamped->stem : name.substr(0, name.size() - copyExtension.size());
     try {
         GeneRecord gene;
@@ -47,7 +48,7 @@ std::optional<KeptRecoveryCopy> readCopy(const std::filesystem::path& path) {
 std::string recoveryStem(std::string_view shiftJisGeneName) {
     std::string own = hostPath(ownName(shiftJisGeneName)).string();
     if (own.empty() || own == "." || own == "..") own = "UNNAMED";
-    return own;
+    return shortenedStem(std::move(own));
 }
 
 std::vector<KeptRecoveryCopy> listRecoveryCopies(const std::filesystem::path& folder,
@@ -62,42 +63,48 @@ std::vector<KeptRecoveryCopy> listRecoveryCopies(const std::filesystem::path& fo
         copies.push_back(std::move(*copy));
     }
     std::sort(copies.begin(), copies.end(), [](const KeptRecoveryCopy& a, const KeptRecoveryCopy& b) {
-        if (a.writtenNanoseconds != b.writtenNanoseconds) return a.writtenNanoseconds < b.writtenNanoseconds;
-        return a.path < b.path;
+        // The one-slot copies of old have no name to order by: they come first, by their change.
+        if (a.stamped.has_value() != b.stamped.has_value()) return !a.stamped;
+        const KeptFile first{a.path, a.stamped.value_or(StampedName{}), a.changedNanoseconds};
+        const KeptFile second{b.path, b.stamped.value_or(StampedName{}), b.changedNanoseconds};
+        return keptEarlier(first, second);
     });
     return copies;
 }
 
-std::optional<KeptRecoveryCopy> newestRecoveryCopy(const std::filesystem::path& folder,
-                                                   std::string_view stem) {
-    std::vector<KeptRecoveryCopy> copies = listRecoveryCopies(folder, stem);
-    for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
-        if (copy->gene) return std::move(*copy);
+std::optional<std::int64_t> KeptRecoveryCopy::trials() const {
+    if (!origin || !gene) return std::nullopt;
+    return static_cast<std::int64_t>(gene->birthGeneration) - origin->baseGeneration;
+}
+
+std::optional<KeptRecoveryCopy> bestRecoveryCopy(const std::filesystem::path& folder, std::string_view stem,
+                                                 const std::filesystem::path& geneFolder) {
+    std::optional<KeptRecoveryCopy> best;
+    for (KeptRecoveryCopy& copy : listRecoveryCopies(folder, stem)) {
+        if (!copy.gene || !copy.origin || copy.origin->folder != geneFolder) continue;
+        if (!best || copy.lifeValue >= best->lifeValue) best = std::move(copy);
     }
-    return std::nullopt;
+    return best;
 }
 
 std::optional<KeptRecoveryCopy> betterRecoveryCopy(const std::filesystem::path& folder,
-                                                   std::string_view stem, float lifeValue,
-                                                   const std::filesystem::path& skip) {
+                                                   std::string_view stem, const std::filesystem::path& geneFolder,
+                                                   float lifeValue, const std::filesystem::path& skip) {
     std::optional<KeptRecoveryCopy> best;
     for (KeptRecoveryCopy& copy : listRecoveryCopies(folder, stem)) {
-        if (!copy.gene || copy.path == skip || copy.lifeValue <= lifeValue) continue;
+        if (!copy.gene || !copy.origin || copy.origin->folder != geneFolder) continue;
+        if (copy.path == skip || copy.lifeValue <= lifeValue) continue;
         if (!best || copy.lifeValue >= best->lifeValue) best = std::move(copy);
     }
     return best;
 }
 
 void pruneRecoveryCopies(const std::filesystem::path& folder, std::string_view stem, std::size_t keep) {
-    std::vector<KeptRecoveryCopy> stamped;
-    for (KeptRecoveryCopy& copy : listRecoveryCopies(folder, stem)) {
-        if (copy.stamped) stamped.push_back(std::move(copy));
-    }
-    std::sort(stamped.begin(), stamped.end(), [](const KeptRecoveryCopy& a, const KeptRecoveryCopy& b) {
-        return stampedEarlier(*b.stamped, *a.stamped);
-    });
-    for (std::size_t i = keep; i < stamped.size(); ++i) {
-        if (!recoveryCopyIsLive(stamped[i].path)) ::unlink(stamped[i].path.c_str());
+    const std::vector<KeptFile> stamped = listKeptFiles(folder, stem);
+    for (std::size_t i = 0; i + keep < stamped.size(); ++i) {
+        if (recoveryCopyIsLive(stamped[i].path)) continue;
+        ::unlink(stamped[i].path.c_str());
+        ::unlink(recoveryOriginPath(stamped[i].path).c_str());
     }
     removeStaleRecoveryLocks(folder);
 }

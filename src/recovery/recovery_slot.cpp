@@ -11,13 +11,14 @@
 
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
+#include "recovery/recovery_origin.h"
 
 namespace codon {
 
 namespace {
 
-// More runs than this starting in one second would be a runaway script, not a person.
-constexpr int mostSerials = 999;
+// Names taken in a row by someone else beyond this would be a runaway loop, not a person.
+constexpr int mostAttempts = 100;
 
 std::atomic<unsigned> temporaryCount{0};
 
@@ -57,16 +58,18 @@ RecoverySlot RecoverySlot::claim(const std::filesystem::path& folder, std::strin
                                  std::string_view stamp) {
     makePrivateFolders(folder);
     RecoverySlot slot;
-    slot.name_ = StampedName{std::string(hostStem), std::string(stamp), 1};
-    for (int serial = 1; serial <= mostSerials; ++serial) {
-        slot.name_.serial = serial;
+    slot.name_ = StampedName{std::string(hostStem), std::string(stamp), 0, 1};
+    for (int attempt = 0; attempt < mostAttempts; ++attempt) {
+        // A number of its own: a name is taken again only when someone else made it by hand.
+        slot.name_.sequence = takeKeptSequence(folder);
         const std::filesystem::path copy = folder / stampedFileName(slot.name_);
         struct stat existing {};
         if (::lstat(copy.c_str(), &existing) == 0) continue;
         const std::filesystem::path lock = recoveryLockPath(copy);
         std::filesystem::path temporary;
         FileDescriptor file = createTemporary(folder, temporary);
-        // Locked before it has its name: no one ever sees the lock file free while it is ours.
+        // Locked before it has its name: no one ever sees the lock file free while it is ours,
+        // so the sweep of stale locks never takes it from under the claim.
         ::flock(file.get(), LOCK_EX);
         const bool linked = ::link(temporary.c_str(), lock.c_str()) == 0;
         const int linkError = errno;
@@ -79,7 +82,20 @@ RecoverySlot RecoverySlot::claim(const std::filesystem::path& folder, std::strin
         }
         if (linkError != EEXIST) throw FileFailure(failureCodeFromErrno(linkError, false));
     }
-    throw FileFailure(FailureCode::deviceError, "every recovery name of this second is taken");
+    throw FileFailure(FailureCode::deviceError, "every recovery name tried is taken");
+}
+
+void RecoverySlot::renumber() {
+    StampedName name = name_;
+    name.sequence = takeKeptSequence(copyPath_.parent_path());
+    const std::filesystem::path renamed = copyPath_.parent_path() / stampedFileName(name);
+    // The number is the folder's alone, so no other file can have this name.
+    if (::rename(copyPath_.c_str(), renamed.c_str()) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    // The origin follows; while it is still under the old name, the lock held there keeps any
+    // sweep from taking it for the origin of a copy that is gone.
+    ::rename(recoveryOriginPath(copyPath_).c_str(), recoveryOriginPath(renamed).c_str());
+    name_ = std::move(name);
+    copyPath_ = renamed;
 }
 
 RecoverySlot::~RecoverySlot() {
@@ -100,9 +116,22 @@ void removeStaleRecoveryLocks(const std::filesystem::path& folder) {
     if (error) return;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
-        if (name.size() < 7 || name.front() != '.' || name.substr(name.size() - 5) != ".lock") continue;
-        FileDescriptor opened;
-        if (lockIsFree(entries->path(), opened)) ::unlink(entries->path().c_str());
+        if (name.size() < 9 || name.front() != '.') continue;
+        if (name.substr(name.size() - 5) == ".lock") {
+            FileDescriptor opened;
+            if (lockIsFree(entries->path(), opened)) ::unlink(entries->path().c_str());
+            continue;
+        }
+        // The origin of a copy that is gone, and whose run is over: a run killed before its
+        // first copy was written.
+        if (name.substr(name.size() - 7) == ".origin") {
+            const std::filesystem::path copy =
+                folder / (name.substr(1, name.size() - 8) + ".DNA");
+            struct stat status {};
+            if (::lstat(copy.c_str(), &status) != 0 && errno == ENOENT && !recoveryCopyIsLive(copy)) {
+                ::unlink(entries->path().c_str());
+            }
+        }
     }
 }
 

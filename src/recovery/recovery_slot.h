@@ -11,8 +11,8 @@
 
 namespace codon {
 
-// STEM-STAMP.DNA (or -2, -3 ... when that name is taken), claimed beside its lock file
-// .STEM-STAMP.lock: the lock file is made locked under a temporary name and linked into place,
+// STEM-STAMP-SEQ.DNA (SEQ the folder's next number), claimed beside its lock file
+// .STEM-STAMP-SEQ.lock: the lock file is made locked under a temporary name and linked into place,
 // which fails when another run holds the name, so two programs started in the same second never
 // share one. The lock is held while the slot lives, telling every other run that the copy
 // belongs to a run still going; the lock file goes with the slot.
@@ -28,6 +28,12 @@ public:
     const std::filesystem::path& copyPath() const { return copyPath_; }
     const StampedName& name() const { return name_; }
 
+    // Gives the copy (and its origin, when it has one) the folder's next number, once its last
+    // write is done: the folder orders its copies by number, and the copy a run ends with is
+    // the newest, however long ago the run started. Throws FileFailure; the copy then keeps
+    // its name.
+    void renumber();
+
 private:
     RecoverySlot() = default;
     FileDescriptor lock_;
@@ -42,7 +48,8 @@ std::filesystem::path recoveryLockPath(const std::filesystem::path& copyPath);
 // True while a run holds the copy's lock (this process's own slots included).
 bool recoveryCopyIsLive(const std::filesystem::path& copyPath);
 
-// Removes the lock files in the folder that no run holds: those of runs that were killed.
+// Removes the lock files in the folder that no run holds (those of runs that were killed), and
+// the origins of copies that are gone once no run holds them.
 void removeStaleRecoveryLocks(const std::filesystem::path& folder);
 
 }  // namespace codon

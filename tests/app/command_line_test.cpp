@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,25 @@ TEST_F(CommandLine, HelpAndVersionEndAsGnuProgramsDo) {
     }
 }
 
+// Every help fits a terminal of 80 columns, with the last one left for the cursor.
+TEST_F(CommandLine, EveryHelpLineFitsEightyColumns) {
+    for (const char* command : {"", "score", "evolve", "search", "render", "plot", "extract"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> arguments;
+        if (*command != '\0') arguments.push_back(command);
+        arguments.push_back("--help");
+        const auto run = runProgram(folder.path(), arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        std::istringstream lines(run.out);
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            EXPECT_LE(line.size(), 79u) << "line " << number << ": " << line;
+        }
+        EXPECT_GT(number, 5);
+    }
+}
+
 TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
     struct Case {
         std::vector<std::string> arguments;
@@ -98,6 +118,15 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"extract", "--help"}, 0, holds("--generation N"), nothing()},
         {{"search", "-h"}, 0, holds("-j, --jobs J"), nothing()},
         {{"extract", "K.DAT", "-V"}, 0, holds("codon-garden " CODON_VERSION_TEXT "\n"), nothing()},
+        {{"evolve", "G.DNA", "-h"}, 0, holds("Usage: codon-garden evolve"), nothing()},
+        // A long option shortened to a prefix that only it begins with, as GNU programs take it.
+        {{"--head", "--no-rec", "-n", "1", "--text-d", "-", "g"}, 0, holds("GOD"), nothing()},
+        {{"render", "G.DNA", "--out=g2.png", "--sc", "1"}, 0, nothing(), nothing()},
+        {{"--he"}, 2, nothing(), holds("option --he is ambiguous: it may be --help or --headless")},
+        {{"--head=1"}, 2, nothing(), holds("--headless takes no value")},
+        // A mistyped command before that command's options is named as the mistake.
+        {{"rendr", "G.DNA", "-o", "x.png"}, 2, nothing(), holds("unknown command rendr; did you mean render?")},
+        {{"sarch", "--merge", "a"}, 2, nothing(), holds("unknown command sarch; did you mean search?")},
         // Unknown commands and options, with a hint.
         {{"frobnicate"}, 2, nothing(), holds("unknown command frobnicate")},
         {{"frobnicate"}, 2, nothing(), holds("write -- frobnicate")},

@@ -10,6 +10,7 @@
 
 #include "batch/batch_test_support.h"
 #include "genefile/dna_file.h"
+#include "genefile/kept_files.h"
 #include "genefile/record_log.h"
 #include "machine/charset.h"
 
@@ -140,9 +141,9 @@ TEST(EvolveCommand, SaveReplacesAnExistingFileWholeAndLeavesNoTemporary) {
     std::sort(names.begin(), names.end());
     // The file replaced is kept in the state folder, not beside the new one.
     EXPECT_EQ(names, (std::vector<std::string>{"BEST.DNA", "LIVE.DNA", "state", "stderr.txt", "stdout.txt"}));
-    const auto kept = std::filesystem::directory_iterator(folder / "state" / "codon-garden" / "replaced");
-    ASSERT_NE(kept, std::filesystem::directory_iterator());
-    EXPECT_EQ(readBytes(kept->path()), std::string(100000, 'x'));
+    const std::vector<KeptFile> kept = listKeptFiles(folder / "state" / "codon-garden" / "replaced");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readBytes(kept[0].path), std::string(100000, 'x'));
 }
 
 TEST(EvolveCommand, SaveIntoAMissingFolderFailsWithEverythingElseDone) {

@@ -36,6 +36,10 @@ TEST(EvolveOptions, ReadsEachFormOfTheOptions) {
         {{"--", "-X.DNA"}, "-X.DNA", std::nullopt, std::nullopt, std::nullopt, false},
         {{"X.DNA", "--trials", "9223372036854775807"}, "X.DNA", INT64_MAX, std::nullopt,
          std::nullopt, false},
+        // A long option shortened to a prefix that only it begins with, value and all.
+        {{"X.DNA", "--tri", "7", "--qui"}, "X.DNA", 7, std::nullopt, std::nullopt, true},
+        {{"X.DNA", "--rec=a.dat", "--sa", "B"}, "X.DNA", std::nullopt, "a.dat", "B", false},
+        {{"X.DNA", "--rec", "L.DAT"}, "X.DNA", std::nullopt, "L.DAT", std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -45,19 +49,15 @@ TEST(EvolveOptions, ReadsEachFormOfTheOptions) {
         EXPECT_EQ(options.recordPath, c.recordPath);
         EXPECT_EQ(options.saveName, c.saveName);
         EXPECT_EQ(options.quiet, c.quiet);
-        EXPECT_FALSE(options.help);
     }
-}
-
-TEST(EvolveOptions, HelpNeedsNoGeneFile) {
-    EXPECT_TRUE(parseEvolveOptions({"--help"}).help);
-    EXPECT_TRUE(parseEvolveOptions({"X.DNA", "-h"}).help);
 }
 
 TEST(EvolveOptions, RefusesMalformedOptionsAndCounts) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--quiet"},
+        {"X.DNA", "--r"},  // --record or --random-state
+        {"X.DNA", "--", "--tri"},
         {"X.DNA", "Y.DNA"},
         {"X.DNA", "--trials"},
         {"X.DNA", "--trials", "-1"},

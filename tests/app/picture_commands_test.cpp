@@ -1,6 +1,14 @@
 // Tests of `codon-garden render` and `codon-garden plot` as a user runs them: the files they
 // write, their options, and bad inputs.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include "pictures/contact_sheet.h"
 #include "app/picture_options.h"
@@ -55,17 +63,115 @@ TEST(RenderCommand, WritesAnIconWithTransparency) {
     }
 }
 
+// The frames of a GIF and the sum of their delays, in hundredths of a second.
+std::pair<int, int> gifFramesAndLength(const std::filesystem::path& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif) return {-1, -1};
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return {-1, -1};
+    }
+    int length = 0;
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        GraphicsControlBlock control{};
+        if (DGifSavedExtensionToGCB(gif, n, &control) == GIF_OK) length += control.DelayTime;
+    }
+    const int frames = gif->ImageCount;
+    DGifCloseFile(gif, &error);
+    return {frames, length};
+}
+
+// Runs the program in folder with a terminal for all three standard streams, and gives its exit
+// status and what it wrote there; -1 when it did not end within 60 seconds (it is then killed).
+std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& arguments) {
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) return {-1, "forkpty failed"};
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(CODON_BINARY));
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(CODON_BINARY, argv.data());
+        ::_exit(127);
+    }
+    std::string written;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{terminal, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(terminal);
+            return {-1, written + "\n(no end within 60 seconds)"};
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        // The terminal's last writer gone, Linux answers EIO.
+        if (got <= 0) break;
+        written.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+TEST(RenderCommand, AFilmSpreadsTenSecondsOfFramesOverTheLogUnlessTold) {
+    ScratchFolder folder;
+    // 300 records, the life value rising at each.
+    batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(300));
+    // At 12 frames a second a frame lasts 83 ms and the last 1 s. By default 120 frames, each
+    // after the first a rise held 42 ms more (the 5 s of holds shared by 119 rises): 83 + 118 x
+    // 125 + 1000 ms.
+    const struct {
+        std::vector<std::string> options;
+        int frames, hundredths;
+    } cases[] = {
+        {{}, 120, 1583},
+        {{"--every", "1"}, 300, 2582},     // 299 x 83 + 1000 ms
+        {{"--frames", "7"}, 7, 150},       // 6 x 83 + 1000 ms
+        {{"--fps", "2"}, 20, 1523},        // 500 ms a frame, 19 rises held 263 ms more: 500 + 18 x 763 + 1000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> arguments = {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto run = runProgram(folder.path(), arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
+        EXPECT_EQ(gifFramesAndLength(folder / "film.gif"), std::make_pair(c.frames, c.hundredths));
+    }
+}
+
+TEST(RenderCommand, AFilmOnATerminalSaysFromItsFirstFrameHowManyItWillHave) {
+    ScratchFolder folder;
+    batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(300));
+    const auto [status, shown] = runOnATerminal(folder.path(), {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"});
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_NE(shown.find("codon-garden render: frame 1 of 120 (0%)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rcodon-garden render: 120 frames of 300 individuals"), std::string::npos) << shown;
+}
+
 TEST(RenderCommand, WritesASheetOfTheLog) {
     ScratchFolder folder;
     batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(9));
+    // A sheet is 12 + 260 x columns pixels wide at scale 1 (tiles of 248, the widest caption,
+    // 12 apart, a margin of 12 each side) and 58 + 249 x rows high (a title of 46, margins of
+    // 12, tiles of 201 + 2 + two caption lines of 16 with 2 between, 12 apart); at scale 2 a tile
+    // is 402 wide and 438 high.
     const struct {
         std::vector<std::string> options;
-        std::size_t pictures;
-        SheetShape shape;
+        int width, height;
     } cases[] = {
-        {{}, 9, {1, 0}},
-        {{"--columns", "2", "--scale", "2"}, 9, {2, 2}},
-        {{"--every", "4"}, 3, {1, 0}},  // 1, 5 and the last, 9
+        {{}, 792, 805},                                     // 9 in 3 columns, 3 rows
+        {{"--columns", "2", "--scale", "2"}, 840, 2308},    // 24 + 2 x 402 + 12; 58 + 5 x 450
+        {{"--every", "4"}, 532, 556},                       // 1, 5 and the last, 9: 2 columns, 2 rows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -74,8 +180,7 @@ TEST(RenderCommand, WritesASheetOfTheLog) {
         const auto run = runProgram(folder.path(), arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        const SheetSize size = sheetSize(c.pictures, c.shape);
-        EXPECT_EQ(pngSize(readBytes(folder / "sheet.png")), std::make_pair(size.width, size.height));
+        EXPECT_EQ(pngSize(readBytes(folder / "sheet.png")), std::make_pair(c.width, c.height));
     }
 }
 
@@ -86,10 +191,9 @@ TEST(RenderCommand, ASheetWithoutEveryHoldsAtMost64PicturesAndSaysWhich) {
     const auto run = runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::size_t step = stepForPictures(records, defaultSheetPictures);
-    EXPECT_EQ(step, 7u);  // 0, 7, ..., 434 and the last: 64 pictures
-    const SheetSize size = sheetSize(chooseSheetEntries(records, step).size(), {1, 0});
-    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(size.width, size.height));
+    EXPECT_EQ(stepForPictures(records, defaultSheetPictures), 7u);
+    // 0, 7, ..., 434 and the last, 438: 64 pictures in 8 columns and 8 rows.
+    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(12 + 260 * 8, 58 + 249 * 8));
 }
 
 TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
@@ -99,12 +203,10 @@ TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
     const auto run =
         runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png", "--every", "1"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    const std::size_t step = sheetStepFor(records, 1, {1, 0});
-    EXPECT_NE(run.err.find("drawing one in every " + std::to_string(step) + " and the last"),
-              std::string::npos)
-        << run.err;
-    const SheetSize size = sheetSize(chooseSheetEntries(records, step).size(), {1, 0});
-    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(size.width, size.height));
+    // Every 6th would be 501 pictures in 22 columns and 23 rows: 5,732 x 5,785, over 32 million
+    // pixels. Every 7th is 430 (0, 7, ..., 2996 and the last) in 21 columns and 21 rows.
+    EXPECT_NE(run.err.find("drawing one in every 7 and the last"), std::string::npos) << run.err;
+    EXPECT_EQ(pngSize(readBytes(folder / "s.png")), std::make_pair(12 + 260 * 21, 58 + 249 * 21));
 }
 
 TEST(PlotCommand, WritesSvgOrPngByTheExtension) {

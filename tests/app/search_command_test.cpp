@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,11 +35,12 @@ using batchtest::readBytes;
 using batchtest::runProgram;
 using batchtest::ScratchFolder;
 
-// Every file of a folder by name, with its bytes.
+// Every file of a folder by name, with its bytes; a folder in it as "<folder>", so that one
+// left behind is seen too.
 std::map<std::string, std::string> folderFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = readBytes(entry.path());
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
     }
     return files;
 }
@@ -164,7 +170,12 @@ TEST_F(SearchCommand, MergedShardsAreTheWholeSearchByteForByte) {
     // Shard 2 of 3 holds lineages 2, 5, 8, under the line that says so.
     const auto shardTable = lines(readBytes(folder / "spread" / "lineages-2-of-3.tsv"));
     ASSERT_EQ(shardTable.size(), 4u);
-    EXPECT_EQ(shardTable[0], "# shard 2 of 3: 3 lineages of 10");
+    // The header names what makes the shards one search: its size, trials, start genes (their
+    // number and a digest of their paths), random genes and seed.
+    EXPECT_TRUE(std::regex_match(shardTable[0],
+                                 std::regex("# shard 2 of 3: 3 lineages of 10; trials 1200; gene files 5, "
+                                            "digest [0-9a-f]{16}; random 5 of length 200, seed 1")))
+        << shardTable[0];
     std::vector<std::string> numbers;
     for (std::size_t k = 1; k < shardTable.size(); ++k) numbers.push_back(fields(shardTable[k])[0]);
     std::sort(numbers.begin(), numbers.end());
@@ -199,21 +210,37 @@ TEST_F(SearchCommand, MergeRefusesMissingOrUnfinishedShardsNamingTheLineages) {
                                                     "-o", "parts"});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
     }
-    // Shard 3 of 3 (lineages 3, 6, 9) lost one line, as a shard stopped part-way leaves it.
-    const fs::path third = folder / "parts" / "lineages-3-of-3.tsv";
-    auto table = lines(readBytes(third));
-    ASSERT_EQ(table.size(), 4u);
-    const std::string dropped = fields(table[2])[0];
-    batchtest::writeBytes(third, table[0] + "\n" + table[1] + "\n" + table[3] + "\n");
-    auto run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("shard 3 of 3 holds 2 of its 3 lineages"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("missing 1 of 9 lineages: " + dropped + "\n"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(folder / "merged" / "lineages.tsv"));
+    // A shard stopped part-way tables only some of its lineages: whichever one is lost, the
+    // first-numbered, a middle one or the last-numbered of its shard, it is named. Shard 1 of 3
+    // holds lineages 1, 4, 7 and shard 3 of 3 lineages 3, 6, 9.
+    for (const char* name : {"lineages-1-of-3.tsv", "lineages-3-of-3.tsv"}) {
+        const fs::path path = folder / "parts" / name;
+        const std::string whole = readBytes(path);
+        const auto table = lines(whole);
+        ASSERT_EQ(table.size(), 4u);
+        for (std::size_t drop = 1; drop < table.size(); ++drop) {
+            const std::string dropped = fields(table[drop])[0];
+            SCOPED_TRACE(std::string(name) + " without lineage " + dropped);
+            std::string kept;
+            for (std::size_t k = 0; k < table.size(); ++k) {
+                if (k != drop) kept += table[k] + "\n";
+            }
+            batchtest::writeBytes(path, kept);
+            const auto run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_NE(run.err.find("shard " + std::string(1, name[9]) + " of 3 holds 2 of its 3 lineages"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("missing 1 of 9 lineages: " + dropped + "\n"), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(folder / "merged")) << "a refused merge into a fresh folder leaves none";
+        }
+        batchtest::writeBytes(path, whole);
+    }
 
+    const fs::path third = folder / "parts" / "lineages-3-of-3.tsv";
     fs::remove(third);
     fs::remove(folder / "parts" / "lineages-2-of-3.tsv");
-    run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
+    auto run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("shard 2 of 3 is missing; shard 3 of 3 is missing; missing 6 of 9 "
                            "lineages: 2, 3, 5, 6, 8, 9\n"),
@@ -390,6 +417,391 @@ TEST_F(SearchCommand, RefusesMalformedOptionsAndUnreadableGenes) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(folder / "never"));
+}
+
+// Runs every shard of a search of count shards into out.
+void searchShards(const fs::path& folder, std::vector<std::string> search, const std::string& out, int count) {
+    for (int index = 1; index <= count; ++index) {
+        std::vector<std::string> arguments = {"search"};
+        arguments.insert(arguments.end(), search.begin(), search.end());
+        arguments.insert(arguments.end(),
+                         {"--shard", std::to_string(index) + "/" + std::to_string(count), "-o", out, "-q"});
+        const auto run = runProgram(folder, arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+}
+
+void replaceIn(const fs::path& path, const std::string& from, const std::string& to) {
+    std::string bytes = readBytes(path);
+    const auto at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << path;
+    bytes.replace(at, from.size(), to);
+    batchtest::writeBytes(path, bytes);
+}
+
+TEST_F(SearchCommand, MergeCountsAShardFolderThatIsNotThereAsMissingShards) {
+    const std::vector<std::string> search = {"NUKL.DNA", "--random", "8", "--length", "80", "-n", "100"};
+    for (const char* shard : {"1", "3"}) {
+        std::vector<std::string> arguments = {"search"};
+        arguments.insert(arguments.end(), search.begin(), search.end());
+        arguments.insert(arguments.end(), {"--shard", std::string(shard) + "/3", "-o", std::string("out") + shard});
+        ASSERT_EQ(runProgram(folder.path(), arguments).exitStatus, 0);
+    }
+    // A host that never answered leaves no out2.
+    const auto run = runProgram(folder.path(), {"search", "--merge", "out1", "out2", "out3", "-o", "results"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("out2 is not there; shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(folder / "results"));
+}
+
+TEST_F(SearchCommand, MergeRefusesShardsOfDifferentSearchesNamingTheDifference) {
+    const std::vector<std::string> base = {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100",
+                                           "--seed", "3", "-n", "200"};
+    const struct {
+        std::vector<std::string> second;  // the search of shard 2
+        std::string shard;
+        std::string difference;
+    } cases[] = {
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "4", "-n", "200"}, "2/2",
+         "differ in seeds 3 and 4"},
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "300"}, "2/2",
+         "differ in trials 200 and 300"},
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "120", "--seed", "3", "-n", "200"}, "2/2",
+         "differ in lengths 100 and 120"},
+        {{"ROBOT.DNA", "NUKL.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"}, "2/2",
+         "(the same number of start genes, other paths)"},
+        {{"NUKL.DNA", "ROBOT.DNA", "QUILT.DNA", "--random", "3", "--length", "100", "--seed", "3", "-n", "200"},
+         "2/2", "differ in gene files 2 and 3"},
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "5", "--length", "100", "--seed", "3", "-n", "200"}, "2/2",
+         "differ in lineages 6 and 7"},
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"}, "2/3",
+         "differ in shard counts 2 and 3"},
+    };
+    std::vector<std::string> first = {"search"};
+    first.insert(first.end(), base.begin(), base.end());
+    first.insert(first.end(), {"--shard", "1/2", "-o", "a", "-q"});
+    ASSERT_EQ(runProgram(folder.path(), first).exitStatus, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difference);
+        fs::remove_all(folder / "b");
+        std::vector<std::string> second = {"search"};
+        second.insert(second.end(), c.second.begin(), c.second.end());
+        second.insert(second.end(), {"--shard", c.shard, "-o", "b", "-q"});
+        ASSERT_EQ(runProgram(folder.path(), second).exitStatus, 0);
+        const auto run = runProgram(folder.path(), {"search", "--merge", "a", "b", "-o", "merged"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("the shards are of different searches: a/lineages-1-of-2.tsv and b/lineages-" +
+                               std::string(1, c.shard[0]) + "-of-" + std::string(1, c.shard[2]) + ".tsv"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.difference), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(folder / "merged"));
+    }
+
+    // Tables of an older search, whose header stops after the lineages, still merge with each
+    // other, but not with a newer shard that says what it is.
+    fs::remove_all(folder / "b");
+    std::vector<std::string> second = {"search"};
+    second.insert(second.end(), base.begin(), base.end());
+    second.insert(second.end(), {"--shard", "2/2", "-o", "b", "-q"});
+    ASSERT_EQ(runProgram(folder.path(), second).exitStatus, 0);
+    std::vector<std::string> whole = {"search"};
+    whole.insert(whole.end(), base.begin(), base.end());
+    whole.insert(whole.end(), {"-o", "whole", "-q"});
+    ASSERT_EQ(runProgram(folder.path(), whole).exitStatus, 0);
+    const auto olderHeader = [&](const fs::path& path) {
+        const std::string bytes = readBytes(path);
+        const auto semicolon = bytes.find(';');
+        const auto end = bytes.find('\n');
+        ASSERT_LT(semicolon, end);
+        batchtest::writeBytes(path, bytes.substr(0, semicolon) + bytes.substr(end));
+    };
+    olderHeader(folder / "a" / "lineages-1-of-2.tsv");
+    ASSERT_EQ(lines(readBytes(folder / "a" / "lineages-1-of-2.tsv"))[0], "# shard 1 of 2: 3 lineages of 6");
+    auto run = runProgram(folder.path(), {"search", "--merge", "a", "b", "-o", "merged"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("written by an older search"), std::string::npos) << run.err;
+    olderHeader(folder / "b" / "lineages-2-of-2.tsv");
+    run = runProgram(folder.path(), {"search", "--merge", "a", "b", "-o", "merged"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(resultFiles(folder / "merged") == folderFiles(folder / "whole"));
+}
+
+TEST_F(SearchCommand, MergeRefusesTablesThatNoSearchWrites) {
+    // Shard 1 of 3 holds lineages 1, 4, 7: NUKL, random gene 2 and random gene 5.
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"}, "good",
+                 3);
+    const std::string header = lines(readBytes(folder / "good" / "lineages-1-of-3.tsv"))[0];
+    const std::string identity = header.substr(header.find(';'));
+    const struct {
+        std::string what;
+        std::function<void(const fs::path&)> spoil;
+        std::string message;
+    } cases[] = {
+        {"two rows naming one gene file",
+         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tL0001-NUKL.DNA\n"); },
+         "lineage 4 names the gene file \"L0001-NUKL.DNA\", not its own"},
+        {"a NUL byte in a file name",
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", std::string("\tL0004-R2\0.DNA\n", 15));
+         },
+         "it holds a NUL byte"},
+        {"a row naming the table",
+         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tlineages.tsv\n"); },
+         "names the gene file \"lineages.tsv\""},
+        {"a row naming the sheet",
+         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0007-R5.DNA\n", "\tbest.png\n"); },
+         "names the gene file \"best.png\""},
+        {"a row naming a shard table",
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0001-NUKL.DNA\n", "\tlineages-2-of-3.tsv\n");
+         },
+         "names the gene file \"lineages-2-of-3.tsv\""},
+        {"shard 3 of 2",
+         [&](const fs::path& bad) {
+             batchtest::writeBytes(bad / "lineages-3-of-2.tsv", "# shard 3 of 2: 0 lineages of 9" + identity + "\n");
+         },
+         "lineages-3-of-2.tsv: shard 3 of 2 cannot be"},
+        {"shard 1 of 0",
+         [&](const fs::path& bad) {
+             batchtest::writeBytes(bad / "lineages-1-of-0.tsv", "# shard 1 of 0: 0 lineages of 9" + identity + "\n");
+         },
+         "lineages-1-of-0.tsv: shard 1 of 0 cannot be"},
+        {"shard -1 of -1",
+         [&](const fs::path& bad) {
+             batchtest::writeBytes(bad / "lineages--of--1.tsv", "# shard -1 of -1: 0 lineages of 9" + identity + "\n");
+         },
+         "lineages--of--1.tsv: not a shard table"},
+        {"a header whose lineages do not match its shard",
+         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;", "3 lineages of 600000000;"); },
+         "shard 1 of 3 of a search of 600000000 lineages holds 200000000, not the 3 its header says"},
+        {"a header near 2^62",
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;", "1537228672809129301 lineages of 4611686018427387903;");
+         },
+         "lineages-1-of-3.tsv: not a shard table"},
+        {"a row of another shard",
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\n4\trandom:1:2\t", "\n5\trandom:1:3\t");
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tL0005-R3.DNA\n");
+         },
+         "lineage 5 belongs to shard 2, not to this one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "bad");
+        fs::copy(folder / "good", folder / "bad");
+        c.spoil(folder / "bad");
+        const auto run = runProgram(folder.path(), {"search", "--merge", "bad", "-o", "merged"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(folder / "merged"));
+    }
+}
+
+TEST_F(SearchCommand, MergeMemoryDoesNotGrowWithTheNumbersAHeaderGives) {
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"}, "huge",
+                 3);
+    // Headers that agree with each other and claim six hundred million lineages, of which the
+    // tables hold nine: a merge names what is missing in a few megabytes.
+    for (const char* name : {"lineages-1-of-3.tsv", "lineages-2-of-3.tsv", "lineages-3-of-3.tsv"}) {
+        replaceIn(folder / "huge" / name, "3 lineages of 9;", "200000000 lineages of 600000000;");
+        replaceIn(folder / "huge" / name, "; random 7 of", "; random 599999998 of");
+        // The gene files' numbers are as wide as the largest lineage's.
+        std::string table = readBytes(folder / "huge" / name);
+        for (std::size_t at = 0; (at = table.find("\tL0", at)) != std::string::npos; at += 2) {
+            table.insert(at + 2, "00000");
+        }
+        batchtest::writeBytes(folder / "huge" / name, table);
+    }
+    // The most memory the merge held, from the kernel's count for the finished child: a
+    // limit on address space instead would trip the sanitizer build's shadow memory.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string err = (folder / "merge.err").string();
+        if (::chdir(folder.path().c_str()) != 0 || !std::freopen("/dev/null", "w", stdout) ||
+            !std::freopen(err.c_str(), "w", stderr)) {
+            ::_exit(126);
+        }
+        ::execl(CODON_BINARY, CODON_BINARY, "search", "--merge", "huge", "-o", "merged", nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most";
+    const std::string err = readBytes(folder / "merge.err");
+    EXPECT_NE(err.find("missing 599999991 of 600000000 lineages: 10, 11, 12, 13, 14, "), std::string::npos) << err;
+    EXPECT_NE(err.find(" and 599999951 more\n"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(folder / "merged"));
+}
+
+TEST_F(SearchCommand, MergeRefusesAFifoNamedLikeAShardTableAtOnce) {
+    searchShards(folder.path(), {"NUKL.DNA", "--random", "3", "-n", "100"}, "parts", 2);
+    fs::remove(folder / "parts" / "lineages-2-of-2.tsv");
+    ASSERT_EQ(::mkfifo((folder / "parts" / "lineages-2-of-2.tsv").c_str(), 0644), 0);
+    batchtest::ChildProgram child(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
+    const auto status = child.waitWithin(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the merge waits on the FIFO";
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(child.err().find("parts/lineages-2-of-2.tsv: not a regular file (a FIFO)"), std::string::npos)
+        << child.err();
+    EXPECT_FALSE(fs::exists(folder / "merged"));
+}
+
+TEST_F(SearchCommand, AFailedMergeLeavesTheFolderAsItWas) {
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "1", "-n", "200"}, "first", 2);
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "2", "-n", "200"}, "second", 2);
+    ASSERT_EQ(runProgram(folder.path(), {"search", "--merge", "first", "-o", "merged"}).exitStatus, 0);
+    ASSERT_EQ(runProgram(folder.path(), {"search", "--merge", "second", "-o", "expected"}).exitStatus, 0);
+    const auto before = folderFiles(folder / "merged");
+    ASSERT_EQ(before.size(), 8u);
+    ASSERT_NE(resultFiles(folder / "merged"), resultFiles(folder / "expected"));
+
+    // The second search's worst lineage lost its gene file: the merge fails on the last gene.
+    const auto table = lines(readBytes(folder / "expected" / "lineages.tsv"));
+    const std::string worst = fields(table.back())[6];
+    const fs::path lost = folder / "second" / worst;
+    fs::rename(lost, folder / "aside.DNA");
+    for (const char* out : {"merged", "fresh"}) {
+        SCOPED_TRACE(out);
+        const auto run = runProgram(folder.path(), {"search", "--merge", "second", "-o", out, "--force"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find(lost.filename().string()), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(folderFiles(folder / "merged") == before) << "the old merge's files were changed";
+    EXPECT_FALSE(fs::exists(folder / "fresh")) << "a failed merge into a fresh folder leaves it behind";
+
+    fs::rename(folder / "aside.DNA", lost);
+
+    // Every new file is made, but the last to be moved into place finds a folder under its
+    // name: the files moved before it go back, and the old ones are there again.
+    const fs::path inTheWay = folder / "merged" / worst;
+    ASSERT_TRUE(fs::is_regular_file(inTheWay));
+    const std::string oldWorst = readBytes(inTheWay);
+    fs::remove(inTheWay);
+    fs::create_directory(inTheWay);
+    batchtest::writeBytes(inTheWay / "mine.txt", "the user's own");
+    auto blocked = before;
+    blocked.erase(worst);
+    auto run = runProgram(folder.path(), {"search", "--merge", "second", "-o", "merged", "--force"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(worst + ": a folder is in the way"), std::string::npos) << run.err;
+    auto files = folderFiles(folder / "merged");
+    files.erase(worst);
+    EXPECT_TRUE(files == blocked) << "the files moved before the failure were not put back";
+    EXPECT_EQ(readBytes(inTheWay / "mine.txt"), "the user's own");
+    fs::remove_all(inTheWay);
+    batchtest::writeBytes(inTheWay, oldWorst);
+
+    run = runProgram(folder.path(), {"search", "--merge", "second", "-o", "merged", "--force"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(folderFiles(folder / "merged") == folderFiles(folder / "expected"));
+}
+
+TEST_F(SearchCommand, ASignalStopsAMergeLeavingTheFolderAsItWas) {
+    searchShards(folder.path(), {"--random", "4000", "--length", "10", "-n", "1"}, "many", 2);
+    const struct {
+        int number;
+        int status;
+    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& signal : signals) {
+        SCOPED_TRACE(signal.number);
+        const std::string out = "stopped" + std::to_string(signal.number);
+        batchtest::ChildProgram child(folder.path(), {"search", "--merge", "many", "-o", out});
+        // Stopped while the gene files are being copied: polled, with a deadline.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool copying = false;
+        while (!copying && std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder / out, error)) {
+                if (entry.is_directory() && fs::exists(entry.path() / "L0010-R10.DNA")) copying = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(copying) << "no gene file was copied: " << child.err();
+        child.signal(signal.number);
+        const auto ended = child.waitWithin(std::chrono::seconds(20));
+        ASSERT_TRUE(ended.has_value()) << "still running 20 s after the signal";
+        EXPECT_EQ(*ended, signal.status) << child.err();
+        EXPECT_FALSE(fs::exists(folder / out)) << "the stopped merge left its folder";
+    }
+}
+
+TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
+    const std::vector<std::string> search = {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"};
+    searchShards(folder.path(), search, "parts", 3);
+    searchShards(folder.path(), search, "expected", 3);
+    const fs::path own = folder / "parts" / "lineages-2-of-3.tsv";
+    const std::string finished = readBytes(own);
+    const auto rerun = [&](const std::vector<std::string>& searchOf) {
+        std::vector<std::string> arguments = {"search"};
+        arguments.insert(arguments.end(), searchOf.begin(), searchOf.end());
+        arguments.insert(arguments.end(), {"--shard", "2/3", "-o", "parts", "-q"});
+        return runProgram(folder.path(), arguments);
+    };
+
+    // Over its own finished table, a rerun is refused as before.
+    auto run = rerun(search);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("parts: already holds a table (lineages-2-of-3.tsv)"), std::string::npos) << run.err;
+
+    // A task cancelled after its first lineage left a table of one row.
+    const auto table = lines(finished);
+    ASSERT_EQ(table.size(), 4u);
+    batchtest::writeBytes(own, table[0] + "\n" + table[1] + "\n");
+    // Another search's rerun may not take it: its lineages would be other ones.
+    std::vector<std::string> other = search;
+    other.back() = "151";
+    run = rerun(other);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("already holds a table (lineages-2-of-3.tsv)"), std::string::npos) << run.err;
+
+    run = rerun(search);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("replacing the unfinished lineages-2-of-3.tsv (1 of 3 lineages)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes(own), finished);
+    EXPECT_TRUE(folderFiles(folder / "parts") == folderFiles(folder / "expected"));
+
+    // Beside the whole table, not even an unfinished shard table is replaced.
+    batchtest::writeBytes(own, table[0] + "\n" + table[1] + "\n");
+    batchtest::writeBytes(folder / "parts" / "lineages.tsv", "");
+    EXPECT_EQ(rerun(search).exitStatus, 1);
+}
+
+TEST_F(SearchCommand, WhatAKilledMergeLeftIsClearedOrNamed) {
+    searchShards(folder.path(), {"NUKL.DNA", "--random", "3", "-n", "100"}, "parts", 2);
+    // Killed before it moved anything: its staging folder holds only new files, and goes.
+    const fs::path early = folder / "merged" / ".codon-garden-merge-999999";
+    fs::create_directories(early / "replaced");
+    batchtest::writeBytes(early / "L0002-R1.DNA", "half");
+    auto run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_FALSE(fs::exists(early));
+    const auto merged = folderFiles(folder / "merged");
+    EXPECT_EQ(merged.size(), 6u) << "four genes, the table and the sheet, and nothing else";
+
+    // Killed while it moved its files into place: the old files it replaced are there only,
+    // so they are never removed; the next merge is refused, naming them.
+    const fs::path late = folder / "merged" / ".codon-garden-merge-999998";
+    fs::create_directories(late / "replaced");
+    batchtest::writeBytes(late / "replaced" / "L0001-NUKL.DNA", "the only copy");
+    run = runProgram(folder.path(), {"search", "--merge", "parts", "-o", "merged", "--force"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("an earlier merge was stopped while it moved its files into place; the files it "
+                           "replaced are in merged/.codon-garden-merge-999998/replaced"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes(late / "replaced" / "L0001-NUKL.DNA"), "the only copy");
+    auto after = folderFiles(folder / "merged");
+    after.erase(late.filename().string());
+    EXPECT_TRUE(after == merged);
 }
 
 }  // namespace

@@ -42,11 +42,19 @@ fi
 ssh-keygen -q -t ed25519 -N '' -f "$scratch/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$scratch/client_key"
 mkdir -p "$scratch/home" "$scratch/remote-home" "$scratch/work"
-# The remote end's HOME is in the scratch folder too: parallel keeps its working folders there.
-printf 'environment="HOME=%s" %s\n' "$scratch/remote-home" "$(cat "$scratch/client_key.pub")" \
-  >"$scratch/authorized_keys"
+# The remote end's HOME is in the scratch folder, and every session starts there (sshd would
+# start it in the passwd entry's home, where parallel would then make its working folders):
+# nothing the hosts' side writes lands outside the scratch folder.
+# shellcheck disable=SC2016 # expanded by the session's shell
+printf 'environment="HOME=%s",command="cd \\"$HOME\\" && eval \\"$SSH_ORIGINAL_COMMAND\\"" %s\n' \
+  "$scratch/remote-home" "$(cat "$scratch/client_key.pub")" >"$scratch/authorized_keys"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+port=$(free_port)
+# A host that is down: a loopback port where nothing listens, so ssh is refused at once.
+dead_port=$(free_port)
 cat >"$scratch/sshd_config" <<CONFIG
 Port $port
 ListenAddress 127.0.0.1
@@ -60,6 +68,9 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 LogLevel ERROR
+# parallel opens many ssh sessions at once (the shards, and rsync for each transfer); past
+# sshd's default of 10 unauthenticated connections it drops some at random on a loaded machine.
+MaxStartups 200
 CONFIG
 cat >"$scratch/ssh_config" <<CONFIG
 Host 127.0.0.1
@@ -69,6 +80,11 @@ Host 127.0.0.1
   IdentitiesOnly yes
   UserKnownHostsFile $scratch/known_hosts
   StrictHostKeyChecking accept-new
+  BatchMode yes
+Host deadhost
+  HostName 127.0.0.1
+  Port $dead_port
+  ConnectTimeout 5
   BatchMode yes
 CONFIG
 
@@ -84,25 +100,71 @@ until ssh -F "$scratch/ssh_config" 127.0.0.1 true 2>/dev/null; do
   sleep 0.1
 done
 
-# parallel's working folders (~/.parallel/tmp) are made, and removed, under the session's HOME.
 # shellcheck disable=SC2016 # expanded at the remote end
-remote_home=$(ssh -F "$scratch/ssh_config" 127.0.0.1 'echo "$HOME"')
-[ "$remote_home" = "$scratch/remote-home" ] || fail "the ssh session's HOME is $remote_home, not the scratch one"
+remote_home=$(ssh -F "$scratch/ssh_config" 127.0.0.1 'echo "$HOME" "$PWD"')
+[ "$remote_home" = "$scratch/remote-home $scratch/remote-home" ] ||
+  fail "the ssh session's HOME and folder are $remote_home, not the scratch one"
 
 cd "$scratch/work"
 cp "$samples/NUKL.DNA" .
 search="--random 8 --length 120 --seed 7 --trials 400"
-CODON_HOSTS=127.0.0.1 CODON_SHARDS=3 CODON_GARDEN="$program" CODON_SEARCH="$search" \
-  bash "$recipe" >recipe.out 2>recipe.err || fail "the recipe failed: $(cat recipe.out recipe.err)"
-
 # shellcheck disable=SC2086 # the search's words, as the recipe splits them
 "$program" search NUKL.DNA $search --out unsharded --quiet >/dev/null
+
+# The program on the hosts notes the folder each shard runs in, for the check of left-overs.
+cat >noting-garden <<SCRIPT
+#!/bin/bash
+case " \$* " in
+  *" --shard "*) echo "\$PWD" >>'$scratch/shard-folders' ;;
+esac
+exec '$program' "\$@"
+SCRIPT
+chmod +x noting-garden
+
+# One of the two hosts is down: it is left out, its shards go to the other, and the merge is
+# whole.
+CODON_HOSTS=127.0.0.1,deadhost CODON_SHARDS=3 CODON_GARDEN="$PWD/noting-garden" CODON_SEARCH="$search" \
+  bash "$recipe" >recipe.out 2>recipe.err || fail "the recipe failed with a host down: $(cat recipe.out recipe.err)"
+grep -q "^parallel-search.sh: deadhost does not answer over ssh; its shards go to the other hosts$" recipe.err ||
+  fail "the recipe did not say that deadhost is left out: $(cat recipe.err)"
 diff -r unsharded results >/dev/null || fail "the merged results differ from the unsharded search: $(diff -rq unsharded results)"
 [ "$(wc -l <results/lineages.tsv)" -eq 9 ] || fail "the merged table does not hold 9 lineages"
 cmp -s NUKL.DNA "$samples/NUKL.DNA" || fail "the submitting folder's NUKL.DNA was changed or removed"
 for shard in 1 2 3; do
   [ -f "out$shard/lineages-$shard-of-3.tsv" ] || fail "out$shard came back without its table"
 done
-leftover=$(find "$scratch/remote-home" -mindepth 3 2>/dev/null | head -n 5)
-[ -z "$leftover" ] || fail "the hosts' working folders were left behind: $leftover"
-echo "parallel recipe: 3 shards over ssh merged equal to the unsharded search"
+# Each shard ran in a working folder of its own under the session's HOME, and every one is gone.
+[ "$(wc -l <"$scratch/shard-folders")" -eq 3 ] || fail "not 3 shards ran: $(cat "$scratch/shard-folders")"
+while read -r folder; do
+  case $folder in
+    "$scratch/remote-home/.parallel/tmp/"?*) ;;
+    *) fail "a shard ran in $folder, not in a working folder under the session's HOME" ;;
+  esac
+  [ ! -e "$folder" ] || fail "the working folder $folder was left behind: $(find "$folder" | head -n 5)"
+done <"$scratch/shard-folders"
+leftover=$(find "$scratch/remote-home" -mindepth 1 | head -n 5)
+[ -z "$leftover" ] || fail "the hosts' side left files behind: $leftover"
+
+# A task cancelled on the host (ended by SIGTERM, as a killed task is): every try of shard 2
+# fails, the other shards are merged all the same, and the merge names what is missing.
+rm -rf out1 out2 out3 results
+cat >cancelling-garden <<SCRIPT
+#!/bin/bash
+case " \$* " in
+  *" --shard 2/3 "*) kill -TERM \$\$ ;;
+esac
+exec '$program' "\$@"
+SCRIPT
+chmod +x cancelling-garden
+status=0
+CODON_HOSTS=127.0.0.1 CODON_SHARDS=3 CODON_RETRIES=2 CODON_GARDEN="$PWD/cancelling-garden" \
+  CODON_SEARCH="$search" bash "$recipe" >recipe.out 2>recipe.err || status=$?
+[ "$status" -eq 1 ] || fail "the recipe ended with status $status after a cancelled task: $(cat recipe.out recipe.err)"
+grep -q "parallel ended with status 1" recipe.err || fail "the recipe did not say that a shard failed: $(cat recipe.err)"
+grep -q "out2 is not there; shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8$" recipe.err ||
+  fail "the merge did not name the missing lineages: $(cat recipe.err)"
+[ ! -e results ] || fail "an incomplete merge left results"
+{ [ -f out1/lineages-1-of-3.tsv ] && [ -f out3/lineages-3-of-3.tsv ]; } || fail "the shards that ran did not come back"
+leftover=$(find "$scratch/remote-home" -mindepth 1 | head -n 5)
+[ -z "$leftover" ] || fail "the cancelled task's working folders were left behind: $leftover"
+echo "parallel recipe: 3 shards over ssh, one host down, merged equal to the unsharded search; a cancelled shard named"

@@ -98,7 +98,8 @@ SelectTypeParameters=CR_CPU
 MpiDefault=none
 ReturnToService=2
 NodeName=codonnode NodeAddr=127.0.0.1 NodeHostname=localhost CPUs=2 State=UNKNOWN
-PartitionName=test Nodes=codonnode Default=YES MaxTime=INFINITE State=UP
+NodeName=deadnode NodeAddr=127.0.0.1 NodeHostname=localhost Port=$(free_port) CPUs=4 State=UNKNOWN
+PartitionName=test Nodes=codonnode,deadnode Default=YES MaxTime=INFINITE State=UP
 CONFIG
 export SLURM_CONF=$scratch/slurm.conf
 
@@ -112,16 +113,50 @@ wait_for "the node did not become idle" 60 sh -c 'sinfo -h -N -o %T | grep -qx i
 cd "$scratch/work"
 cp "$samples/NUKL.DNA" .
 search="--random 8 --length 120 --seed 7 --trials 400"
-CODON_SHARDS=3 CODON_CPUS=1 CODON_GARDEN="$program" CODON_SEARCH="$search" \
-  bash "$recipe" >submit.out 2>&1 || fail "submitting failed: $(cat submit.out)"
-merge=$(sed -n 's/.* its merge as job \([0-9]*\).*/\1/p' submit.out)
-[ -n "$merge" ] || fail "the recipe did not say its merge job: $(cat submit.out)"
-wait_for "the merge job did not end" 300 sh -c "[ -z \"\$(squeue -h -j $merge 2>/dev/null)\" ] && [ -s logs/merge.out ]"
-
 # shellcheck disable=SC2086 # the search's words, as the recipe splits them
 "$program" search NUKL.DNA $search --out unsharded --quiet >/dev/null
-[ -f whole/lineages.tsv ] || fail "no merged table: $(cat logs/*.out)"
+
+# The cluster has a node that is down (deadnode, 4 CPUs, no slurmd) beside the one that works
+# (2 CPUs). Tasks asking for more CPUs than a responding node has would stay pending for good:
+# the recipe refuses them at submission, and takes its default from the node that answers.
+status=0
+CODON_SHARDS=3 CODON_CPUS=32 CODON_GARDEN="$program" CODON_SEARCH="$search" \
+  bash "$recipe" >submit.out 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "32 CPUs a task on a 2-CPU node were not refused (status $status): $(cat submit.out)"
+grep -q "CODON_CPUS=32, but the largest responding node has 2 CPUs" submit.out ||
+  fail "the refusal did not say why: $(cat submit.out) $(sinfo -N)"
+[ -z "$(squeue -h)" ] || fail "a refused submission left jobs: $(squeue)"
+[ ! -e results ] || fail "a refused submission made results"
+
+# Shard 2's task is cancelled while it runs: the merge (afterany) names its lineages.
+cat >waiting-garden <<SCRIPT
+#!/bin/bash
+case " \$* " in
+  *" --shard 2/3 "*)
+    until [ -e '$scratch/work/shard-2-may-run' ]; do sleep 0.2; done ;;
+esac
+exec '$program' "\$@"
+SCRIPT
+chmod +x waiting-garden
+export CODON_SHARDS=3 CODON_GARDEN="$scratch/work/waiting-garden" CODON_SEARCH="$search"
+bash "$recipe" >submit.out 2>&1 || fail "submitting failed: $(cat submit.out)"
+job=$(sed -n 's/^submitted the search as job \([0-9]*\) .*/\1/p' submit.out)
+merge=$(sed -n 's/.* its merge as job \([0-9]*\).*/\1/p' submit.out)
+{ [ -n "$job" ] && [ -n "$merge" ]; } || fail "the recipe did not say its jobs: $(cat submit.out)"
+wait_for "shard 2's task did not start" 120 sh -c "squeue -h -j ${job}_2 -o %T | grep -qx RUNNING"
+scancel "${job}_2"
+wait_for "the merge job did not end" 300 sh -c "[ -z \"\$(squeue -h -j $merge 2>/dev/null)\" ] && [ -s logs/merge.out ]"
+grep -q "shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8$" logs/merge.out ||
+  fail "the merge did not name shard 2's lineages: $(cat logs/merge.out)"
+[ ! -e whole ] || fail "an incomplete merge made whole"
+
+# The documented rerun of one shard, and the merge after it, without forcing anything.
+touch shard-2-may-run
+bash "$recipe" --rerun 2 >submit.out 2>&1 || fail "submitting the rerun failed: $(cat submit.out)"
+merge=$(sed -n 's/.* its merge as job \([0-9]*\).*/\1/p' submit.out)
+[ -n "$merge" ] || fail "the rerun did not say its merge job: $(cat submit.out)"
+wait_for "the rerun's merge job did not end" 300 sh -c "[ -z \"\$(squeue -h -j $merge 2>/dev/null)\" ] && [ -f whole/lineages.tsv ] && grep -q . logs/merge.out"
 diff -r unsharded whole >/dev/null || fail "the merged results differ from the unsharded search: $(diff -rq unsharded whole)"
 [ "$(wc -l <whole/lineages.tsv)" -eq 9 ] || fail "the merged table does not hold 9 lineages"
 grep -q '^merged 3 shards  lineages 9 ' logs/merge.out || fail "the merge job said: $(cat logs/merge.out)"
-echo "slurm recipe: a job array of 3 shards merged equal to the unsharded search"
+echo "slurm recipe: a job array of 3 shards beside a dead node, one cancelled and rerun, merged equal to the unsharded search"

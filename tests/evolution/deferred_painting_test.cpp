@@ -366,7 +366,7 @@ FolderRun runProgramIn(const ScratchFolder& folder, const std::vector<std::strin
     std::sort(paths.begin(), paths.end());
     // Each run's recovery copy is named for the second it started in, which two runs need not
     // share.
-    const std::regex runStart(R"(-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.DNA)");
+    const std::regex runStart(R"((-[0-9]{8}T[0-9]{6}Z-[0-9]+|-[0-9]{8}-[0-9]{6}(-[0-9]+)?)\.DNA)");
     const auto withoutRunStart = [&runStart](const std::string& text) {
         return std::regex_replace(text, runStart, "-START.DNA");
     };

@@ -67,5 +67,5 @@ perl -e '
 grep '^fault: ' checked.txt | sed 's/^fault: //' | head -n 5 > faults.txt || true
 [ ! -s faults.txt ] || fail "$(cat faults.txt)"
 grep -qx "target .*/\?KID.DNA" checked.txt || fail "the saved gene KID.DNA was not written through a synced temporary"
-grep -Eq "^target .*/recovery/KID-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.DNA$" checked.txt || fail "the recovery copy was not written through a synced temporary"
+grep -Eq "^target .*/recovery/KID-[0-9]{8}T[0-9]{6}Z-[0-9]+\.DNA$" checked.txt || fail "the recovery copy was not written through a synced temporary"
 echo "durable-write test: passed ($(grep -c '^target ' checked.txt) files replaced, each synced first)"

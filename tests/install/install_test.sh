@@ -106,6 +106,25 @@ if [ -n "$(find "$prefix" -name codon-garden-window.so)" ]; then
      >"$scratch/window.out" 2>"$scratch/window.err") ||
     fail "the installed program did not open its window: $(cat "$scratch/window.err")"
 fi
+# Without the window module (its package not installed) the window says what to install, and
+# the batch commands and --headless still run.
+module=$(find "$prefix" -name codon-garden-window.so | head -1)
+if [ -n "$module" ]; then
+  mv "$module" "$scratch/module.so"
+  set +e
+  (cd "$scratch" && DISPLAY=:0 timeout 60 "$prefix/bin/codon-garden" --mute --trials 2 --no-recovery \
+     "$source/samples/NUKL.DNA" >"$scratch/window.out" 2>"$scratch/window.err")
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "no window module: status $status"
+  grep -q "install the package codon-garden-window" "$scratch/window.err" ||
+    fail "no window module: the message does not say what to install: $(cat "$scratch/window.err")"
+  (cd "$scratch" && "$prefix/bin/codon-garden" --headless -n 1 --no-recovery --text-dump - \
+     "$source/samples/NUKL.DNA" >/dev/null 2>"$scratch/window.err") ||
+    fail "no window module: --headless failed: $(cat "$scratch/window.err")"
+  "$prefix/bin/codon-garden" score "$source/samples/NUKL.DNA" >/dev/null || fail "no window module: score failed"
+  mv "$scratch/module.so" "$module"
+fi
 [ -x "$prefix/libexec/codon-garden/codon-garden-desktop" ] || fail "the launcher is not executable"
 cmp -s "$source/samples/NUKL.DNA" "$prefix/share/codon-garden/samples/NUKL.DNA" ||
   fail "the installed NUKL.DNA differs from samples/NUKL.DNA"

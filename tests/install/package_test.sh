@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack into a scratch folder and checks it with dpkg-deb: its
-# name and version, the libraries it depends on, and that it holds the program, the man page,
+# Builds the Debian packages with CPack into a scratch folder and checks them with dpkg-deb: their
+# names and version, the libraries each depends on (the program on the picture libraries only,
+# the window module on SDL, beside a program of its own version that recommends it), and that
+# codon-garden holds the program, the man page,
 # the desktop entry, the icons, the gene-file type, the software-centre listing, the completion,
 # the samples and the licences under /usr. Then Debian's and the desktop's own tools: lintian
-# --pedantic (no error or warning), hardening-check, desktop-file-validate, appstreamcli validate
+# --pedantic on both (no error or warning), hardening-check, desktop-file-validate, appstreamcli validate
 # and compose.
 set -euo pipefail
 build=$1
@@ -21,6 +23,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 packages=("$scratch"/codon-garden_*.deb)
 [ -f "${packages[0]}" ] || { echo "FAIL: no package made" >&2; ls "$scratch" >&2; exit 1; }
 deb=${packages[0]}
+window_packages=("$scratch"/codon-garden-window_*.deb)
+[ -f "${window_packages[0]}" ] || { echo "FAIL: no window package made" >&2; ls "$scratch" >&2; exit 1; }
+window_deb=${window_packages[0]}
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
 for file in /usr/bin/codon-garden /usr/share/man/man1/codon-garden.1.gz \
@@ -45,9 +50,31 @@ if grep -vE '^/usr(/|$)|^/$' "$scratch/contents"; then fail "files outside /usr"
 [ "$(dpkg-deb -f "$deb" Package)" = codon-garden ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libc6 libstdc++; do
+for library in libpng libgif libwebp libc6 libstdc++; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
+# A node without a display takes the batch tools without SDL, X or sound.
+if echo "$depends" | grep -E 'sdl|x11|libx|pulse|asound|wayland|imgui'; then
+  fail "codon-garden depends on window libraries: $depends"
+fi
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-deb -f "$deb" Recommends)" = "codon-garden-window (= $version)" ] ||
+  fail "codon-garden recommends '$(dpkg-deb -f "$deb" Recommends)'"
+[ "$(dpkg-deb -f "$window_deb" Package)" = codon-garden-window ] || fail "window package $(dpkg-deb -f "$window_deb" Package)"
+[ "$(dpkg-deb -f "$window_deb" Version)" = "$version" ] || fail "the window package's version differs"
+window_depends=$(dpkg-deb -f "$window_deb" Depends)
+for library in "codon-garden (= $version)" libsdl2; do
+  [[ "$window_depends" == *"$library"* ]] || fail "codon-garden-window's Depends lacks $library: $window_depends"
+done
+# The module is in the window package, where the program looks for it, and only there.
+dpkg-deb -c "$window_deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/window-contents"
+grep -qE '^/usr/lib/.*codon-garden/modules/codon-garden-window\.so$' "$scratch/window-contents" ||
+  fail "the window package lacks the module: $(cat "$scratch/window-contents")"
+if grep 'codon-garden-window\.so' "$scratch/contents"; then fail "codon-garden holds the window module"; fi
+for file in /usr/share/doc/codon-garden-window/copyright /usr/share/doc/codon-garden-window/changelog.gz; do
+  grep -qx -- "$file" "$scratch/window-contents" || fail "the window package lacks $file"
+done
+if grep -vE '^/usr(/|$)|^/$' "$scratch/window-contents"; then fail "window files outside /usr"; fi
 # The desktop entry in the package starts the packaged launcher.
 dpkg-deb -x "$deb" "$scratch/root"
 grep -qx 'Exec=/usr/libexec/codon-garden/codon-garden-desktop %f' \
@@ -66,7 +93,7 @@ zcat "$scratch/root/usr/share/doc/codon-garden/changelog.gz" | tail -1 | grep -q
 
 # lintian: no error and no warning, pedantic tags included; information tags are shown.
 if command -v lintian >/dev/null; then
-  lintian --pedantic --info --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1 || true
+  lintian --pedantic --info --tag-display-limit 0 "$deb" "$window_deb" >"$scratch/lintian.txt" 2>&1 || true
   grep -v 'running with root privileges' "$scratch/lintian.txt" >&2 || true
   if grep -E '^[EWX]: |^P: ' "$scratch/lintian.txt" >/dev/null; then fail "lintian found problems"; fi
 else

@@ -10,7 +10,7 @@ check() {
   echo "shellcheck $*"
   shellcheck "$@" || failures=$((failures + 1))
 }
-for script in "$source"/scripts/* "$source"/tests/install/*.sh; do
+for script in "$source"/scripts/* "$source"/tests/install/*.sh "$source"/tests/app/*.sh; do
   check "$script"
 done
 check --shell=sh "$source/dist/codon-garden-desktop"

@@ -6,6 +6,7 @@
 
 #include "pictures/creature_picture.h"
 #include "batch/batch_test_support.h"
+#include "machine/charset.h"
 
 namespace codon {
 namespace {
@@ -75,14 +76,40 @@ TEST(ContactSheet, SizeFitsItsPicturesAndLabels) {
         const SheetSize size = sheetSize(c.pictures, c.shape);
         EXPECT_EQ(size.columns, c.columns);
         const int side = creatureSide * c.shape.scale;
+        // A small creature's tile is as wide as its widest caption, 31 characters of 8 pixels.
+        const int tileWidth = std::max(side, 31 * 8);
         const SheetPlace first = picturePlace(0, c.shape, size.columns);
         const SheetPlace lastInRow = picturePlace(size.columns - 1, c.shape, size.columns);
         const SheetPlace last = picturePlace(c.pictures - 1, c.shape, size.columns);
         EXPECT_GT(first.y, 2 * 16) << "room for the two title lines";
-        EXPECT_EQ(size.width, std::max(360, lastInRow.x + side + first.x));
+        EXPECT_EQ(size.width, std::max(360, lastInRow.x + tileWidth + first.x));
         const int labelsBottom = last.y + side + 2 * 16;
         EXPECT_GE(size.height, labelsBottom);
         EXPECT_LE(size.height, labelsBottom + 2 * first.x);
+    }
+}
+
+TEST(ContactSheet, TileCaptionsCarryTheEnglishWordsAndTheWidestNumbersWhole) {
+    RecordLogContents log = lineage(2);
+    log.individuals[1].birthGeneration = -2147483647 - 1;
+    log.individuals[1].lifeValue = -3.4028235e38f;
+    const SheetShape shape{1, 2};
+    const RgbImage sheet = contactSheet(log, {0, 1}, shape, 1);
+    const SheetPlace place = picturePlace(1, shape, 2);
+    const struct {
+        int top;
+        std::string text;
+    } lines[] = {
+        {place.y + 201 + 2, sjis("誕生世代") + " generation-2147483648 "},
+        {place.y + 201 + 2 + 16 + 2, sjis("生命値") + " life value-3.402823E+38 "},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.text);
+        // The tile's caption strip, 31 characters wide, against the text drawn alone on the
+        // sheet's grey.
+        RgbImage expected(31 * 8, 16, Rgb{48, 48, 48});
+        drawText(expected, 0, 0, line.text, Rgb{255, 255, 255});
+        EXPECT_TRUE(samePicture(sheet, expected, place.x, line.top));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gif_lib.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "batch/batch_test_support.h"
 #include "genefile/record_log.h"
 #include "genefile/record_log_reader.h"
+#include "machine/charset.h"
 #include "pictures/film_encoder.h"
 #include "pictures/film_file.h"
 #include "pictures/lineage_film.h"
@@ -76,15 +79,21 @@ DecodedFilm decodeGif(const std::string& bytes) {
     for (int n = 0; n < gif->ImageCount; ++n) {
         const SavedImage& image = gif->SavedImages[n];
         const ColorMapObject* colours = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : map;
+        GraphicsControlBlock control{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, n, &control), GIF_OK);
+        // Each frame is drawn over the one before; its transparent pixels leave that showing.
+        EXPECT_NE(control.DisposalMode, DISPOSE_BACKGROUND);
+        EXPECT_NE(control.DisposalMode, DISPOSE_PREVIOUS);
         for (int y = 0; y < image.ImageDesc.Height; ++y) {
             for (int x = 0; x < image.ImageDesc.Width; ++x) {
-                const GifColorType c = colours->Colors[image.RasterBits[y * image.ImageDesc.Width + x]];
+                const int index = image.RasterBits[y * image.ImageDesc.Width + x];
+                if (index == control.TransparentColor) continue;
+                EXPECT_LT(index, colours->ColorCount);
+                const GifColorType c = colours->Colors[index];
                 canvas.set(image.ImageDesc.Left + x, image.ImageDesc.Top + y, Rgb{c.Red, c.Green, c.Blue});
             }
         }
         film.frames.push_back(canvas);
-        GraphicsControlBlock control{};
-        EXPECT_EQ(DGifSavedExtensionToGCB(gif, n, &control), GIF_OK);
         film.durationsMs.push_back(control.DelayTime * 10);
     }
     DGifCloseFile(gif, &error);
@@ -149,6 +158,89 @@ std::size_t differingBytes(const RgbImage& a, const RgbImage& b) {
     return differing;
 }
 
+// The pixels a GIF's frames write themselves, not left transparent to show the frame before.
+std::vector<std::size_t> opaquePixelsOfGifFrames(const std::string& bytes) {
+    std::vector<std::size_t> opaque;
+    MemoryRead source{&bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, readFromMemory, &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "unreadable GIF";
+        if (gif) DGifCloseFile(gif, &error);
+        return opaque;
+    }
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        const SavedImage& image = gif->SavedImages[n];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, n, &control);
+        std::size_t count = 0;
+        for (int i = 0; i < image.ImageDesc.Width * image.ImageDesc.Height; ++i) {
+            count += image.RasterBits[i] != control.TransparentColor;
+        }
+        opaque.push_back(count);
+    }
+    DGifCloseFile(gif, &error);
+    return opaque;
+}
+
+// The same frames through libwebp's animation encoder at its quickest lossless setting.
+std::size_t quickestWebpSize(const DecodedFilm& film) {
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(film.frames[0].width, film.frames[0].height, &options);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    config.method = 0;
+    int timestamp = 0;
+    for (std::size_t n = 0; n < film.frames.size(); ++n) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = film.frames[n].width;
+        picture.height = film.frames[n].height;
+        WebPPictureImportRGB(&picture, film.frames[n].rgb.data(), picture.width * 3);
+        WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        timestamp += film.durationsMs[n];
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder, &data);
+    const std::size_t size = data.size;
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return size;
+}
+
+TEST(LineageFilm, GifFramesWriteOnlyThePixelsThatChangedAndWebpIsPackedHarderThanTheQuickest) {
+    // Each individual a little longer than the one before, as a lineage grows.
+    RecordLogContents log{"FILM", "GOD", {}};
+    std::string dna = batchtest::mixedDna(300, 11);
+    for (std::size_t i = 0; i < 30; ++i) {
+        dna += batchtest::mixedDna(12, static_cast<std::uint32_t>(100 + i));
+        log.individuals.push_back({static_cast<std::int32_t>(7 * i + 1), static_cast<float>(2000 + 10 * i), dna});
+    }
+    const FilmShape shape{1, 12};
+    const std::string gif = bytesOfFilm(FilmFormat::gif, logOf(log), {1, std::nullopt}, shape);
+    const DecodedFilm film = decodeGif(gif);
+    const std::vector<std::size_t> opaque = opaquePixelsOfGifFrames(gif);
+    ASSERT_EQ(film.frames.size(), 30u);
+    ASSERT_EQ(opaque.size(), 30u);
+    EXPECT_EQ(opaque[0], static_cast<std::size_t>(film.frames[0].width) * film.frames[0].height);
+    for (std::size_t n = 1; n < 30; ++n) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < film.frames[n].rgb.size(); i += 3) {
+            changed += std::memcmp(&film.frames[n].rgb[i], &film.frames[n - 1].rgb[i], 3) != 0;
+        }
+        EXPECT_EQ(opaque[n], changed) << "frame " << n;
+    }
+    const std::string webp = bytesOfFilm(FilmFormat::webp, logOf(log), {1, std::nullopt}, shape);
+    EXPECT_EQ(decodeWebp(webp).frames.size(), 30u);
+    EXPECT_LT(webp.size() * 10, quickestWebpSize(film) * 8) << "at most four fifths of the quickest setting's size";
+}
+
 TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld) {
     const RecordLogContents log = smallLineage(7);
     const std::string bytes = logOf(log);
@@ -157,7 +249,7 @@ TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld
         FilmChoice choice;
         std::vector<std::size_t> shown;
     } cases[] = {
-        {"every record", {}, {0, 1, 2, 3, 4, 5, 6}},
+        {"every record", {1, std::nullopt}, {0, 1, 2, 3, 4, 5, 6}},
         {"every 3rd and the last", {3, std::nullopt}, {0, 3, 6}},
         {"every 4th and the last", {4, std::nullopt}, {0, 4, 6}},
         {"3 frames spread", {std::nullopt, 3}, {0, 3, 6}},
@@ -242,6 +334,140 @@ TEST(LineageFilm, BranchedLogPlaysInTheOrderWritten) {
         EXPECT_EQ(differingBytes(film.frames[n], filmFrame(individual.dna, individual.birthGeneration,
                                                            individual.lifeValue, {1, 12})),
                   0u);
+    }
+}
+
+TEST(LineageFilm, CaptionsCarryTheEnglishWordsAndTheWidestNumbersWhole) {
+    // At scale 1 the creature is narrower than its captions: the frame is widened for them.
+    const FilmShape shape{1, 12};
+    const RgbImage frame = filmFrame(batchtest::mixedDna(90, 3), -2147483647 - 1, -3.4028235e38f, shape);
+    const struct {
+        int top;
+        std::string text;
+    } lines[] = {
+        {201 + 4, sjis("誕生世代") + " generation-2147483648 "},
+        {201 + 4 + 16 + 2, sjis("生命値") + " life value-3.402823E+38 "},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.text);
+        RgbImage expected(frame.width, 16);
+        drawText(expected, 4, 0, line.text, Rgb{255, 255, 255});
+        std::size_t differing = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const Rgb a = frame.at(x, line.top + y), b = expected.at(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(LineageFilm, AFilmWithoutAChoiceSpreadsItsFramesOverTheLogAndHoldsTheRises) {
+    // 39 records at 2 frames a second: 20 frames, every second record from the first to the
+    // last. The life value rises at records 10 and 30, so frames 5 and 15 are held.
+    RecordLogContents log = smallLineage(39);
+    for (std::size_t i = 0; i < log.individuals.size(); ++i) {
+        log.individuals[i].lifeValue = 100.0f + (i >= 10 ? 50.0f : 0.0f) + (i >= 30 ? 25.0f : 0.0f);
+    }
+    const FilmShape shape{1, 2};
+    for (const FilmFormat format : {FilmFormat::gif, FilmFormat::webp}) {
+        SCOPED_TRACE(format == FilmFormat::gif ? "GIF" : "WebP");
+        FilmSummary summary;
+        const DecodedFilm film =
+            (format == FilmFormat::gif ? decodeGif : decodeWebp)(bytesOfFilm(format, logOf(log), {}, shape, &summary));
+        EXPECT_EQ(summary.records, 39u);
+        EXPECT_EQ(summary.frames, 20u);
+        ASSERT_EQ(film.frames.size(), 20u);
+        for (std::size_t n = 0; n < 20; ++n) {
+            const LoggedIndividual& individual = log.individuals[2 * n];
+            EXPECT_EQ(differingBytes(film.frames[n],
+                                     filmFrame(individual.dna, individual.birthGeneration, individual.lifeValue, shape)),
+                      0u)
+                << "frame " << n;
+            // 500 ms a frame; a rise held for three frames' length; the last for a second.
+            const int expected = n == 5 || n == 15 ? 1500 : n == 19 ? 1000 : 500;
+            EXPECT_EQ(film.durationsMs[n], expected) << "frame " << n;
+        }
+    }
+}
+
+TEST(LineageFilm, FrameLengthsHoldRisesWithinTheirBudget) {
+    std::vector<float> climbing;
+    for (int n = 0; n <= 100; ++n) climbing.push_back(static_cast<float>(n));
+    const struct {
+        const char* name;
+        std::vector<float> lifeValues;
+        bool holdRises;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no rise", {5, 5, 5}, true, {100, 100, 1000}},
+        {"two rises, each held 200 ms more", {5, 6, 6, 7}, true, {100, 300, 100, 1000}},
+        {"a fall is not held, the rise after it is", {7, 5, 6, 6}, true, {100, 100, 300, 1000}},
+        {"no holds asked for", {5, 6, 6, 7}, false, {100, 100, 100, 1000}},
+        {"one frame", {9}, true, {1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(filmFrameDurations(c.lifeValues, 10, c.holdRises), c.expected);
+    }
+    // A hundred rises share the 5 s budget: 50 ms more each rather than 200.
+    const std::vector<int> durations = filmFrameDurations(climbing, 10, true);
+    ASSERT_EQ(durations.size(), 101u);
+    EXPECT_EQ(durations[0], 100);
+    EXPECT_EQ(durations[1], 150);
+    EXPECT_EQ(durations[99], 150);
+    EXPECT_EQ(durations[100], 1000);
+}
+
+TEST(LineageFilm, AFilmWithoutAChoiceLastsTenToSixteenSecondsAtAnyFps) {
+    for (const int fps : {1, 2, 7, 12, 24, 50}) {
+        const std::uint64_t frames = defaultFilmFrames(fps);
+        for (const bool climbing : {false, true}) {
+            SCOPED_TRACE(std::to_string(fps) + " fps, " + (climbing ? "rising at every frame" : "flat"));
+            std::vector<float> lifeValues;
+            for (std::uint64_t n = 0; n < frames; ++n) lifeValues.push_back(climbing ? static_cast<float>(n) : 1.0f);
+            long totalMs = 0;
+            for (const int ms : filmFrameDurations(lifeValues, fps, true)) totalMs += ms;
+            EXPECT_GE(totalMs, 10'000);
+            EXPECT_LE(totalMs, 16'000);
+        }
+    }
+}
+
+TEST(FilmEncoder, AGifShowsThePalettesColoursExactlyAndAnyOtherAsBlack) {
+    // Every palette colour and colours near them: a channel of 1, 254 or 128 is no palette's.
+    const Rgb shown[] = {{0, 0, 0},     {0, 0, 255},     {0, 255, 0}, {0, 255, 255}, {255, 0, 0},
+                         {255, 0, 255}, {255, 255, 0},   {255, 255, 255}};
+    const Rgb outside[] = {{1, 0, 0}, {254, 255, 255}, {0, 128, 0}, {48, 48, 48}, {255, 255, 254}, {0, 0, 1}};
+    RgbImage first(8, 2, Rgb{0, 0, 255});
+    RgbImage second(8, 2);
+    for (int x = 0; x < 8; ++x) second.set(x, 0, shown[x]);
+    for (int x = 0; x < 6; ++x) second.set(x, 1, outside[x]);
+    second.set(6, 1, Rgb{0, 0, 255});  // as in the first frame
+    second.set(7, 1, Rgb{255, 255, 0});
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    {
+        const auto encoder = makeFilmEncoder(FilmFormat::gif, out, 8, 2);
+        encoder->addFrame(first, 100);
+        encoder->addFrame(second, 100);
+        encoder->finish();
+    }
+    std::fclose(out);
+    const std::string bytes(buffer, size);
+    std::free(buffer);
+    const DecodedFilm film = decodeGif(bytes);
+    ASSERT_EQ(film.frames.size(), 2u);
+    for (int x = 0; x < 8; ++x) {
+        const Rgb top = film.frames[1].at(x, 0), bottom = film.frames[1].at(x, 1), expected = second.at(x, 1);
+        EXPECT_TRUE(top.r == shown[x].r && top.g == shown[x].g && top.b == shown[x].b) << x;
+        if (x < 6) {
+            EXPECT_TRUE(bottom.r == 0 && bottom.g == 0 && bottom.b == 0) << x;
+        } else {
+            EXPECT_TRUE(bottom.r == expected.r && bottom.g == expected.g && bottom.b == expected.b) << x;
+        }
     }
 }
 

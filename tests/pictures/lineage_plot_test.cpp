@@ -124,20 +124,29 @@ TEST(LineagePlot, PictureDrawsBothSeriesInTheirColours) {
 }
 
 // A run branched twice: 10, 20, 30, 40, then back to 20's line at 25, 35, then from the loaded gene
-// (no record before it) at 5, 15.
+// (no record before it) at 5, 15. Lengths and life values are unrelated, so that a line drawn from
+// the other series' value shows.
 RecordLogContents branchedRecords() {
     RecordLogContents log{"BRANCH", "GOD", {}};
-    const std::pair<std::int32_t, float> records[] = {{10, 100}, {20, 200}, {30, 300}, {40, 400},
-                                                      {25, 250}, {35, 350}, {5, 50},   {15, 150}};
-    for (const auto& [generation, life] : records) {
-        log.individuals.push_back({generation, life, std::string(static_cast<std::size_t>(life), 'A')});
+    const struct {
+        std::int32_t generation;
+        float life;
+        std::size_t length;
+    } records[] = {{10, 100, 70}, {20, 200, 64}, {30, 300, 81}, {40, 400, 90},
+                   {25, 250, 77}, {35, 350, 58}, {5, 50, 33},   {15, 150, 45}};
+    for (const auto& record : records) {
+        log.individuals.push_back({record.generation, record.life, std::string(record.length, 'A')});
     }
     return log;
 }
 
 TEST(LineagePlot, EachStretchAfterABranchIsALineOfItsOwnFromItsAncestor) {
     const PlotLayout layout = lineagePlotLayout(branchedRecords());
-    for (const PlotPanel& panel : layout.panels) {
+    // Each panel's value of the ancestor born at 20 and of the record born at 5.
+    const double ancestorValue[] = {200, 64};
+    const double ownStartValue[] = {50, 33};
+    for (std::size_t p = 0; p < 2; ++p) {
+        const PlotPanel& panel = layout.panels[p];
         SCOPED_TRACE(panel.label);
         ASSERT_EQ(panel.lineStarts.size(), 2u);
         // No segment goes back in generation: only a new line starts further left.
@@ -148,14 +157,15 @@ TEST(LineagePlot, EachStretchAfterABranchIsALineOfItsOwnFromItsAncestor) {
                 EXPECT_GE(panel.corners[i].first, panel.corners[i - 1].first) << "corner " << i;
             }
         }
+        // The stretch from 25 starts at its ancestor, the record born at 20, and keeps the
+        // ancestor's value up to 25.
+        ASSERT_GT(panel.corners.size(), panel.lineStarts[0] + 1);
         const auto& first = panel.corners[panel.lineStarts[0]];
-        const auto& second = panel.corners[panel.lineStarts[1]];
-        // The stretch from 25 starts at its ancestor, the record born at 20.
-        EXPECT_EQ(first.first, 20.0);
-        EXPECT_EQ(first.second, panel.corners[0].second * 2);
+        const auto& next = panel.corners[panel.lineStarts[0] + 1];
+        EXPECT_EQ(first, std::make_pair(20.0, ancestorValue[p]));
+        EXPECT_EQ(next, std::make_pair(25.0, ancestorValue[p]));
         // The stretch from 5 has no earlier-born record before it: it starts at itself.
-        EXPECT_EQ(second.first, 5.0);
-        EXPECT_EQ(second.second, 50.0);
+        EXPECT_EQ(panel.corners[panel.lineStarts[1]], std::make_pair(5.0, ownStartValue[p]));
     }
     EXPECT_EQ(layout.x.low, 5.0);
     EXPECT_EQ(layout.x.high, 40.0);

@@ -35,6 +35,8 @@ struct Start {
     bool stdoutToClosedPipe = false;
     // SIGHUP ignored, as nohup starts a program.
     bool hangupIgnored = false;
+    // Set in the program's environment beside HOME and XDG_STATE_HOME (TZ, for one).
+    std::vector<std::pair<std::string, std::string>> environment{};
 };
 
 class Program {
@@ -53,6 +55,7 @@ public:
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             ::setenv("HOME", (folder / "home").c_str(), 1);
             ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+            for (const auto& [name, value] : start.environment) ::setenv(name.c_str(), value.c_str(), 1);
             const int in = ::open("/dev/null", O_RDONLY);
             const int out = start.stdoutToClosedPipe
                                 ? pipeEnds[1]
@@ -121,18 +124,11 @@ inline bool waitForGrowth(const fs::path& path, std::uintmax_t bytes) {
 
 inline fs::path recoveryFolderOf(const fs::path& folder) { return folder / "state" / "codon-garden" / "recovery"; }
 
-// Every copy a run kept of the gene in the recovery folder (NAME-YYYYMMDD-HHMMSS[-N].DNA), by
-// the runs' start.
+// Every copy a run kept of the gene in the recovery folder (NAME-STAMP-SEQ.DNA), in the
+// folder's order: the runs' numbers.
 inline std::vector<fs::path> recoveryCopies(const fs::path& recovery, std::string_view name) {
-    std::vector<std::pair<StampedName, fs::path>> found;
-    std::error_code error;
-    for (fs::directory_iterator entry(recovery, error), end; !error && entry != end; entry.increment(error)) {
-        const auto stamped = readStampedFileName(entry->path().filename().string());
-        if (stamped && stamped->stem == name) found.emplace_back(*stamped, entry->path());
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return stampedEarlier(a.first, b.first); });
     std::vector<fs::path> paths;
-    for (auto& [stamped, path] : found) paths.push_back(path);
+    for (const KeptFile& kept : listKeptFiles(recovery, name)) paths.push_back(kept.path);
     return paths;
 }
 

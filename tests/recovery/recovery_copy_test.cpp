@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "genefile/file_failure.h"
@@ -37,10 +38,15 @@ constexpr std::time_t runStart = 1798000000;
 class RecoveryCopyTest : public ::testing::Test {
 protected:
     fs::path folder() const { return scratch / "state" / "recovery"; }
-    fs::path copyPath(const std::string& name) const {
-        return folder() / (name + "-" + fileTimeStamp(runStart) + ".DNA");
+    // The copy of the gene under the folder's number for it.
+    fs::path copyPath(const std::string& name, int sequence) const {
+        return folder() / stampedFileName(StampedName{name, fileTimeStamp(runStart), static_cast<std::uint64_t>(sequence)});
     }
-    std::string kept(const std::string& name) const { return readBytes(copyPath(name)); }
+    // What the newest copy of the gene holds.
+    std::string kept(const std::string& name) const {
+        const std::vector<fs::path> copies = recoveryCopies(folder(), name);
+        return copies.empty() ? "(no copy of " + name + ")" : readBytes(copies.back());
+    }
     std::size_t dnaFilesInFolder() const {
         std::size_t count = 0;
         for (const auto& entry : fs::directory_iterator(folder())) count += entry.path().extension() == ".DNA";
@@ -56,7 +62,8 @@ TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterv
     // The loaded gene is in its own file: nothing is written for it, only the name claimed.
     EXPECT_EQ(copy.writesDone(), 0);
     EXPECT_EQ(dnaFilesInFolder(), 0u);
-    EXPECT_TRUE(recoveryCopyIsLive(copyPath("NUKL")));
+    EXPECT_EQ(copy.pathFor("NUKL"), copyPath("NUKL", 1));
+    EXPECT_TRUE(recoveryCopyIsLive(copyPath("NUKL", 1)));
 
     copy.referenceChanged(gene("NUKL", "GOD", 9, "ATGC"), 20, 0, ReferenceChange::accepted);
     ASSERT_TRUE(waitForWrites(copy, 1));
@@ -70,9 +77,11 @@ TEST_F(RecoveryCopyTest, TheFirstAcceptanceIsWrittenAndLaterOnesWaitForTheInterv
     EXPECT_EQ(kept("NUKL"), geneFileBytes(9, "GOD", "ATGC"));
     EXPECT_EQ(copy.latest()->dna, "ATGCAT");
 
-    // The final copy is what the run ended with, whatever the interval.
+    // The final copy is what the run ended with, whatever the interval, under the folder's
+    // next number: the newest copy of the folder.
     const fs::path path = copy.keepFinal(gene("NUKL", "GOD", 15, "ATGCAT"));
-    EXPECT_EQ(path, copyPath("NUKL"));
+    EXPECT_EQ(path, copyPath("NUKL", 2));
+    EXPECT_FALSE(fs::exists(copyPath("NUKL", 1)));
     EXPECT_EQ(kept("NUKL"), geneFileBytes(15, "GOD", "ATGCAT"));
     GeneRecord reloaded = readGene(path);
     EXPECT_EQ(reloaded.birthGeneration, 15);
@@ -86,8 +95,11 @@ TEST_F(RecoveryCopyTest, OnceTheRunIsOverOnlyTheCopyIsLeftAndItIsNoLongerLive) {
         copy.referenceChanged(gene("NUKL", "GOD", 7, "ATG"), 10, 0, ReferenceChange::loaded);
         copy.keepFinal(gene("NUKL", "GOD", 9, "ATGC"));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
-    EXPECT_FALSE(recoveryCopyIsLive(copyPath("NUKL")));
+    // The copy, and the folder's count of the numbers it has given.
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{copyPath("NUKL", 2).filename().string(), ".sequence"}));
+    EXPECT_FALSE(recoveryCopyIsLive(copyPath("NUKL", 2)));
 }
 
 TEST_F(RecoveryCopyTest, RunsStartedInTheSameSecondEachClaimANameOfTheirOwn) {
@@ -95,19 +107,24 @@ TEST_F(RecoveryCopyTest, RunsStartedInTheSameSecondEachClaimANameOfTheirOwn) {
     RecoveryCopy second(folder(), std::chrono::hours(1), runStart);
     first.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
     second.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
-    const fs::path a = first.keepFinal(gene("NUKL", "GOD", 1, "AC"));
+    EXPECT_EQ(first.pathFor("NUKL"), copyPath("NUKL", 1));
+    EXPECT_EQ(second.pathFor("NUKL"), copyPath("NUKL", 2));
+    // Each ends under a number of its own too, the later ending with the higher.
     const fs::path b = second.keepFinal(gene("NUKL", "GOD", 2, "ACG"));
-    EXPECT_EQ(a, copyPath("NUKL"));
-    EXPECT_EQ(b.filename(), "NUKL-" + fileTimeStamp(runStart) + "-2.DNA");
+    const fs::path a = first.keepFinal(gene("NUKL", "GOD", 1, "AC"));
+    EXPECT_EQ(b, copyPath("NUKL", 3));
+    EXPECT_EQ(a, copyPath("NUKL", 4));
     EXPECT_EQ(readBytes(a), geneFileBytes(1, "GOD", "AC"));
     EXPECT_EQ(readBytes(b), geneFileBytes(2, "GOD", "ACG"));
 }
 
 TEST_F(RecoveryCopyTest, PruningKeepsTheNewestAndNeverTheCopyOfARunStillGoing) {
-    // The oldest run is still going; 22 later ones have ended.
+    // The oldest run is still going, its copy written; 22 later ones have ended.
     RecoveryCopy going(folder(), std::chrono::hours(1), runStart);
     going.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
-    const fs::path goingCopy = going.keepFinal(gene("NUKL", "GOD", 1, "AC"));
+    going.referenceChanged(gene("NUKL", "GOD", 1, "AC"), 10, 0, ReferenceChange::accepted);
+    ASSERT_TRUE(waitForWrites(going, 1));
+    const fs::path goingCopy = going.pathFor("NUKL");
     for (int run = 1; run <= 22; ++run) {
         RecoveryCopy ended(folder(), std::chrono::hours(1), runStart + run);
         ended.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
@@ -125,6 +142,17 @@ TEST_F(RecoveryCopyTest, PruningKeepsTheNewestAndNeverTheCopyOfARunStillGoing) {
     EXPECT_EQ(readGene(copies[1]).birthGeneration, 3);
     EXPECT_EQ(readGene(copies.back()).birthGeneration, 22);
     EXPECT_EQ(recoveryCopies(folder(), "TOTEM").size(), 1u);
+
+    // The long run ends after them all: its copy is the newest, and the next run's pruning
+    // leaves it, taking the oldest of the short runs instead.
+    const fs::path ended = going.keepFinal(gene("NUKL", "GOD", 100, "ACGT"));
+    RecoveryCopy next(folder(), std::chrono::hours(1), runStart + 50);
+    next.referenceChanged(gene("NUKL", "GOD", 0, "A"), 10, 0, ReferenceChange::loaded);
+    const auto after = recoveryCopies(folder(), "NUKL");
+    ASSERT_EQ(after.size(), 19u);
+    EXPECT_EQ(after.back(), ended);
+    EXPECT_EQ(readGene(ended).birthGeneration, 100);
+    EXPECT_EQ(readGene(after.front()).birthGeneration, 5);
 }
 
 TEST_F(RecoveryCopyTest, AnAcceptanceWithinTheIntervalIsWrittenOnceTheIntervalIsUp) {

@@ -61,10 +61,20 @@ TEST(RecoveryFolder, StampedNamesReadBackAndOthersAreNotTakenForThem) {
         std::string fileName;
         std::optional<StampedName> read;
     } cases[] = {
-        {"NUKL-20261221-045900.DNA", StampedName{"NUKL", "20261221-045900", 1}},
-        {"NUKL-20261221-045900-3.DNA", StampedName{"NUKL", "20261221-045900", 3}},
-        {"MY-GENE-20261221-045900-12.DNA", StampedName{"MY-GENE", "20261221-045900", 12}},
-        {"A-20260101-120000-20260101-120001.DNA", StampedName{"A-20260101-120000", "20260101-120001", 1}},
+        {"NUKL-20261221T045900Z-1.DNA", StampedName{"NUKL", "20261221T045900Z", 1, 1}},
+        {"NUKL-20261221T045900Z-40.DNA", StampedName{"NUKL", "20261221T045900Z", 40, 1}},
+        {"MY-GENE-20261221T045900Z-12.DNA", StampedName{"MY-GENE", "20261221T045900Z", 12, 1}},
+        {"A-20260101T120000Z-3-20260101T120001Z-4.DNA", StampedName{"A-20260101T120000Z-3", "20260101T120001Z", 4, 1}},
+        // Names of the older kind, local time with a serial within the second, are still read.
+        {"NUKL-20261221-045900.DNA", StampedName{"NUKL", "20261221-045900", 0, 1}},
+        {"NUKL-20261221-045900-3.DNA", StampedName{"NUKL", "20261221-045900", 0, 3}},
+        {"MY-GENE-20261221-045900-12.DNA", StampedName{"MY-GENE", "20261221-045900", 0, 12}},
+        {"A-20260101-120000-20260101-120001.DNA", StampedName{"A-20260101-120000", "20260101-120001", 0, 1}},
+        {"NUKL-20261221T045900Z.DNA", std::nullopt},
+        {"NUKL-20261221T045900Z-0.DNA", std::nullopt},
+        {"NUKL-20261221T045900Z-07.DNA", std::nullopt},
+        {"NUKL-20261221T045900-7.DNA", std::nullopt},
+        {"NUKL-20261221T045900Z-99999999999999999999.DNA", std::nullopt},
         {"NUKL.DNA", std::nullopt},
         {"NUKL-20261221-0459.DNA", std::nullopt},
         {"NUKL-20261221-045900-1.DNA", std::nullopt},
@@ -80,6 +90,7 @@ TEST(RecoveryFolder, StampedNamesReadBackAndOthersAreNotTakenForThem) {
         EXPECT_EQ(read->stem, c.read->stem);
         EXPECT_EQ(read->stamp, c.read->stamp);
         EXPECT_EQ(read->serial, c.read->serial);
+        EXPECT_EQ(read->sequence, c.read->sequence);
         EXPECT_EQ(stampedFileName(*read), c.fileName);
     }
 }

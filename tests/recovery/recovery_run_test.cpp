@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "frontends/shared/notices.h"
+#include "genefile/kept_files.h"
 #include "recovery/program_runs.h"
 
 namespace codon::recoverytest {
@@ -121,45 +123,118 @@ TEST(RecoveryRun, DuringARunTheCopyIsAWholeGeneOfTheEvolution) {
     EXPECT_EQ(reached.birthGeneration, kept.birthGeneration);
 }
 
-TEST(RecoveryRun, EachRunKeepsItsOwnCopyTellsOfABetterOneAndResumesFromTheNewest) {
-    ScratchFolder folder;
-    writeLively(folder);
-    Program evolved(folder.path(), {"--headless", "--trials", "900", "LIVE"});
+// The line of standard error that begins with the text, or "" when none does.
+std::string lineSaying(const std::string& err, const std::string& text) {
+    const auto at = err.find(text);
+    if (at == std::string::npos) return "";
+    return err.substr(at, err.find('\n', at) - at);
+}
+
+TEST(RecoveryRun, CopiesAreTiedToTheirFolderAndResumeTakesTheBestOfIt) {
+    // Two folders, each with a LIVE of its own, and one state folder for both.
+    ScratchFolder scratch;
+    const fs::path here = scratch / "here";
+    const fs::path there = scratch / "there";
+    fs::create_directories(here);
+    fs::create_directories(there);
+    batchtest::writeGene(here / "LIVE.DNA", loadedGeneration, "EVE", batchtest::lively);
+    batchtest::writeGene(there / "LIVE.DNA", 0, "GOD", "ATGGCGAGTATTATCAGAAACAGG");
+    const Start shared{0, false, false, {{"XDG_STATE_HOME", (scratch / "state").string()}}};
+    const fs::path recovery = recoveryFolderOf(scratch.path());
+
+    Program evolved(here, {"--headless", "--trials", "900", "LIVE"}, shared);
     ASSERT_EQ(evolved.wait(), 0) << evolved.err();
-    const std::vector<fs::path> first = recoveryCopies(recoveryFolderOf(folder.path()), "LIVE");
+    const std::vector<fs::path> first = recoveryCopies(recovery, "LIVE");
     ASSERT_EQ(first.size(), 1u);
-    const GeneRecord best = readGene(first[0]);
-    ASSERT_GT(best.birthGeneration, loadedGeneration) << "the first run accepted nothing";
+    const fs::path best = first[0];
+    const GeneRecord bestGene = readGene(best);
+    ASSERT_GT(bestGene.birthGeneration, loadedGeneration) << "the first run accepted nothing";
+    const std::string trials = withThousands(bestGene.birthGeneration - loadedGeneration) + " trials";
 
-    // The next run of the same file keeps a copy of its own and tells of the better one.
-    Program again(folder.path(), {"--headless", "--trials", "0", "LIVE"});
-    ASSERT_EQ(again.wait(), 0) << again.err();
-    const std::vector<fs::path> both = recoveryCopies(recoveryFolderOf(folder.path()), "LIVE");
-    ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(readBytes(first[0]), geneFileBytes(best.birthGeneration, "EVE", best.dna)) << "the first copy changed";
-    const std::string trials = std::to_string(best.birthGeneration - loadedGeneration) + " trials, ";
-    const std::string offer = "codon-garden: a later LIVE (life ";
-    const auto said = again.err().find(offer);
-    ASSERT_NE(said, std::string::npos) << again.err();
-    const std::string line = again.err().substr(said, again.err().find('\n', said) - said);
-    EXPECT_NE(line.find(trials), std::string::npos) << line;
-    EXPECT_NE(line.find(") is kept in " + first[0].string()), std::string::npos) << line;
+    // A later, shorter run here keeps a copy of its own, newer and worse, and tells of the best.
+    Program shorter(here, {"--headless", "--trials", "1", "LIVE"}, shared);
+    ASSERT_EQ(shorter.wait(), 0) << shorter.err();
+    ASSERT_EQ(recoveryCopies(recovery, "LIVE").size(), 2u);
+    EXPECT_EQ(readBytes(best), geneFileBytes(bestGene.birthGeneration, "EVE", bestGene.dna)) << "the first copy changed";
+    const std::string offer = lineSaying(shorter.err(), "codon-garden: a later LIVE (life ");
+    EXPECT_NE(offer.find(", " + trials + ", "), std::string::npos) << shorter.err();
+    EXPECT_NE(offer.find(") is kept in " + best.string()), std::string::npos) << shorter.err();
 
-    // Both are listed; --resume takes the one written last, as written (AGE and MOM).
-    Program listing(folder.path(), {"--list-recovery"});
+    // The LIVE of the other folder is another gene: none of these copies is offered for it.
+    Program elsewhere(there, {"--headless", "--trials", "0", "LIVE"}, shared);
+    ASSERT_EQ(elsewhere.wait(), 0) << elsewhere.err();
+    EXPECT_EQ(elsewhere.err().find("a later"), std::string::npos) << elsewhere.err();
+    const std::vector<fs::path> all = recoveryCopies(recovery, "LIVE");
+    ASSERT_EQ(all.size(), 3u);
+    const fs::path thereCopy = all.back();
+
+    // Every copy is listed with its number, the folder it was made from, life value and trials.
+    Program listing(scratch.path(), {"--list-recovery", "LIVE"}, shared);
     ASSERT_EQ(listing.wait(), 0) << listing.err();
-    for (const fs::path& copy : both) EXPECT_NE(listing.out().find(copy.string()), std::string::npos) << listing.out();
-    fs::last_write_time(first[0], fs::file_time_type::clock::now() + std::chrono::seconds(10));
-    Program resumed(folder.path(), {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", "live"});
+    const std::string bestNumber = std::to_string(readStampedFileName(best.filename().string())->sequence);
+    const std::string bestRow = "    " + bestNumber + "  LIVE ";
+    const auto row = listing.out().find(bestRow);
+    ASSERT_NE(row, std::string::npos) << listing.out();
+    const std::string rowText = listing.out().substr(row, listing.out().find('\n', row) - row);
+    EXPECT_NE(rowText.find(" " + withThousands(bestGene.birthGeneration - loadedGeneration) + " "), std::string::npos)
+        << rowText;
+    EXPECT_NE(rowText.find(fs::weakly_canonical(here).string()), std::string::npos) << rowText;
+    for (const fs::path& copy : all) EXPECT_NE(listing.out().find(copy.string()), std::string::npos) << listing.out();
+    EXPECT_NE(listing.out().find(fs::weakly_canonical(there).string()), std::string::npos) << listing.out();
+
+    // --resume by the gene's name takes the best copy of its own folder, and says the same trials.
+    Program resumed(here, {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", "live"}, shared);
     ASSERT_EQ(resumed.wait(), 0) << resumed.err();
-    EXPECT_NE(resumed.err().find("LIVE starts from " + first[0].string()), std::string::npos) << resumed.err();
-    EXPECT_EQ(referencePanel(readBytes(folder / "dump.txt")), panelAfterReloading(first[0], "LIVE"));
-    EXPECT_EQ(recoveryCopies(recoveryFolderOf(folder.path()), "LIVE").size(), 3u);
+    const std::string starts = lineSaying(resumed.err(), "codon-garden: LIVE starts from ");
+    EXPECT_NE(starts.find("LIVE starts from " + best.string() + " ("), std::string::npos) << resumed.err();
+    EXPECT_NE(starts.find(", " + trials + ", "), std::string::npos) << starts;
+    EXPECT_EQ(referencePanel(readBytes(here / "dump.txt")), panelAfterReloading(best, "LIVE"));
+    EXPECT_EQ(resumed.err().find("a later"), std::string::npos) << resumed.err();
+
+    Program resumedThere(there, {"--headless", "--resume", "--trials", "0", "LIVE"}, shared);
+    ASSERT_EQ(resumedThere.wait(), 0) << resumedThere.err();
+    EXPECT_NE(resumedThere.err().find("LIVE starts from " + thereCopy.string() + " ("), std::string::npos)
+        << resumedThere.err();
+
+    // By its number, a copy is taken from anywhere, under its own gene's name.
+    Program byNumber(there, {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", bestNumber}, shared);
+    ASSERT_EQ(byNumber.wait(), 0) << byNumber.err();
+    EXPECT_NE(byNumber.err().find("LIVE starts from " + best.string() + " ("), std::string::npos) << byNumber.err();
+    EXPECT_EQ(referencePanel(readBytes(there / "dump.txt")), panelAfterReloading(best, "LIVE"));
 
     // With no copy of the gene there is nothing to resume from.
-    Program nothing(folder.path(), {"--headless", "--resume", "--trials", "0", "OTHER"});
+    Program nothing(here, {"--headless", "--resume", "--trials", "0", "OTHER"}, shared);
     EXPECT_EQ(nothing.wait(), 1);
     EXPECT_NE(nothing.err().find("--resume: no recovery copy of OTHER"), std::string::npos) << nothing.err();
+}
+
+TEST(RecoveryRun, ANameTooLongForTheCopyIsShortenedAndAnyNameIsListedEscaped) {
+    const struct {
+        const char* what;
+        std::string name;      // the gene file's name before ".DNA"
+        std::string listed;    // how --list-recovery shows the gene
+    } cases[] = {
+        {"an escape and a new line", "X\x1b[2JY\nZ", "X\\x1b[2JY\\x0aZ"},
+        {"251 bytes", std::string(251, 'A'), std::string(longestKeptStem, 'A')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        batchtest::writeGene(folder / (c.name + ".DNA"), loadedGeneration, "EVE", batchtest::lively);
+        Program run(folder.path(), {"--headless", "--trials", "50", c.name});
+        ASSERT_EQ(run.wait(), 0) << run.err();
+        const std::vector<KeptFile> copies = listKeptFiles(recoveryFolderOf(folder.path()));
+        ASSERT_EQ(copies.size(), 1u) << run.err();
+        EXPECT_EQ(readGene(copies[0].path).dna.empty(), false);
+
+        Program listing(folder.path(), {"--list-recovery"});
+        ASSERT_EQ(listing.wait(), 0) << listing.err();
+        const std::string listed = listing.out();
+        EXPECT_NE(listed.find("  " + c.listed + " "), std::string::npos) << listed;
+        EXPECT_EQ(listed.find('\x1b'), std::string::npos) << listed;
+        // Two lines per copy, after the heading: no name breaks a row in two.
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 3) << listed;
+    }
 }
 
 TEST(RecoveryRun, NoRecoveryKeepsNone) {

@@ -17,7 +17,8 @@ inline constexpr std::chrono::milliseconds shortNoticeLength{3000};
 inline constexpr std::chrono::milliseconds laterCopyNoticeLength{8000};
 
 // "a later NUKL (life 5642, 20,000 trials, 2026-12-21 04:59) is kept in PATH": trials since
-// the loaded gene's birth generation, or the copy's own generation when it is not later.
+// loadedGeneration (the generation the copy's lineage began at), or the copy's own generation
+// when it is not later.
 std::string laterCopyNotice(std::string_view geneNameUtf8, float lifeValue, std::int32_t copyGeneration,
                             std::int32_t loadedGeneration, std::time_t written, std::string_view path);
 
