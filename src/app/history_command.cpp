@@ -124,8 +124,7 @@ int runHistoryCommand(const Arguments& arguments) {
     std::uint64_t from = 1;
     std::optional<std::uint64_t> to;
     bool exporting = false;
-    try {
-        if (printedHelpOrVersion(parseArguments(line.command, arguments), line.command)) return 0;
+    const auto readOptions = [&] {
         exporting = line.exportCommand->parsed();
         if (exporting) {
             if (!line.files.empty()) throw UsageError("give the history file after export");
@@ -138,10 +137,8 @@ int runHistoryCommand(const Arguments& arguments) {
         } else {
             file = oneFile(line.files);
         }
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "codon-garden history: %s\n%s", error.what(), usageHint(line.command).c_str());
-        return 2;
-    }
+    };
+    if (const std::optional<int> done = readCommandLine(line.command, arguments, readOptions)) return *done;
     try {
         const HistoryFile history(file);
         if (!exporting) {
