@@ -1,7 +1,7 @@
 // Tests that scoring mutants by resuming the reference's recorded reading gives every trial the
 // life value and the acceptance that reading each mutant from scratch gives, and that an
 // accepted mutant leaves the recording a fresh reading of it would make.
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/batch_evolution.h"
-#include "batch_test_support.h"
+#include "batch/batch_test_support.h"
 #include "evolution/trial.h"
 #include "expression/gene_texts.h"
 #include "genefile/dna_file.h"

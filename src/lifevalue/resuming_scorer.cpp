@@ -1,6 +1,6 @@
 // Recording a reference's reading, resuming mutants from it, and taking an accepted mutant's
 // reading over as the new reference's.
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 
 #include <algorithm>
 #include <bit>
