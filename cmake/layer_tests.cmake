@@ -5,3 +5,10 @@ if(CODON_WITH_TESTS)
             ${CMAKE_COMMAND} ${CODON_LAYER_SCRIPT} ${CMAKE_CURRENT_SOURCE_DIR}/src)
   set_tests_properties(layer_check_refuses_an_upward_include PROPERTIES LABELS layers TIMEOUT 60)
 endif()
+# The link check too: a planted link that no include needs, and an include no link brings.
+if(CODON_WITH_TESTS)
+  add_test(NAME link_check_refuses_a_link_the_includes_do_not_need
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/layers/link_check_test.sh
+            ${CMAKE_COMMAND} ${CODON_LINK_SCRIPT} ${CMAKE_CURRENT_SOURCE_DIR}/src ${CODON_ROOM_LINKS})
+  set_tests_properties(link_check_refuses_a_link_the_includes_do_not_need PROPERTIES LABELS layers TIMEOUT 60)
+endif()

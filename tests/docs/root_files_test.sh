@@ -8,9 +8,9 @@ source=${1:?usage: root_files_test.sh SOURCE-DIR}
 cd "$source"
 
 # What the tree holds: git's list where there is one, so that a build folder or a scratch file
-# of one's own is not counted; otherwise (an unpacked source archive) what is there.
+# not yet added is not counted; otherwise (an unpacked source archive) what is there.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t tracked < <(git ls-files --cached --others --exclude-standard)
+  mapfile -t tracked < <(git ls-files --cached)
 else
   mapfile -t tracked < <(find . -path ./.git -prune -o -type f -print | sed 's#^\./##')
 fi
