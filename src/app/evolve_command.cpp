@@ -1,6 +1,5 @@
 // codon-garden evolve: the evolution of a gene without a screen, with a record log, a saved
 // result, a progress line on a terminal and a summary line at the end.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -69,16 +68,7 @@ private:
             snapshot.trialsPerSecond = (evolution.trialsDone() - trialsAtLastShow_) / seconds;
         }
         trialsAtLastShow_ = evolution.trialsDone();
-        std::string line = progressLine(snapshot);
-        // A line longer than the terminal would wrap, and the carriage return could no longer
-        // take it back.
-        winsize size{};
-        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
-            line.size() >= size.ws_col) {
-            line.resize(size.ws_col - 1);
-        }
-        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-        std::fflush(stderr);
+        redrawProgressLine(progressLine(snapshot));
         drawn_ = true;
     }
 

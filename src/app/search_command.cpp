@@ -1,6 +1,5 @@
 // codon-garden search: many lineages evolved as `evolve` evolves one, on every core, with their
 // final genes, a table sorted by life value and a contact sheet of the best in one folder.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,14 +240,7 @@ private:
             if (seconds > 0.0) snapshot.trialsPerSecond = (snapshot.trialsDone - lastTrials) / seconds;
             last = now;
             lastTrials = snapshot.trialsDone;
-            std::string line = searchProgressLine(snapshot);
-            winsize size{};
-            if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
-                line.size() >= size.ws_col) {
-                line.resize(size.ws_col - 1);
-            }
-            std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
-            std::fflush(stderr);
+            redrawProgressLine(searchProgressLine(snapshot));
             drawn_ = true;
         }
     }

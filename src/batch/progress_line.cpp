@@ -1,5 +1,8 @@
-// Formatting of the evolve progress line.
+// Formatting of the evolve and search progress lines, and drawing them on a terminal.
 #include "batch/progress_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,22 @@ std::string searchProgressLine(const SearchSnapshot& s) {
     if (s.bestLifeValue >= 0) line += "  best " + std::to_string(s.bestLifeValue);
     if (rate > 0.0) line += "  " + std::to_string(std::llround(rate)) + "/s";
     return line;
+}
+
+std::string clippedToColumns(std::string line, int columns) {
+    if (columns > 1 && line.size() >= static_cast<std::size_t>(columns)) {
+        line.resize(static_cast<std::size_t>(columns - 1));
+    }
+    return line;
+}
+
+void redrawProgressLine(const std::string& line) {
+    // A line longer than the terminal would wrap, and the carriage return could no longer take
+    // it back.
+    winsize size{};
+    const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    std::fprintf(stderr, "\r%s\x1b[K", clippedToColumns(line, columns).c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace codon
