@@ -28,7 +28,10 @@ endfunction()
 set(folders "")
 foreach(room ${codon_rooms})
   list(APPEND folders ${${room}_folder})
-  set(room_named_${${room}_folder} ${room})
+  # A folder is named after its whole room, not after a part of it built on its own.
+  if(NOT DEFINED room_named_${${room}_folder})
+    set(room_named_${${room}_folder} ${room})
+  endif()
 endforeach()
 # Targets that stand for a room under another name.
 foreach(alias ${codon_room_aliases})
