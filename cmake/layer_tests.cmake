@@ -12,3 +12,12 @@ if(CODON_WITH_TESTS)
             ${CMAKE_COMMAND} ${CODON_LINK_SCRIPT} ${CMAKE_CURRENT_SOURCE_DIR}/src ${CODON_ROOM_LINKS})
   set_tests_properties(link_check_refuses_a_link_the_includes_do_not_need PROPERTIES LABELS layers TIMEOUT 60)
 endif()
+# The page's uninstrumented list (cmake/web/uninstrumented.cmake) names only what src/ has; the
+# browser build checks it too, but this build runs on every machine.
+if(CODON_WITH_TESTS)
+  add_test(NAME uninstrumented_list_names_what_exists
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/layers/uninstrumented_check_test.sh
+            ${CMAKE_COMMAND} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/check_uninstrumented.cmake
+            ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/cmake/web/uninstrumented.cmake)
+  set_tests_properties(uninstrumented_list_names_what_exists PROPERTIES LABELS layers TIMEOUT 60)
+endif()
