@@ -468,7 +468,9 @@ void ResumingScorer::spliceLastScored() {
     assert(j >= 0 && j < static_cast<std::int32_t>(r.steps.size()));
     assert(k >= 0 && k <= static_cast<std::int32_t>(r.steps.size()));
     assert(mutantWrites_.empty() || (mutantWrites_.front().step >= j && mutantWrites_.back().step < j + m));
-    [[maybe_unused]] const std::size_t stepsBefore = r.steps.size();
+#ifndef NDEBUG
+    const std::size_t stepsBefore = r.steps.size();
+#endif
     const std::size_t wj = r.firstWriteOf(j);
     const std::size_t wk = r.firstWriteOf(k);
     const SampleGrid resumeGrid = r.gridAt(j);
