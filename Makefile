@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 RUN_CONFIG  = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=OFF -DCODON_WITH_BENCH=OFF
 TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WITH_BENCH=ON
 
-.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install uninstall package clean
+.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install uninstall package clean doc-pictures
 
 all: build
 
@@ -68,6 +68,12 @@ fuzz: deps
 
 bench: build
 	$(BUILD)/codon_bench
+
+# Redraws the documents' pictures that the program makes from a bundled gene (docs/creature.png,
+# docs/explain.png, the latter the same as the picture tests' golden), after a change meant to
+# change them.
+doc-pictures: build-run
+	@scripts/draw-doc-pictures $(BUILD)/codon-garden docs
 
 # `make install PREFIX=...` installs the program, its man page, desktop entry, icons, gene-file
 # type, software-centre listing, completion, samples and documentation (default /usr/local;

@@ -19,7 +19,7 @@
 #include "app/nearest_name.h"
 #include "app/output_file.h"
 #include "app/recovery_choice.h"
-#include "batch/resuming_mutant_scorer.h"
+#include "evolution/resuming_mutant_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"

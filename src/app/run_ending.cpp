@@ -8,7 +8,7 @@
 #include "genefile/file_names.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
-#include "frontends/shared/recovery_policy.h"
+#include "recovery/recovery_policy.h"
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_listing.h"
 

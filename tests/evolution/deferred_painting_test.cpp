@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 #include "evolution_test_support.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"

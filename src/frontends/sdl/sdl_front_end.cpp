@@ -78,7 +78,7 @@ constexpr int overlayDrawScale = defaultExplainScale;
 // The overlay's marks for the border reach this far outside the viewport.
 constexpr int overlayMargin = 6;
 
-constexpr int viewportSide = creatureViewport.right - creatureViewport.left + 1;
+constexpr int viewportSide = creatureSide;
 constexpr int overlaySide = viewportSide + 2 * overlayMargin;
 
 // The part of the composed screen under the overlay: the viewport and the margin around it.

@@ -18,7 +18,7 @@
 #include "evolution/run_changes.h"
 #include "frontends/shared/held_keys.h"
 #include "frontends/shared/pace_control.h"
-#include "frontends/shared/recovery_policy.h"
+#include "recovery/recovery_policy.h"
 #include "frontends/shared/window_title.h"
 
 namespace codon {

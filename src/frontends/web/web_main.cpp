@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/resuming_mutant_scorer.h"
+#include "evolution/resuming_mutant_scorer.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "genefile/record_log.h"
