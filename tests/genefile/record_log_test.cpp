@@ -195,7 +195,7 @@ TEST(RecordLogOnFullDisk, FailedWriteLeavesTheWholeLinesThatFit) {
     for (std::size_t room = 0; room <= whole.size(); ++room) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         std::optional<FailureCode> failed;
-        RecordLog log;
+        RecordLog log(testfiles::FailingLogWrites::writing());
         {
             testfiles::FailingLogWrites disk(room);
             try {
@@ -260,8 +260,8 @@ TEST(RecordLogOnFullDisk, FileSizeLimitLeavesWholeLines) {
 TEST(RecordLogOnFullDisk, CloseReportsTheBufferThatCannotBeWritten) {
     ScratchFolder folder;
     const auto path = folder / "KIROKU.DAT";
-    RecordLog log;
     testfiles::FailingLogWrites disk(0);
+    RecordLog log(disk.writing());
     log.openRecordLog(path, "ABC", "GOD");
     try {
         log.closeRecordLog();
