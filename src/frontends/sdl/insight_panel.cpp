@@ -137,8 +137,8 @@ InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsigh
 
 InsightPanel::~InsightPanel() {
     if (filmThread_.joinable()) filmThread_.join();
-    if (drawing_) SDL_DestroyTexture(drawing_);
-    if (selectedPicture_) SDL_DestroyTexture(selectedPicture_);
+    drawing_.reset();
+    selectedPicture_.reset();
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -173,9 +173,8 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     if (!drawing_ || drawingWidth_ != outputWidth || drawingHeight_ != outputHeight) {
-        if (drawing_) SDL_DestroyTexture(drawing_);
-        drawing_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                     outputWidth, outputHeight);
+        drawing_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                         outputWidth, outputHeight));
         drawingWidth_ = outputWidth;
         drawingHeight_ = outputHeight;
         inputSinceDrawn_ = true;
@@ -199,7 +198,7 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
     }
     if (stale) {
         layOut(area, status);
-        SDL_SetRenderTarget(renderer_, drawing_);
+        SDL_SetRenderTarget(renderer_, drawing_.get());
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -208,7 +207,7 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
         drawnAtMs_ = nowMs;
         inputSinceDrawn_ = false;
     }
-    SDL_RenderCopy(renderer_, drawing_, &outputArea, &outputArea);
+    SDL_RenderCopy(renderer_, drawing_.get(), &outputArea, &outputArea);
 }
 
 void InsightPanel::layOut(const SDL_Rect& area, const PanelStatus& status) {
@@ -407,11 +406,11 @@ void InsightPanel::selectIndividual(std::size_t index) {
     selectedTerms_ = lifeValueTerms(selectedDna_);
     const RgbImage picture = creaturePicture(selectedDna_, 1);
     if (!selectedPicture_) {
-        selectedPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
-                                             picture.width, picture.height);
+        selectedPicture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                                 picture.width, picture.height));
     }
     if (selectedPicture_) {
-        SDL_UpdateTexture(selectedPicture_, nullptr, picture.rgb.data(), picture.width * 3);
+        SDL_UpdateTexture(selectedPicture_.get(), nullptr, picture.rgb.data(), picture.width * 3);
     }
 }
 
@@ -559,7 +558,7 @@ void InsightPanel::drawLineage(const InsightSnapshot& snapshot, const PanelStatu
     const float detailsWidth = ImGui::CalcTextSize(bornLine).x;
     const bool beside = ImGui::GetContentRegionAvail().x >= side + ImGui::GetStyle().ItemSpacing.x + detailsWidth;
     if (selectedPicture_) {
-        ImGui::Image(static_cast<ImTextureID>(selectedPicture_), ImVec2(side, side));
+        ImGui::Image(static_cast<ImTextureID>(selectedPicture_.get()), ImVec2(side, side));
         if (beside) ImGui::SameLine();
     }
     ImGui::BeginGroup();

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/sdl/sdl_handles.h"
 #include "frontends/shared/screen_figures.h"
 #include "insight/rate_meter.h"
 #include "insight/run_insight.h"
@@ -88,7 +89,7 @@ private:
 
     SDL_Renderer* renderer_;
     // The last drawing, in a texture the size of the renderer's output.
-    SDL_Texture* drawing_ = nullptr;
+    SdlTexture drawing_;
     int drawingWidth_ = 0;
     int drawingHeight_ = 0;
     SDL_Rect drawnArea_{};
@@ -118,7 +119,7 @@ private:
     bool followLatest_ = true;
     std::string selectedDna_;
     LifeValueTerms selectedTerms_{};
-    SDL_Texture* selectedPicture_ = nullptr;
+    SdlTexture selectedPicture_;
     std::array<char, 256> saveName_{};
     std::string lastRequest_;
     // The row the list was last scrolled to show.

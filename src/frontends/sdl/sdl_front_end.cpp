@@ -164,10 +164,12 @@ struct SdlFrontEnd::Impl {
         panel.reset();
         brood.reset();
         captions.reset();
-        if (overlayTexture) SDL_DestroyTexture(overlayTexture);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        // The textures go before their renderer, and the renderer before its window; all of them
+        // before the video is let go.
+        overlayTexture.reset();
+        texture.reset();
+        renderer.reset();
+        window.reset();
         // A window destroyed under us refuses its own destruction too: the refusals are taken
         // while our handler is in place, and the video is left for the process's end, since SDL
         // puts Xlib's own handler back when it quits, which would end the process on one more.
@@ -223,10 +225,10 @@ struct SdlFrontEnd::Impl {
 
     // --- the window's thread only ---
     bool videoStarted = false;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    SDL_Texture* overlayTexture = nullptr;
+    SdlWindow window;
+    SdlRenderer renderer;
+    SdlTexture texture;
+    SdlTexture overlayTexture;
     int overlayTextureSide = 0;
     std::unique_ptr<InsightPanel> panel;
     bool panelShown = false;
@@ -262,7 +264,7 @@ struct SdlFrontEnd::Impl {
 
     void readRefreshRate() {
         SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(window);
+        const int display = SDL_GetWindowDisplayIndex(window.get());
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
             pacer.setRefreshRate(mode.refresh_rate);
         } else {
@@ -383,7 +385,7 @@ struct SdlFrontEnd::Impl {
 
     // The side area shows a brood as it comes, opened for it if it was closed.
     void followBrood() {
-        if (!brood || !brood->refresh(renderer)) return;
+        if (!brood || !brood->refresh(renderer.get())) return;
         windowNeedsRedraw = true;
         if (!panel) return;
         if (brood->onShow() && !panelShown) {
@@ -402,35 +404,35 @@ struct SdlFrontEnd::Impl {
     void showPanel(bool shown) {
         if (shown == panelShown) return;
         panelShown = shown;
-        const Uint32 flags = SDL_GetWindowFlags(window);
+        const Uint32 flags = SDL_GetWindowFlags(window.get());
         if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
         int width = 0;
         int height = 0;
-        SDL_GetWindowSize(window, &width, &height);
+        SDL_GetWindowSize(window.get(), &width, &height);
         if (!shown) {
-            SDL_SetWindowMinimumSize(window, GraphicsPlane::width, GraphicsPlane::height);
-            SDL_SetWindowSize(window, std::max(GraphicsPlane::width, width - panelWidth), height);
+            SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width, GraphicsPlane::height);
+            SDL_SetWindowSize(window.get(), std::max(GraphicsPlane::width, width - panelWidth), height);
             return;
         }
         int room = InsightPanel::baseWidth;
         SDL_Rect usable{};
-        const int display = SDL_GetWindowDisplayIndex(window);
+        const int display = SDL_GetWindowDisplayIndex(window.get());
         int left = 0, right = 0, top = 0, bottom = 0;
-        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+        SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right);
         if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
             room = usable.w - left - right - width;
         }
         panelWidth = std::clamp(room, InsightPanel::narrowestWidth, static_cast<int>(InsightPanel::baseWidth));
-        SDL_SetWindowMinimumSize(window, GraphicsPlane::width + panelWidth, GraphicsPlane::height);
+        SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width + panelWidth, GraphicsPlane::height);
         int grown = width + panelWidth;
         if (usable.w > 0) grown = std::min(grown, usable.w - left - right);
-        SDL_SetWindowSize(window, grown, height);
+        SDL_SetWindowSize(window.get(), grown, height);
         if (usable.w > 0) {
             int x = 0, y = 0;
-            SDL_GetWindowPosition(window, &x, &y);
+            SDL_GetWindowPosition(window.get(), &x, &y);
             // Moved left as far as needed to keep the panel on the display.
             const int overhang = x + grown + right - (usable.x + usable.w);
-            if (overhang > 0) SDL_SetWindowPosition(window, std::max(usable.x + left, x - overhang), y);
+            if (overhang > 0) SDL_SetWindowPosition(window.get(), std::max(usable.x + left, x - overhang), y);
         }
     }
 
@@ -440,7 +442,7 @@ struct SdlFrontEnd::Impl {
         if (!panelShown) return 0;
         int windowWidth = 0;
         int windowHeight = 0;
-        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
         const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
         return std::min(outputWidth / 2, static_cast<int>(panelWidth * density));
     }
@@ -452,20 +454,19 @@ struct SdlFrontEnd::Impl {
         RgbImage picture = scaleImage(cropViewport(image), drawScale);
         drawExplainOverlay(picture, overlayMargin * drawScale, overlayMargin * drawScale, drawScale, terms);
         if (!overlayTexture || overlayTextureSide != picture.width) {
-            if (overlayTexture) SDL_DestroyTexture(overlayTexture);
-            overlayTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                               picture.width, picture.height);
+            overlayTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                                   SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height));
             overlayTextureSide = picture.width;
             if (!overlayTexture) return;
         }
-        SDL_UpdateTexture(overlayTexture, nullptr, picture.rgb.data(), picture.width * 3);
-        SDL_SetTextureScaleMode(overlayTexture, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(overlayTexture.get(), nullptr, picture.rgb.data(), picture.width * 3);
+        SDL_SetTextureScaleMode(overlayTexture.get(), SDL_ScaleModeLinear);
         const double perPixel = static_cast<double>(placement.width) / GraphicsPlane::width;
         const SDL_Rect target{
             placement.x + static_cast<int>((creatureViewport.left - overlayMargin) * perPixel),
             placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
             static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
-        SDL_RenderCopy(renderer, overlayTexture, nullptr, &target);
+        SDL_RenderCopy(renderer.get(), overlayTexture.get(), nullptr, &target);
     }
 
     PanelStatus panelStatus() {
@@ -483,8 +484,8 @@ struct SdlFrontEnd::Impl {
             return;
         }
         if (command == WindowCommand::toggleFullScreen) {
-            const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-            SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            const bool fullScreen = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             windowNeedsRedraw = true;
             return;
         }
@@ -510,7 +511,7 @@ struct SdlFrontEnd::Impl {
         DroppedGene drop;
         drop.file = file;
         drop.muted = muted.load();
-        drop.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        drop.fullScreen = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         drop.panelShown = panelShown;
         {
             const std::lock_guard lock(paceMutex);
@@ -555,7 +556,7 @@ struct SdlFrontEnd::Impl {
         }
         std::string title = windowTitle(titleName, paceNote, paused);
         if (title == shownTitle) return;
-        SDL_SetWindowTitle(window, title.c_str());
+        SDL_SetWindowTitle(window.get(), title.c_str());
         shownTitle = std::move(title);
     }
 
@@ -577,36 +578,36 @@ struct SdlFrontEnd::Impl {
             windowDestroyed.store(true);
             return;
         }
-        SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width * 3);
+        SDL_UpdateTexture(texture.get(), nullptr, image.rgb.data(), image.width * 3);
         int outputWidth = 0;
         int outputHeight = 0;
-        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight);
         const int panelWidth = panelOutputWidth(outputWidth);
         const ScreenPlacement placement =
             placeScreen(outputWidth - panelWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
         // Whole multiples keep the pixels square and sharp; a window smaller than the screen is
         // better smoothed than missing rows.
-        SDL_SetTextureScaleMode(texture, placement.width >= GraphicsPlane::width ? SDL_ScaleModeNearest
+        SDL_SetTextureScaleMode(texture.get(), placement.width >= GraphicsPlane::width ? SDL_ScaleModeNearest
                                                                                   : SDL_ScaleModeLinear);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-        SDL_RenderCopy(renderer, texture, nullptr, &target);
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
         if (captionsShown) {
-            if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer);
+            if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
             captions->draw(shown.text, target);
         }
         if (panel && panelShown) {
             if (panel->overlayShown()) drawOverlay(image, placement);
             int windowWidth = 0;
             int windowHeight = 0;
-            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
             const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
             const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
             panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
                           SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
         }
-        SDL_RenderPresent(renderer);
+        SDL_RenderPresent(renderer.get());
         frameGuard.endFrame();
         lastPresentMs = nowMs();
         pacer.markPresented(lastPresentMs);
@@ -838,27 +839,27 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     s.titleName = s.options.geneNameUtf8;
     s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
     const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
-    const WindowWithRenderer made = createHiddenWindowWithRenderer(
+    WindowWithRenderer made = createHiddenWindowWithRenderer(
         s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height, s.options.fullScreen);
-    s.window = made.window;
-    s.renderer = made.renderer;
-    SDL_SetWindowMinimumSize(s.window, GraphicsPlane::width, GraphicsPlane::height);
+    s.window = std::move(made.window);
+    s.renderer = std::move(made.renderer);
+    SDL_SetWindowMinimumSize(s.window.get(), GraphicsPlane::width, GraphicsPlane::height);
     // Shown only now that it is the window it stays: mapped once, never made again.
-    SDL_ShowWindow(s.window);
+    SDL_ShowWindow(s.window.get());
     if (!s.options.fullScreen) {
         // The window manager's frame is known only once the window is up; with it counted the
         // window may need a smaller scale to fit, and a new place to be centred.
-        const WindowPlacement framed = chooseWindowPlacement(frameOf(s.window), s.options.scale);
+        const WindowPlacement framed = chooseWindowPlacement(frameOf(s.window.get()), s.options.scale);
         if (framed.width != placement.width || framed.height != placement.height) {
-            SDL_SetWindowSize(s.window, framed.width, framed.height);
+            SDL_SetWindowSize(s.window.get(), framed.width, framed.height);
         }
-        if (framed.x != placement.x || framed.y != placement.y) SDL_SetWindowPosition(s.window, framed.x, framed.y);
+        if (framed.x != placement.x || framed.y != placement.y) SDL_SetWindowPosition(s.window.get(), framed.x, framed.y);
     }
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  GraphicsPlane::width, GraphicsPlane::height);
+    s.texture.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      GraphicsPlane::width, GraphicsPlane::height));
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     if (s.options.insight) {
-        s.panel = std::make_unique<InsightPanel>(s.window, s.renderer, *s.options.insight, s.options.history,
+        s.panel = std::make_unique<InsightPanel>(s.window.get(), s.renderer.get(), *s.options.insight, s.options.history,
                                                  s.options.requests);
         if (s.options.panelShown) s.showPanel(true);
     }
@@ -868,9 +869,9 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     }
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
-    if (SDL_GetWindowWMInfo(s.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(s.window.get(), &system) && system.subsystem == SDL_SYSWM_X11) {
         s.x11Window = system.info.x11.window;
-        s.frameGuard = X11FrameGuard(system.info.x11.display, system.info.x11.window, s.renderer);
+        s.frameGuard = X11FrameGuard(system.info.x11.display, system.info.x11.window, s.renderer.get());
         handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
                                 [&s] { s.endAfterLostConnection(); });
         // X's own notice of a window destroyed comes only as a system event.
