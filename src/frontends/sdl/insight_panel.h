@@ -74,6 +74,10 @@ private:
     void drawRunPlot(const InsightSnapshot& snapshot);
     void drawTerms(const InsightSnapshot& snapshot);
     void drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status);
+    std::size_t drawLineageList(std::size_t count, std::optional<std::size_t> played);
+    void drawIndividual(std::size_t wanted);
+    void drawLineageActions(const InsightSnapshot& snapshot, const PanelStatus& status, std::size_t wanted);
+    void drawSelectedDna();
     void selectIndividual(std::size_t index);
     // The individuals from 0 to the reference now, each the parent of the next.
     std::vector<std::size_t> lineToCurrent() const;
