@@ -364,14 +364,21 @@ private:
     RecoveryKeeping recovery_;
 };
 
+// A front-end that runs the program on this thread, from start to end: the whole of a run but
+// for making the front-end itself.
+int runOnThisThread(const InteractiveOptions& options, RunSetUp& run, FrontEnd& frontEnd,
+                    const std::string& commandText, bool withInsight) {
+    run.attach(frontEnd, withInsight);
+    RunEnding ending(options, run);
+    ending.guard([&] { ending.outcome = run.runProgram(commandText); });
+    return ending.finish();
+}
+
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
                 const EvolutionOptions& evolution) {
     RunSetUp run(options.run, script, evolution, reportSkippedRequest);
     HeadlessFrontEnd frontEnd(std::move(script));
-    run.attach(frontEnd, false);
-    RunEnding ending(options, run);
-    ending.guard([&] { ending.outcome = run.runProgram(commandText); });
-    return ending.finish();
+    return runOnThisThread(options, run, frontEnd, commandText, false);
 }
 
 // A gene dropped onto the window ends the run; dropped then names it, for the program to start
