@@ -25,7 +25,6 @@
 #include "genefile/file_names.h"
 #include "genefile/file_replacement.h"
 #include "genefile/replaced_files.h"
-#include "lineage/scripted_requests.h"
 #include "machine/charset.h"
 #include "display/screen_image.h"
 #include "frontends/headless/headless_front_end.h"
