@@ -11,16 +11,22 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "evolution/evolution_test_support.h"
+#include "genefile/scratch_folder.h"
 
 namespace codon {
 namespace {
 
-using testing::ScratchFolder;
-using testing::seedDna;
-using testing::writeGene;
+using testfiles::ScratchFolder;
+
+// A gene that is accepted often in its first trials: its first acceptance is at trial 3.
+constexpr std::string_view seedDna = "ATGCCAGAGTACGGATCCATGAAGT";
+
+void writeGene(const std::filesystem::path& path, std::int32_t birthGeneration, std::string_view dna) {
+    testfiles::writeBytes(path, "AGE=" + std::to_string(birthGeneration) + "\r\nDNA=" + std::string(dna) + "\r\n");
+}
 
 // Takes what it is told in order, and ends the run at its own trial limit by waiting when the
 // run asks for a key it has none of.
@@ -117,7 +123,7 @@ TEST(RunSetUp, FrontEndHearsFirstAndTheScriptReachesTheLineage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder(c.withInsight ? "insight" : "plain");
+        ScratchFolder folder;
         writeGene(folder / "SEED.DNA", 4, seedDna);
         KeyScript script = KeyScript::parse(c.script);
         RunOptions options;
