@@ -9,6 +9,7 @@
 
 #include "evolution/trial.h"
 #include "genefile/gene_record.h"
+#include "genefile/record_log.h"
 #include "evolution/host.h"
 #include "evolution/platform_hooks.h"
 
@@ -26,9 +27,10 @@ struct EvolutionOptions {
     // keeps nothing.
     std::optional<std::filesystem::path> replacedFolder;
     // Paints and echoes every mutant at once instead of only when someone looks, which gives
-    // the same screens more slowly: for comparing the two. The environment variable
-    // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.
+    // the same screens more slowly: for comparing the two.
     bool paintEveryMutant = false;
+    // How the record log KIROKU.DAT reaches its file (the page's storage takes it at once).
+    RecordLogWriting recordLog;
     // Scores the mutants while painting is put off; without one each is read from its start.
     MutantScorer* scorer = nullptr;
     // The tiles of a brood when breeding by eye: 4, 9 or 16.

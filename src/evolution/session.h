@@ -20,12 +20,14 @@ void restoreFailureMessage(EvolutionSession& session);
 
 struct EvolutionSession {
     // With deferPainting the creatures are painted and the panels' numbers printed only when
-    // someone looks (DeferredPainting, DeferredPanelText).
+    // someone looks (DeferredPainting, DeferredPanelText). logWriting is how the record log
+    // reaches its file.
     EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder,
-                     bool deferPainting = false)
+                     bool deferPainting = false, RecordLogWriting logWriting = {})
         : host(host),
           record(record),
           folder(std::move(folder)),
+          log(logWriting),
           panelText(host.screen, deferPainting),
           painting(host.screen, host.plane, record.dna, deferPainting,
                    [this] { restoreFailureMessage(*this); }) {}

@@ -319,28 +319,6 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
     }
 }
 
-TEST(DeferredPainting, EnvironmentCanSwitchItOff) {
-    struct Case {
-        const char* value;  // nullptr: unset
-        bool putOff;
-    };
-    const std::vector<Case> cases = {{nullptr, true}, {"1", false}, {"yes", false}, {"0", true}, {"", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            ::setenv("CODON_GARDEN_PAINT_EVERY_MUTANT", c.value, 1);
-        } else {
-            ::unsetenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
-        }
-        ScratchFolder folder;
-        writeGene(folder / "GENE.DNA", 7, seedDna);
-        const Observed run = runOnce(folder.path(), "", 10, Looks::atTheEndOnly, false);
-        ::unsetenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
-        EXPECT_EQ(run.trialsWithPaintingPutOff > 0, c.putOff);
-        EXPECT_EQ(run.trialsWithTextPutOff > 0, c.putOff);
-    }
-}
-
 // The program itself, headless, with and without CODON_GARDEN_PAINT_EVERY_MUTANT: what it leaves
 // in its folder (screenshot, text dump, record log, saved gene) and says must be the same.
 struct FolderRun {

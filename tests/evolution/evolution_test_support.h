@@ -138,10 +138,12 @@ struct ScriptedRun {
 inline std::unique_ptr<ScriptedRun> runScripted(const fs::path& folder, std::string_view commandText,
                                                 std::string_view script,
                                                 std::optional<std::int64_t> trials,
-                                                std::function<void(std::int64_t)> atTrial = {}) {
+                                                std::function<void(std::int64_t)> atTrial = {},
+                                                RecordLogWriting logWriting = {}) {
     auto run = std::make_unique<ScriptedRun>(script);
     run->atTrial = std::move(atTrial);
     EvolutionOptions options;
+    options.recordLog = logWriting;
     options.trialLimit = trials;
     options.folder = folder;
     Host host = run->host();
@@ -211,12 +213,14 @@ protected:
 
     std::unique_ptr<ScriptedRun> run(std::string_view script, std::optional<std::int64_t> trials,
                                      std::function<void(std::int64_t)> atTrial = {}) {
-        return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial));
+        return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial), logWriting);
     }
 
     std::vector<std::string> logLines() const { return crlfLines(readBytes(folder / "KIROKU.DAT").value_or("")); }
 
     ScratchFolder folder;
+    // How the runs' record logs reach their files.
+    RecordLogWriting logWriting;
 };
 
 }  // namespace codon::testing

@@ -283,6 +283,7 @@ protected:
     void SetUp() override {
         SeedGeneTest::SetUp();
         fullDisk.emplace(0);
+        logWriting = fullDisk->writing();
     }
     void TearDown() override { fullDisk.reset(); }
     std::optional<testfiles::FailingLogWrites> fullDisk;

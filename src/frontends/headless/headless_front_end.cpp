@@ -3,7 +3,6 @@
 
 #include "machine/charset.h"
 #include "machine/interrupt.h"
-#include "evolution/platform_hooks.h"
 
 namespace codon {
 
