@@ -7,6 +7,5 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS AND have_tools)
   add_test(NAME window_breeding_by_eye
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/breeding_test.sh
             $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-  # A safety net against a hung display, not a measure of speed.
-  set_tests_properties(window_breeding_by_eye PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+  codon_window_test_properties(window_breeding_by_eye 180)
 endif()

@@ -20,8 +20,6 @@ if(TARGET codon_sdl AND CODON_WITH_TESTS)
     add_test(NAME window_ended_from_outside_keeps_the_reference
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_killed_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-    # A safety net against a hung display, not a measure of speed.
-    set_tests_properties(window_ended_from_outside_keeps_the_reference PROPERTIES
-      LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+    codon_window_test_properties(window_ended_from_outside_keeps_the_reference 180)
   endif()
 endif()

@@ -22,8 +22,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       add_test(NAME ${name}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/${script}
                 $<TARGET_FILE:codon-garden> $<TARGET_FILE:${client}> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-      # A safety net against a hung display, not a measure of speed.
-      set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+      codon_window_test_properties(${name} 180)
     endfunction()
     codon_x_client_window_test(window_endings_keep_the_reference close_request window_endings_test.sh)
     codon_x_client_window_test(window_made_once window_watch window_made_once_test.sh)

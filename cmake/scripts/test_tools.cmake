@@ -37,3 +37,15 @@ function(codon_find_test_tools result tests)
     set(${result} TRUE PARENT_SCOPE)
   endif()
 endfunction()
+
+# codon_window_test_properties(<test> <timeout>): what every test on a virtual X display shares:
+# the window label; one such test at a time (several windows driven by timing at once on a busy
+# machine would test the machine more than the window); ctest's TIMEOUT, a safety net against a
+# hung display and not a measure of speed; and the test's own deadline 20 seconds short of it.
+# ctest ends a test at its TIMEOUT with SIGKILL, which leaves its program, display and scratch
+# folder behind; at its own deadline the test ends itself, says so and cleans up.
+function(codon_window_test_properties test timeout)
+  math(EXPR own_deadline "${timeout} - 20")
+  set_tests_properties(${test} PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT ${timeout}
+    ENVIRONMENT CODON_WINDOW_TEST_SECONDS=${own_deadline})
+endfunction()

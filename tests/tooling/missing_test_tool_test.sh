@@ -28,7 +28,7 @@ allPrograms
 # configureWithout TOOL REQUIRE: configures a fresh build folder with PATH lacking TOOL; sets
 # status and out.
 configureWithout() {
-    rm -rf "$scratch/bin" "$scratch/build"
+    rm -rf "${scratch:?}/bin" "$scratch/build"
     cp -a "$scratch/all" "$scratch/bin"
     [ -e "$scratch/bin/$1" ] || fail "$1 is not installed here, so its absence cannot be tried"
     rm "$scratch/bin/$1"
