@@ -12,6 +12,7 @@
 
 #include "batch/batch_test_support.h"
 #include "genefile/record_log.h"
+#include "support/program_run.h"
 
 namespace codon {
 namespace {
@@ -40,52 +41,16 @@ struct Ending {
 // allows: a command that hangs fails its test instead of stalling the suite.
 Ending runWatched(const fs::path& folder, const std::vector<std::string>& arguments,
                   const Launch& launch = {}, std::chrono::seconds watchdog = std::chrono::seconds(20)) {
-    std::vector<std::string> words{CODON_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::setenv("HOME", (folder / "home").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit size{launch.fileSizeLimit, launch.fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        ::signal(SIGXFSZ, launch.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
-        if (launch.pendingSignal != 0) {
-            sigset_t blocked;
-            sigemptyset(&blocked);
-            sigaddset(&blocked, launch.pendingSignal);
-            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
-            ::kill(::getpid(), launch.pendingSignal);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    testsupport::ChildProgram child(folder, arguments,
+                                    {.pendingSignal = launch.pendingSignal,
+                                     .fileSizeLimit = launch.fileSizeLimit,
+                                     .fileSizeSignalIgnored = launch.ignoreFileSizeSignal});
     Ending ending;
-    const auto deadline = std::chrono::steady_clock::now() + watchdog;
-    int raw = 0;
-    while (::waitpid(child, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &raw, 0);
-            ending.inTime = false;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ending.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-    ending.err = readBytes(folder / "stderr.txt");
+    const std::optional<int> status = child.waitWithin(watchdog);
+    // Still running at the watchdog: the child is killed as it goes.
+    ending.inTime = status.has_value();
+    ending.status = status.value_or(1000 + SIGKILL);
+    ending.err = child.err();
     return ending;
 }
 

@@ -26,6 +26,7 @@
 #include "display/screen_dump.h"
 #include "evolution/key_script.h"
 #include "machine/text_screen.h"
+#include "support/program_run.h"
 
 namespace codon::testing {
 
@@ -172,16 +173,12 @@ inline std::string shellQuoted(std::string_view text) {
 
 inline BinaryRun runBinary(const fs::path& folder, const std::vector<std::string>& arguments) {
     // Whatever the program keeps in the user's state folder stays in the scratch folder.
-    std::string command = "cd " + shellQuoted(folder.string()) + " && HOME=" +
-                          shellQuoted((folder / "home").string()) + " XDG_STATE_HOME=" +
-                          shellQuoted((folder / "state").string()) + " " + shellQuoted(CODON_BINARY);
-    for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
-    command += " > stdout.txt 2> stderr.txt < /dev/null";
-    const int raw = std::system(command.c_str());
+    testsupport::ChildProgram child(folder, arguments);
     BinaryRun run;
-    run.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readBytes(folder / "stdout.txt").value_or("");
-    run.err = readBytes(folder / "stderr.txt").value_or("");
+    const int status = child.wait();
+    run.exitStatus = status < 1000 ? status : -1;
+    run.out = child.out();
+    run.err = child.err();
     return run;
 }
 
