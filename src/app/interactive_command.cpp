@@ -380,7 +380,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     ScriptedRequests scripted(script.takeRequests(), history, requests, reportSkippedRequest);
     HeadlessFrontEnd frontEnd(std::move(script));
     // What follows the run beside the front-end joins this list.
-    ObserverFanOut observers({&frontEnd, &history, &scripted});
+    RunFailureCount failures;
+    ObserverFanOut observers({&frontEnd, &history, &scripted, &failures});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers);
     // A brood on show waits for the script's next line; with none left the run ends.
@@ -394,7 +395,8 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
     }
     recovery.finish(outcome);
     reportStartupReason(outcome);
-    return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
+    const int status = statusAfterFailures(statusAfterScript(exitStatusOf(outcome), scripted), failures, recovery);
+    return writeResults(options, screen, plane, status);
 }
 
 // A gene dropped onto the window ends the run; dropped then names it, for the program to start
@@ -430,7 +432,8 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
+    RunFailureCount failures;
+    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight, &failures});
     RecoveryKeeping recovery(options.recovery);
     recovery.follow(observers, [&frontEnd](const std::string& notice) {
         frontEnd->showNotice(notice, laterCopyNoticeLength);
@@ -444,7 +447,9 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     const auto finishRun = [&] {
         recovery.finish(outcome);
         reportStartupReason(outcome);
-        return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
+        const int status =
+            statusAfterFailures(statusAfterScript(exitStatusOf(outcome), scripted), failures, recovery);
+        return writeResults(options, screen, plane, status);
     };
     frontEnd->setEndingAfterDisplayLoss(finishRun);
     // The program runs on a thread of its own while this one keeps the window shown, so the

@@ -30,6 +30,8 @@ public:
     void finish(const ProgramOutcome& outcome);
     // The same for a run that ended by an exception: the last reference the copy was told of.
     void finishAbruptly();
+    // True once a final copy that was wanted could not be written: the run's status says so.
+    bool failed() const { return failed_; }
 
 private:
     void keep(const GeneRecord& record);
@@ -37,7 +39,26 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<RecoveryCopy> copy_;
     bool finished_ = false;
+    bool failed_ = false;
 };
+
+// Counts the failures a run went on after (a save, a SAVE-AS, the record log), which the
+// front-end has said on standard error, so that the run ends with status 1 for them.
+class RunFailureCount : public ProgressObserver {
+public:
+    void runFailed(const std::string& problem) override {
+        (void)problem;
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+// The run's status with what went wrong beside it: a run that would end with 0 ends with 1
+// when a save, the record log or the recovery copy failed on the way.
+int statusAfterFailures(int status, const RunFailureCount& failures, const RecoveryKeeping& recovery);
 
 // The outcome's exit status, with the break key given as 128 + the signal's number when a
 // signal ended the run.

@@ -102,7 +102,7 @@ void printScore(std::string_view name, std::string_view dna) {
 }
 
 void reportUnreadable(std::string_view name, std::string_view message) {
-    std::fprintf(stderr, "codon-garden: %.*s: %.*s\n", static_cast<int>(name.size()),
+    std::fprintf(stderr, "codon-garden score: %.*s: %.*s\n", static_cast<int>(name.size()),
                  name.data(), static_cast<int>(message.size()), message.data());
 }
 

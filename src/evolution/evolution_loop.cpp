@@ -168,10 +168,12 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         try {
             outcome.record = loadStartupGene(commandText, options.folder, options.geneFile);
         } catch (const FileFailure& failure) {
-            // The screen has room for the message alone; the host may show the reason too.
-            if (failure.what() != shiftJisToUtf8(failure.shiftJisMessage())) {
-                outcome.startupFailureReason = failure.what();
-            }
+            // The screen has room for the Japanese message alone; the host says the rest in
+            // English, naming the file.
+            const std::string file = options.geneFile
+                                         ? options.geneFile->string()
+                                         : shiftJisToUtf8(deriveFileNames(commandText).fileName);
+            outcome.startupFailureReason = file + ": " + failure.what();
             host.screen.printText("", true);
             host.screen.printText(failure.shiftJisMessage(), true);
             host.failure.reportFailure(failure.shiftJisMessage());

@@ -42,8 +42,8 @@ struct ProgramOutcome {
     EndReason reason = EndReason::ended;
     // The gene record as the run left it.
     GeneRecord record;
-    // For a start-up failure whose reason has plain words beside the screen's message: the
-    // whole text in UTF-8 ("the birth generation AGE=...: 計算結果がオーバーフローしました(ERR=6)").
+    // For a start-up failure, the file and the failure in English, in UTF-8, for standard error
+    // ("NOSUCH.DNA: no such file (ERR=53)"); the screen shows the Japanese message.
     std::string startupFailureReason{};
 };
 

@@ -69,6 +69,10 @@ public:
         (void)recording;
         (void)logPath;
     }
+    // A file operation failed and the run went on without it (a save, a SAVE-AS, the record
+    // log): the file and the failure in English, in UTF-8 ("KIROKU.DAT: the storage is full
+    // (ERR=61)"). The screen shows the Japanese message; the run's end status says it too.
+    virtual void runFailed(const std::string& problem) { (void)problem; }
 };
 
 struct Host {
