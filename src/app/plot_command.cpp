@@ -58,6 +58,8 @@ int runPlotCommand(const Arguments& arguments) {
     } catch (const RecordLogError& error) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const std::runtime_error& error) {
+        // A write to a pipe that a signal cut short: the signal's status says it.
+        if (interruptRequested()) return breakExitStatus();
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const RunInterrupted&) {
         // Stopped while the log was read: the output was not touched.

@@ -82,6 +82,7 @@ int renderFilm(const RenderOptions& options) {
             std::fflush(stdout);
             write(stdout);
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                throwIfInterrupted();
                 throw std::runtime_error("standard output: cannot write");
             }
         } else {
@@ -121,7 +122,7 @@ int runRenderCommand(const Arguments& arguments) {
         return 0;
     }
     if (const std::optional<std::string> clash = outputReplacesInput(
-            options.output, options.input, options.sheet ? "record log" : "gene file")) {
+            options.output, options.input, options.sheet || options.animate ? "record log" : "gene file")) {
         std::fprintf(stderr, "codon-garden render: %s\n", clash->c_str());
         return 1;
     }
@@ -143,6 +144,8 @@ int runRenderCommand(const Arguments& arguments) {
     } catch (const RecordLogError& error) {
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const std::runtime_error& error) {
+        // A write to a pipe that a signal cut short: the signal's status says it.
+        if (interruptRequested()) return breakExitStatus();
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const RunInterrupted&) {
         // Stopped while the log was read: the output was not touched.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
@@ -20,6 +22,7 @@
 #include "lifevalue/life_value_terms.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
+#include "machine/interruptible_streams.h"
 
 namespace codon {
 namespace {
@@ -76,13 +79,18 @@ struct ScoreCommandLine {
     }
 };
 
-// The whole of standard input, as a DNA file's bytes.
+// The whole of standard input, as a DNA file's bytes. A terminal or a pipe that sends nothing
+// holds the command only until the break key (RunInterrupted).
 std::string readStandardInput() {
     std::string bytes;
     char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
-    if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+    try {
+        while (const std::size_t got = readInterruptibly(STDIN_FILENO, buffer, sizeof buffer)) {
+            bytes.append(buffer, got);
+        }
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("cannot read standard input: ") + error.what());
+    }
     return bytes;
 }
 

@@ -14,13 +14,15 @@ bool standardOutputFailed() { return std::ferror(stdout) != 0; }
 int finishStandardOutput(int status) {
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
-    if (!flushed || standardOutputFailed()) {
+    const bool failed = !flushed || standardOutputFailed();
+    // A write that a signal cut short is no failure of its own: the signal's status says it.
+    if (interruptRequested() && (status == 0 || failed)) return breakExitStatus();
+    if (failed) {
         const int error = errno;
         std::fprintf(stderr, "codon-garden: cannot write to standard output%s%s\n",
                      error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         if (status == 0) status = 1;
     }
-    if (status == 0 && interruptRequested()) status = breakExitStatus();
     return status;
 }
 
