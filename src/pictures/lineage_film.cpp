@@ -101,6 +101,11 @@ FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape s
         }
         lastTaken = chosen;
     }
+    // A log recorded afresh while it was read gives fewer records the second time, or ends
+    // before the bytes already read: a film of it would be cut short without a word.
+    if ((choice.frames && index < count) || reader.changedWhileRead()) {
+        throw std::runtime_error("the log changed while it was read; try again");
+    }
     if (!choice.frames && !lastTaken && index > 0) take(last);
     summary.records = index;
     if (summary.records == 0) throw std::invalid_argument("the log holds no records to play");
