@@ -42,12 +42,18 @@ private:
     bool failed_ = false;
 };
 
-// Counts the failures a run went on after (a save, a SAVE-AS, the record log), which the
-// front-end has said on standard error, so that the run ends with status 1 for them.
+// Counts the failures a run went on after (a save, a SAVE-AS, the record log, a gene file whose
+// lines end in LF alone), which standard error has been told of, so that the run ends with
+// status 1 for them.
 class RunFailureCount : public ProgressObserver {
 public:
     void runFailed(const std::string& problem) override {
         (void)problem;
+        ++count_;
+    }
+    // A gene read as one line is no success either, though the run went on with what it read.
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override {
+        (void)fileNameUtf8;
         ++count_;
     }
     int count() const { return count_; }

@@ -118,11 +118,14 @@ void reportUnreadable(std::string_view name, std::string_view message) {
 bool scoreFile(const std::string& path) {
     GeneRecord record;
     try {
-        if (path == standardStream) {
-            warnOfLineFeedLines(path, loadGeneFile(readStandardInput(), record));
-        } else {
-            warnOfLineFeedLines(path, readGeneFile(path, record));
+        const GeneFileNotes notes = path == standardStream ? loadGeneFile(readStandardInput(), record)
+                                                           : readGeneFile(path, record);
+        // Read as one line, the gene would score as something its file does not show.
+        if (notes.lineFeedInLine) {
+            std::fprintf(stderr, "codon-garden score: %s\n", lineFeedRefusal(path).c_str());
+            return false;
         }
+        warnOfLineFeedLines(path, notes);
     } catch (const FileFailure& failure) {
         reportUnreadable(path, failure.what());
         return false;
@@ -137,7 +140,7 @@ bool scoreFile(const std::string& path) {
 // False for a text longer than any text of the program may be.
 bool scoreText(const std::string& dna) {
     if (dna.size() > maxTextLength) {
-        reportUnreadable("-", shiftJisToUtf8(failureMessage(FailureCode::textTooLong)));
+        reportUnreadable("-", englishFailure(FailureCode::textTooLong));
         return false;
     }
     printScore("-", dna);

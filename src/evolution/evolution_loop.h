@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "evolution/trial.h"
+#include "genefile/dna_file.h"
 #include "genefile/gene_record.h"
 #include "evolution/host.h"
 #include "evolution/platform_hooks.h"
@@ -54,8 +55,10 @@ struct TrialLimitReached : ProgramEnd {};
 // rule does not find is looked for ignoring case. A gene born at the counter's largest value is
 // refused (requireRoomForATrial). Throws FileFailure.
 // With geneFile the gene is read from there under the same name.
+// notes, when given, gets what the reading noticed.
 GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
-                           const std::optional<std::filesystem::path>& geneFile = std::nullopt);
+                           const std::optional<std::filesystem::path>& geneFile = std::nullopt,
+                           GeneFileNotes* notes = nullptr);
 
 // Start-up and the evolution. Whatever ends the run (Quit, the break key, a script out of keys,
 // the trial limit, a gene that cannot be read) has closed every file by the time this returns.

@@ -49,6 +49,9 @@ public:
     void runFailed(const std::string& problem) override {
         for (ProgressObserver* observer : observers_) observer->runFailed(problem);
     }
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override {
+        for (ProgressObserver* observer : observers_) observer->lineFeedGeneFile(fileNameUtf8);
+    }
 
 private:
     std::vector<ProgressObserver*> observers_;

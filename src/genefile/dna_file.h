@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -60,8 +61,19 @@ GeneFileNotes loadGeneFile(std::string_view fileBytes, GeneRecord& record);
 // Throws FileFailure.
 GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record);
 
-// The one warning line for a file whose lines end in LF alone, naming the file.
+// The one warning line for a file whose lines end in LF alone that a run goes on with (the
+// window's, the page's): "codon-garden: warning: " and lineFeedRefusal.
 std::string lineFeedWarning(const std::string& fileName);
+// The same said as a refusal, with how to mend the file: "FILE: its lines end in LF alone, ...;
+// mend it with: sed -i 's/\r*$/\r/' FILE".
+std::string lineFeedRefusal(const std::string& fileName);
+
+// Thrown by the commands that would go on with what a file whose lines end in LF alone reads
+// as (one line, so usually an empty DNA): the reading is kept, but never used in silence.
+class LineFeedLines : public std::runtime_error {
+public:
+    explicit LineFeedLines(const std::string& fileName) : std::runtime_error(lineFeedRefusal(fileName)) {}
+};
 // "codon-garden: warning: FILE: no DNA= line: read as an empty gene".
 std::string noDnaLineWarning(const std::string& fileName);
 // Prints each warning the notes call for on standard error.

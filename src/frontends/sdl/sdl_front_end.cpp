@@ -997,6 +997,10 @@ void SdlFrontEnd::runFailed(const std::string& problem) {
     std::cerr << "codon-garden: " << problem << '\n' << std::flush;
 }
 
+void SdlFrontEnd::lineFeedGeneFile(const std::string& fileNameUtf8) {
+    showNotice(lineFeedNotice(fileNameUtf8), lineFeedNoticeLength);
+}
+
 void SdlFrontEnd::trialStarting(std::int64_t trial) {
     Impl& s = *impl_;
     s.currentTrial = trial;
