@@ -507,6 +507,12 @@ int startOnDroppedGene(const InteractiveOptions& options, const DroppedGene& dro
                      std::filesystem::absolute(folder).c_str(), failure.what());
         return 1;
     }
+    if (placed.lineEndsMended) {
+        std::fprintf(stderr,
+                     "codon-garden: the dropped %s: its lines end in LF alone; it is brought into this folder as %s "
+                     "with CR LF line ends, as a gene file has them\n",
+                     drop.file.c_str(), placed.name.c_str());
+    }
     if (placed.renamed) {
         std::fprintf(stderr, "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",
                      drop.file.filename().c_str(), placed.name.c_str());

@@ -240,6 +240,18 @@ void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes&
     else if (notes.noDnaLine) std::fprintf(stderr, "%s\n", noDnaLineWarning(path.string()).c_str());
 }
 
+std::string withCarriageReturnLineEnds(std::string_view bytes) {
+    std::string mended;
+    mended.reserve(bytes.size() + bytes.size() / 16);
+    char previous = '\0';
+    for (const char byte : bytes) {
+        if (byte == '\n' && previous != '\r') mended += '\r';
+        mended += byte;
+        previous = byte;
+    }
+    return mended;
+}
+
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
                           std::string_view dna, std::optional<std::uint32_t> randomState) {
     std::string bytes = "AGE=" + numberPrintText(birthGeneration) + "\r\n";

@@ -79,6 +79,11 @@ std::string noDnaLineWarning(const std::string& fileName);
 // Prints each warning the notes call for on standard error.
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);
 
+// The bytes with a CR put before every LF that does not follow one: a gene typed with LF line
+// ends as a gene file has them, brought in (dropped onto the window) to be read as it shows.
+// Bytes whose line ends are all CR LF come back unchanged.
+std::string withCarriageReturnLineEnds(std::string_view bytes);
+
 // The three lines AGE=, MOM=, DNA= with CR LF; with a random state a fourth, RND= and the state
 // in the printed form of numbers, which the reading rule passes over as any other line.
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
