@@ -98,6 +98,10 @@ int standardOutputDescriptor = STDOUT_FILENO;
 }  // namespace
 
 void makeStandardOutputInterruptible() {
+#ifdef __EMSCRIPTEN__
+    // The page's program writes to no pipe and takes no signal.
+    return;
+#else
     struct stat status {};
     if (::fstat(STDOUT_FILENO, &status) != 0) return;
     if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode) && !S_ISCHR(status.st_mode)) return;
@@ -110,6 +114,7 @@ void makeStandardOutputInterruptible() {
     if (terminal) std::setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
     // The library's own standard output, unused from here on, holds nothing yet.
     stdout = stream;
+#endif
 }
 
 }  // namespace codon

@@ -157,7 +157,7 @@ xdotool key --clearmodifiers space
 waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 1 ] || fail "a missing gene ended the program with status $endStatus, not 1"
-grep -qxF "codon-garden: MISSING.DNA: ファイルが見つかりません(ERR=53)" err ||
+grep -qxF "codon-garden: MISSING.DNA: no such file (ERR=53)" err ||
     fail "the failure does not name the gene's file"
 grep -qi "alsa" err && fail "the sound library spoke on standard error"
 echo "desktop test: passed"
