@@ -136,6 +136,17 @@ describe('the page as a visitor uses it', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  test('a gene with LF line ends fetched by its address is read as one line and the title says so', async () => {
+    writeFileSync(path.join(site.casesRoot, 'LINES.DNA'),
+                  readFileSync(path.join(root, 'samples', 'QUILT.DNA'), 'latin1').replace(/\r\n/g, '\n'), 'latin1');
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=/cases/LINES.DNA`);
+    await page.waitForFunction(() => document.title.includes('LINES.DNA: its lines end in LF alone'), {timeout: 30000});
+    assert.match(await page.title(), /^Codon Garden \u2014 LINES \u2014 LINES\.DNA: its lines end in LF alone, so it was read as one line/);
+    // The address's name is tried upper-cased first, as the program takes names; that one is not served.
+    assert.deepEqual(errors.filter((error) => !error.includes('/CASES/LINES.DNA')), []);
+    await page.close();
+  });
 });
 
 describe('the insight panel', () => {
