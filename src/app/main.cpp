@@ -7,6 +7,7 @@
 #include "app/standard_output.h"
 #include "machine/interrupt.h"
 #include "machine/interruptible_streams.h"
+#include "machine/message_prefix.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ int runCommand(int argc, char** argv) {
     try {
         if (!arguments.empty()) {
             if (const codon::CommandRunner command = codon::findCommand(arguments.front())) {
+                codon::setCommandName(arguments.front());
                 return command(codon::Arguments(arguments.begin() + 1, arguments.end()));
             }
         }
@@ -33,7 +35,7 @@ int runCommand(int argc, char** argv) {
     } catch (const std::exception& error) {
         // A write to a pipe that a signal cut short: the signal's status says it.
         if (codon::interruptRequested()) return codon::breakExitStatus();
-        std::fprintf(stderr, "codon-garden: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", codon::messagePrefix().c_str(), error.what());
         return 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/interrupt.h"
+#include "machine/message_prefix.h"
 
 namespace codon {
 
@@ -19,7 +20,7 @@ int finishStandardOutput(int status) {
     if (interruptRequested() && (status == 0 || failed)) return breakExitStatus();
     if (failed) {
         const int error = errno;
-        std::fprintf(stderr, "codon-garden: cannot write to standard output%s%s\n",
+        std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", messagePrefix().c_str(),
                      error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         if (status == 0) status = 1;
     }

@@ -13,6 +13,7 @@
 #include "genefile/file_replacement.h"
 #include "genefile/regular_file.h"
 #include "genefile/shift_jis_bytes.h"
+#include "machine/message_prefix.h"
 #include "machine/number_print.h"
 
 namespace codon {
@@ -197,7 +198,7 @@ GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record
 }
 
 std::string lineFeedWarning(const std::string& fileName) {
-    return "codon-garden: warning: " + lineFeedRefusal(fileName);
+    return messagePrefix() + ": warning: " + lineFeedRefusal(fileName);
 }
 
 namespace {
@@ -229,7 +230,7 @@ std::string lineFeedRefusal(const std::string& fileName) {
 }
 
 std::string noDnaLineWarning(const std::string& fileName) {
-    return "codon-garden: warning: " + fileName + ": no DNA= line: read as an empty gene";
+    return messagePrefix() + ": warning: " + fileName + ": no DNA= line: read as an empty gene";
 }
 
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes) {

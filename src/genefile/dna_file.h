@@ -74,7 +74,7 @@ class LineFeedLines : public std::runtime_error {
 public:
     explicit LineFeedLines(const std::string& fileName) : std::runtime_error(lineFeedRefusal(fileName)) {}
 };
-// "codon-garden: warning: FILE: no DNA= line: read as an empty gene".
+// "codon-garden COMMAND: warning: FILE: no DNA= line: read as an empty gene".
 std::string noDnaLineWarning(const std::string& fileName);
 // Prints each warning the notes call for on standard error.
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);

@@ -14,6 +14,7 @@
 #include "genefile/regular_file.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
+#include "machine/message_prefix.h"
 
 namespace codon {
 
@@ -261,7 +262,7 @@ bool RecordLogReader::next(LoggedIndividual& individual) {
     const auto cutOff = [&]() {
         endedCutOff_ = true;
         const std::string line =
-            "codon-garden: " + (name_.empty() ? std::string("the log") : name_) +
+            messagePrefix() + ": " + (name_.empty() ? std::string("the log") : name_) +
             ": the log ends inside its last record (" + recordPlace() +
             "), which is skipped; the " + std::to_string(recordsRead_) +
             " complete records before it are read";

@@ -102,7 +102,13 @@ TEST(NoDnaLineWarning, AGeneWithoutADnaLineIsReadAsEmptyAndSaysSo) {
             EXPECT_NE(err.find(std::string(c.warnedFile) + ": no DNA= line: read as an empty gene\n"),
                       std::string::npos)
                 << err;
-            EXPECT_EQ(err.rfind("codon-garden: warning: ", 0), 0u) << err;
+            // Said by the command that read it, or by the program.
+            const std::string command(c.command, std::string_view(c.command).find(' '));
+            EXPECT_EQ(err.rfind(command.rfind("--", 0) == 0 ? "codon-garden: warning: "
+                                                            : "codon-garden " + command + ": warning: ",
+                                0),
+                      0u)
+                << err;
         }
     }
 }
