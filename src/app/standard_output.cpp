@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/interrupt.h"
+#include "machine/interruptible_streams.h"
 #include "machine/message_prefix.h"
 
 namespace codon {
@@ -19,7 +20,8 @@ int finishStandardOutput(int status) {
     // A write that a signal cut short is no failure of its own: the signal's status says it.
     if (interruptRequested() && (status == 0 || failed)) return breakExitStatus();
     if (failed) {
-        const int error = errno;
+        // The write that failed knows why; a flush with nothing left to write does not.
+        const int error = errno != 0 ? errno : standardOutputWriteError();
         std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", messagePrefix().c_str(),
                      error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         if (status == 0) status = 1;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -72,6 +73,8 @@ std::size_t readInterruptibly(int fd, char* buffer, std::size_t size) {
 
 namespace {
 
+std::atomic<int> writeError{0};
+
 // Writes all of size, a pipe's atomic piece at a time, so that no single write can block once
 // poll has said there is room. -1 with errno EINTR on the break key.
 ssize_t writeStandardOutput(void* cookie, const char* bytes, std::size_t size) {
@@ -86,6 +89,7 @@ ssize_t writeStandardOutput(void* cookie, const char* bytes, std::size_t size) {
         const ssize_t wrote = ::write(fd, bytes + done, piece);
         if (wrote < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            writeError.store(errno);
             return -1;
         }
         done += static_cast<std::size_t>(wrote);
@@ -96,6 +100,8 @@ ssize_t writeStandardOutput(void* cookie, const char* bytes, std::size_t size) {
 int standardOutputDescriptor = STDOUT_FILENO;
 
 }  // namespace
+
+int standardOutputWriteError() { return writeError.load(); }
 
 void makeStandardOutputInterruptible() {
 #ifdef __EMSCRIPTEN__

@@ -22,4 +22,8 @@ std::size_t readInterruptibly(int fd, char* buffer, std::size_t size);
 // before anything is written.
 void makeStandardOutputInterruptible();
 
+// The errno of the write to that stream that failed (EPIPE for a reader that has gone), or 0:
+// the reason is said when the command ends, after the library may have changed errno.
+int standardOutputWriteError();
+
 }  // namespace codon

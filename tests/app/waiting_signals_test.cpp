@@ -91,6 +91,11 @@ public:
     PipedProgram& operator=(const PipedProgram&) = delete;
 
     void signal(int number) const { ::kill(pid_, number); }
+    // The reader goes away, as `| head -c 100` does once it has read enough.
+    void closeReader() {
+        ::close(outputEnd_);
+        outputEnd_ = -1;
+    }
 
     // True once the program has filled the pipe it writes to and so waits on it, within limit.
     bool waitsOnItsReader(std::chrono::milliseconds limit) const {
@@ -175,6 +180,29 @@ TEST(WaitingCommand, AReaderThatTakesNothingHoldsTheCommandOnlyUntilASignal) {
         EXPECT_EQ(*ended, 128 + c.signal);
         // A write that the signal cut short is no failure to be said.
         EXPECT_EQ(program.err(), "");
+    }
+}
+
+// Without a signal, a reader that has gone is a failure: said once, with the system's reason, in
+// place of the encoder's words for a full disk.
+TEST(WaitingCommand, AReaderThatGoesAwayIsSaidAsSuch) {
+    ScratchFolder folder;
+    batchtest::writeBytes(folder / "K.DAT", longLog());
+    for (const std::string command : {"render", "plot"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> arguments = {"render", "--animate", "K.DAT", "-o", "-"};
+        if (command == "plot") arguments = {"plot", "K.DAT", "--format", "png", "-o", "-"};
+        PipedProgram program(folder.path(), arguments, {.pipedOutput = true});
+        ASSERT_TRUE(program.waitsOnItsReader(std::chrono::seconds(20))) << program.err();
+        program.closeReader();
+        const std::optional<int> ended = program.endWithin(std::chrono::seconds(10));
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_EQ(*ended, 1);
+        const std::string err = program.err();
+        EXPECT_NE(err.find("codon-garden " + command + ": cannot write to standard output: Broken pipe\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("disk full"), std::string::npos) << err;
     }
 }
 
