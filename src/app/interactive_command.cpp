@@ -357,6 +357,7 @@ public:
           run_(run),
           recovery_(options.run.recovery, recoveryGeneFolder(options, commandText, run.evolution()),
                     recoveryBaseGeneration(options)) {
+        run.observers().add(failures_);
         recovery_.follow(run.observers(), std::move(showNotice));
     }
 
@@ -374,7 +375,8 @@ public:
     int finish() {
         recovery_.finish(outcome);
         reportStartupReason(outcome);
-        return writeResults(options_, run_.screen(), run_.plane(), run_.statusAfterScript(exitStatusOf(outcome)));
+        const int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_, recovery_);
+        return writeResults(options_, run_.screen(), run_.plane(), status);
     }
 
     ProgramOutcome outcome;
@@ -382,6 +384,8 @@ public:
 private:
     const InteractiveOptions& options_;
     RunSetUp& run_;
+    // A failure the run went on after (a save, the record log) ends it with status 1.
+    RunFailureCount failures_;
     RecoveryKeeping recovery_;
 };
 
@@ -489,6 +493,12 @@ int startOnDroppedGene(const InteractiveOptions& options, const DroppedGene& dro
         std::fprintf(stderr, "codon-garden: the dropped %s cannot be brought into %s: %s\n", drop.file.c_str(),
                      std::filesystem::absolute(folder).c_str(), failure.what());
         return 1;
+    }
+    if (placed.lineEndsMended) {
+        std::fprintf(stderr,
+                     "codon-garden: the dropped %s: its lines end in LF alone; it is brought into this folder as %s "
+                     "with CR LF line ends, as a gene file has them\n",
+                     drop.file.c_str(), placed.name.c_str());
     }
     if (placed.renamed) {
         std::fprintf(stderr, "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",

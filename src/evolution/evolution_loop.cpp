@@ -129,13 +129,15 @@ bool runShownTrial(ShownRun& run) {
 }  // namespace
 
 GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
-                           const std::optional<std::filesystem::path>& geneFile) {
+                           const std::optional<std::filesystem::path>& geneFile, GeneFileNotes* notes) {
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
     const std::filesystem::path path =
         geneFile ? *geneFile : findIgnoringCase(folder / hostPath(names.fileName));
-    warnOfLineFeedLines(path, readGeneFile(path, record));
+    const GeneFileNotes read = readGeneFile(path, record);
+    warnOfLineFeedLines(path, read);
+    if (notes != nullptr) *notes = read;
     requireRoomForATrial(record);
     return record;
 }
@@ -169,19 +171,27 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         host.plane.clearView();
         host.plane.selectPages(0, 0);
 
+        GeneFileNotes notes;
         try {
-            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile);
+            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile, &notes);
         } catch (const FileFailure& failure) {
-            // The screen has room for the message alone; the host may show the reason too.
-            if (failure.what() != shiftJisToUtf8(failure.shiftJisMessage())) {
-                outcome.startupFailureReason = failure.what();
-            }
+            // The screen has room for the Japanese message alone; the host says the rest in
+            // English, naming the file.
+            const std::string file = options.geneFile
+                                         ? options.geneFile->string()
+                                         : shiftJisToUtf8(deriveFileNames(commandText).fileName);
+            outcome.startupFailureReason = file + ": " + failure.what();
             host.screen.printText("", true);
             host.screen.printText(failure.shiftJisMessage(), true);
             host.failure.reportFailure(failure.shiftJisMessage());
             outcome.exitStatus = 1;
             outcome.reason = EndReason::startupFailure;
             return outcome;
+        }
+        if (notes.lineFeedInLine) {
+            host.progress.lineFeedGeneFile(options.geneFile
+                                               ? options.geneFile->string()
+                                               : shiftJisToUtf8(deriveFileNames(commandText).fileName));
         }
         drawScreenFrame(host.screen, host.plane, outcome.record.parentName, outcome.record.geneName);
         runEvolution(host, outcome.record, options);

@@ -125,12 +125,12 @@ TEST_F(ScoreCommandTest, UnreadableFilesAreReportedAndTheOthersStillScored) {
         run({missing.string(), "lower case.dna", empty.string(), noFolder.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, line("lower case.dna", "GAGCCC"));
-    EXPECT_EQ(result.err, "codon-garden: " + missing.string() +
-                              ": ファイルが見つかりません(ERR=53)\n"
-                              "codon-garden: " + empty.string() +
-                              ": ファイルの終わりに達しました(ERR=62)\n"
-                              "codon-garden: " + noFolder.string() +
-                              ": パス名が見つかりません(ERR=76)\n");
+    EXPECT_EQ(result.err, "codon-garden score: " + missing.string() +
+                              ": no such file (ERR=53)\n"
+                              "codon-garden score: " + empty.string() +
+                              ": the file ends too soon (ERR=62)\n"
+                              "codon-garden score: " + noFolder.string() +
+                              ": no such folder (ERR=76)\n");
 }
 
 TEST_F(ScoreCommandTest, AfterADoubleDashEveryArgumentIsAFile) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
@@ -167,12 +168,24 @@ TEST(WholeOutputs, EveryOutputLeavesTheOldFileOrTheThingInItsPlaceUnderEveryFaul
         EXPECT_EQ(readBytes(path), oldBytes);
         EXPECT_FALSE(holdsTemporary(folder.path()));
 
-        // Killed in the middle of the write (SIGXFSZ kills as SIGKILL would, at the very write):
-        // the old file stays, and the next write clears the temporary file left behind.
-        Launch killed = full;
-        killed.ignoreFileSizeSignal = false;
-        EXPECT_EQ(runWatched(folder.path(), output.command(target), killed).status, 1000 + SIGXFSZ);
+        // The limit's signal left at its default (as a shell's ulimit -f leaves it) is still a
+        // full disk, never the end of the program with half a file: status 1, the old file kept.
+        Launch signalled = full;
+        signalled.ignoreFileSizeSignal = false;
+        const Ending limited = runWatched(folder.path(), output.command(target), signalled);
+        EXPECT_EQ(limited.status, 1) << limited.err;
+        EXPECT_NE(limited.err.find("the storage is full (ERR=61)"), std::string::npos) << limited.err;
         EXPECT_EQ(readBytes(path), oldBytes);
+        EXPECT_FALSE(holdsTemporary(folder.path()));
+
+        // A process that died in the middle of a write left its temporary file: the next write
+        // clears it.
+        const pid_t died = ::fork();
+        if (died == 0) ::_exit(0);
+        ASSERT_GT(died, 0);
+        ::waitpid(died, nullptr, 0);
+        writeBytes(folder / (".codon-garden-" + std::to_string(died) + "-0.tmp"), "half a file");
+        ASSERT_TRUE(holdsTemporary(folder.path()));
         EXPECT_EQ(runWatched(folder.path(), output.command(reference)).status, 0);
         EXPECT_FALSE(holdsTemporary(folder.path()));
     }

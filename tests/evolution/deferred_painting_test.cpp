@@ -210,7 +210,12 @@ Observed runOnce(const std::filesystem::path& folder, std::string_view script,
     observed.final = fingerprint(screen, plane);
     observed.dump = textDump(screen);
     observed.bells = frontEnd.bellCount();
+    // The failures name their files, in each run's own folder: compared without it.
     observed.errors = errors.str();
+    const std::string folderName = folder.string() + "/";
+    for (std::size_t at; (at = observed.errors.find(folderName)) != std::string::npos;) {
+        observed.errors.replace(at, folderName.size(), "FOLDER/");
+    }
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path());
     std::sort(names.begin(), names.end());

@@ -121,6 +121,8 @@ struct ScriptedRun {
             run.frontEnd.trialStarting(trial);
             if (run.atTrial) run.atTrial(trial);
         }
+        // A failure the run goes on after is said by the front-end, as the program's host has it.
+        void runFailed(const std::string& problem) override { run.frontEnd.runFailed(problem); }
         ScriptedRun& run;
     } progress{*this};
 

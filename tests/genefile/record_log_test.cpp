@@ -263,7 +263,7 @@ TEST(RecordLogOnFullDisk, FileSizeLimitLeavesWholeLines) {
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
     }
-    EXPECT_EQ(failed, FailureCode::deviceError);
+    EXPECT_EQ(failed, FailureCode::diskFull);
     EXPECT_EQ(readBytes(path), expected);
 }
 

@@ -4,8 +4,8 @@
 # The window opens at the largest scale that fits, centred with its frame; its title is UTF-8 and
 # follows the gene's name after a Save; it keeps a size of 640 x 400 at least; F11 and Alt+Enter
 # switch full screen, where the screen is shown centred; the sound library says nothing. A
-# window started with --fullscreen fills the display, and a gene that cannot be read is named
-# on standard error.
+# window started with --fullscreen fills the display, a gene that cannot be read is named
+# on standard error, and a gene read as one line is said in the title.
 # Usage: desktop_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
 
@@ -138,7 +138,19 @@ xdotool key --clearmodifiers space
 waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 1 ] || fail "a missing gene ended the program with status $endStatus, not 1"
-grep -qxF "codon-garden: MISSING.DNA: ファイルが見つかりません(ERR=53)" err ||
+grep -qxF "codon-garden: MISSING.DNA: no such file (ERR=53)" err ||
     fail "the failure does not name the gene's file"
+
+# --- A gene whose lines end in LF alone: read as one line, as the format reads it, but the title
+# says so in English, and the run ends with status 1.
+printf 'AGE=5\nMOM=X\nDNA=ATGCCA\n' > TYPED.DNA
+startProgram TYPED
+window=$(findWindow "$programPid" "Codon Garden $dash TYPED $dash TYPED.DNA: its lines end in LF alone" prefix)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Escape Right Return
+waitForEnd "$programPid"
+programPid=""
+[ "$endStatus" -eq 1 ] || fail "a gene read as one line ended the program with status $endStatus, not 1"
+grep -qF "TYPED.DNA: its lines end in LF alone" err || fail "standard error does not say the gene was read as one line"
 grep -qi "alsa" err && fail "the sound library spoke on standard error"
 echo "desktop test: passed"

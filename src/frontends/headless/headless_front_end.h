@@ -24,8 +24,10 @@ public:
     std::string waitKey() override;
     // Counted, never sounded, never waited for.
     void ringBell() override;
-    // The message in UTF-8 on its own line.
+    // Nothing beyond the screen: the command line names the file of a start-up failure.
     void reportFailure(std::string_view shiftJisMessage) override;
+    // "codon-garden: FILE: English words (ERR=n)" on its own line.
+    void runFailed(const std::string& problem) override;
     void trialStarting(std::int64_t trial) override;
 
     int bellCount() const { return bellCount_; }

@@ -159,10 +159,8 @@ void SdlFrontEnd::ringBell() {
 }
 
 void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
-    std::string line = "codon-garden: ";
-    // Until the gene has loaded, the gene's file is the only one a failure can be about.
-    if (!impl_->referenceLoaded && !impl_->options.geneFileUtf8.empty()) line += impl_->options.geneFileUtf8 + ": ";
-    std::cerr << line << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+    // Standard error gets the failure in English from the command line (a start-up failure, with
+    // its file) or from runFailed.
     if (impl_->referenceLoaded) {
         // The caller has put the message on the text screen; give the user a moment to read it.
         impl_->hold(failureHold);
@@ -173,6 +171,14 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     impl_->link.setTitle(startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage,
                                               impl_->options.samplesFolderUtf8));
     impl_->hold(startupFailureHold);
+}
+
+void SdlFrontEnd::runFailed(const std::string& problem) {
+    std::cerr << "codon-garden: " << problem << '\n' << std::flush;
+}
+
+void SdlFrontEnd::lineFeedGeneFile(const std::string& fileNameUtf8) {
+    showNotice(lineFeedNotice(fileNameUtf8), lineFeedNoticeLength);
 }
 
 void SdlFrontEnd::trialStarting(std::int64_t trial) {

@@ -45,6 +45,8 @@ public:
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
+    // The page's title says so, in English, for half a minute.
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
     // Breeding by eye: the brood goes to the page's grid, and the run waits here for a tap.
     void broodChanged(const Brood* brood) override;
