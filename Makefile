@@ -7,9 +7,14 @@ PREFIX  ?= /usr/local
 
 # The program alone: no tests, no benchmarks, so that running needs only run-time packages.
 RUN_CONFIG  = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=OFF -DCODON_WITH_BENCH=OFF
-TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WITH_BENCH=ON
+# `make test` (and so CI) passes REQUIRE_TEST_TOOLS=ON: a tool that a test drives (strace, Xvfb,
+# xdotool, ...) missing then stops the configuration with its name rather than leaving the test
+# out. A developer's own `make build` or `make unit` may go without them.
+REQUIRE_TEST_TOOLS ?= OFF
+TEST_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCODON_WITH_TESTS=ON -DCODON_WITH_BENCH=ON \
+  -DCODON_REQUIRE_TEST_TOOLS=$(REQUIRE_TEST_TOOLS)
 
-.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install uninstall package clean
+.PHONY: all deps deps-run build build-run run test unit sanitize fuzz bench install uninstall package clean doc-pictures
 
 all: build
 
@@ -42,7 +47,7 @@ run: build-run
 STAGE_MAKE = $(MAKE) --no-print-directory CODON_DEPS_DONE=1
 test:
 	@scripts/stage "packages" scripts/install-deps
-	@scripts/stage "native build" $(STAGE_MAKE) build
+	@scripts/stage "native build" $(STAGE_MAKE) REQUIRE_TEST_TOOLS=ON build
 	@scripts/stage "native tests" sh -c 'cd $(BUILD) && ctest --output-on-failure -j$(JOBS)'
 	@scripts/stage "sanitizer build and tests" $(STAGE_MAKE) sanitize
 	@scripts/stage "fuzzing" $(STAGE_MAKE) fuzz
@@ -68,6 +73,12 @@ fuzz: deps
 
 bench: build
 	$(BUILD)/codon_bench
+
+# Redraws the documents' pictures that the program makes from a bundled gene (docs/creature.png,
+# docs/explain.png, the latter the same as the picture tests' golden), after a change meant to
+# change them.
+doc-pictures: build-run
+	@scripts/draw-doc-pictures $(BUILD)/codon-garden docs
 
 # `make install PREFIX=...` installs the program, its man page, desktop entry, icons, gene-file
 # type, software-centre listing, completion, samples and documentation (default /usr/local;

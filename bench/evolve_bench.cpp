@@ -7,7 +7,7 @@
 #include <string>
 
 #include "batch/batch_evolution.h"
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 #include "bench_genes.h"
 #include "evolution/trial.h"
 #include "lifevalue/life_value.h"

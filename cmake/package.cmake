@@ -45,14 +45,12 @@ endif()
 include(CPack)
 
 if(CODON_WITH_TESTS)
-  find_program(DPKG_DEB_PROGRAM dpkg-deb)
-  if(DPKG_DEB_PROGRAM)
+  codon_find_test_tools(have_dpkg_deb "The package test" dpkg-deb)
+  if(have_dpkg_deb)
     add_test(NAME debian_package_builds_and_lists_its_files
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/package_test.sh
               ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
     set_tests_properties(debian_package_builds_and_lists_its_files PROPERTIES
       LABELS install TIMEOUT 300)
-  else()
-    message(STATUS "Package test skipped: it needs dpkg-deb")
   endif()
 endif()

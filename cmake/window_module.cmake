@@ -4,5 +4,4 @@ if(TARGET codon_window)
   target_compile_definitions(codon_app PRIVATE
     CODON_WINDOW_MODULE_DIR="${CMAKE_INSTALL_FULL_LIBDIR}/codon-garden/modules"
     CODON_WINDOW_MODULE_RELATIVE_DIR="${CODON_WINDOW_MODULE_RELATIVE_DIR}")
-  target_link_libraries(codon_app PUBLIC ${CMAKE_DL_LIBS})
 endif()

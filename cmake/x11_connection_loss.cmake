@@ -11,15 +11,15 @@ if(TARGET codon_sdl)
 endif()
 
 # Ending the window from outside under a virtual X display.
-if(TARGET codon_sdl AND X11_FOUND AND CODON_WITH_TESTS)
-  find_program(XVFB_PROGRAM Xvfb)
-  find_program(XDOTOOL_PROGRAM xdotool)
-  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+if(TARGET codon_sdl AND CODON_WITH_TESTS)
+  if(NOT X11_FOUND)
+    codon_missing_test_tools("The window-killed test" "Xlib (libx11-dev)")
+  endif()
+  codon_find_test_tools(have_tools "The window-killed test" Xvfb xdotool xdpyinfo xwininfo)
+  if(X11_FOUND AND have_tools)
     add_test(NAME window_ended_from_outside_keeps_the_reference
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/window_killed_test.sh
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-    # A safety net against a hung display, not a measure of speed.
-    set_tests_properties(window_ended_from_outside_keeps_the_reference PROPERTIES
-      LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+    codon_window_test_properties(window_ended_from_outside_keeps_the_reference 180)
   endif()
 endif()

@@ -6,9 +6,12 @@
 #   as at the break key and the program starts again on the gene.
 if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   find_package(X11 QUIET)
-  find_program(XVFB_PROGRAM Xvfb)
-  find_program(XDOTOOL_PROGRAM xdotool)
-  if(X11_FOUND AND XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+  set(tests "The window endings, window-made-once and drop tests")
+  if(NOT X11_FOUND)
+    codon_missing_test_tools("${tests}" "Xlib (libx11-dev)")
+  endif()
+  codon_find_test_tools(have_tools "${tests}" Xvfb xdotool xdpyinfo xwininfo xprop)
+  if(X11_FOUND AND have_tools)
     # name: the test; client: the X client built from tests/window/<client>.cpp; script: the
     # test script in tests/window/, given the program, the client and the samples folder.
     function(codon_x_client_window_test name client script)
@@ -19,13 +22,10 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
       add_test(NAME ${name}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/window/${script}
                 $<TARGET_FILE:codon-garden> $<TARGET_FILE:${client}> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
-      # A safety net against a hung display, not a measure of speed.
-      set_tests_properties(${name} PROPERTIES LABELS window RESOURCE_LOCK window_display TIMEOUT 180)
+      codon_window_test_properties(${name} 180)
     endfunction()
     codon_x_client_window_test(window_endings_keep_the_reference close_request window_endings_test.sh)
     codon_x_client_window_test(window_made_once window_watch window_made_once_test.sh)
     codon_x_client_window_test(window_dropped_gene_starts_a_new_run drop_file drop_test.sh)
-  else()
-    message(STATUS "Window endings, window-made-once and drop tests skipped: they need Xlib, Xvfb and xdotool")
   endif()
 endif()

@@ -772,8 +772,31 @@ async function startGeneByName(name, extra) {
   statusLine.textContent = `Cannot load ${fileName}.`;
 }
 
+// The bytes with a CR put before every LF that does not follow one, or null when there is none:
+// a gene typed with LF line ends would be read as one line (usually an empty DNA).
+function withCarriageReturnLineEnds(bytes) {
+  const stray = (i) => bytes[i] === 0x0a && (i === 0 || bytes[i - 1] !== 0x0d);
+  let count = 0;
+  for (let i = 0; i < bytes.length; ++i) if (stray(i)) ++count;
+  if (count === 0) return null;
+  const mended = new Uint8Array(bytes.length + count);
+  let j = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    if (stray(i)) mended[j++] = 0x0d;
+    mended[j++] = bytes[i];
+  }
+  return mended;
+}
+
+// A gene from the disk comes in with CR LF line ends, as a gene file has them, and the page says
+// so when it had to give them; the file on the disk is only read.
 async function openLocalFile(file) {
-  await startRun(file.name, new Uint8Array(await file.arrayBuffer()));
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const mended = withCarriageReturnLineEnds(bytes);
+  await startRun(file.name, mended || bytes);
+  if (mended) {
+    showFailure(`${file.name}: its lines end in LF alone; it was opened with CR LF line ends, as a gene file has them`);
+  }
 }
 
 $('open-file').onclick = () => $('file-input').click();

@@ -222,7 +222,8 @@ async function start(message) {
   if (message.keepRecovery === false) args.push('--no-recovery');
   if (message.trials !== undefined && message.trials !== null) args.push('--trials', String(message.trials));
   if (message.keyScript !== undefined && message.keyScript !== null) args.push('--keys', '/keys.txt');
-  args.push(message.fileName);
+  // After '--' the name is the gene's whatever it looks like.
+  args.push('--', message.fileName);
   const options = {
     arguments: args,
     print: (text) => console.log(text),

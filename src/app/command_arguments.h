@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/shared/option_values.h"
+
 namespace CLI {
 class App;
 class Option;
@@ -19,17 +21,6 @@ class Option;
 namespace codon {
 
 using Arguments = std::vector<std::string>;
-
-// A malformed option or count: the command prints the message and its usage, exit status 2.
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
-
-// A whole decimal number of plain digits between lowest and highest; anything else (a sign, a
-// blank, a fraction, too many digits) is a UsageError naming the option.
-std::int64_t parseCount(std::string_view text, std::string_view optionName, std::int64_t lowest,
-                        std::int64_t highest);
 
 // The name that stands for standard output (or standard input, where a command reads).
 inline constexpr std::string_view standardStream = "-";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genefile/dna_file.h"
 #include "genefile/file_bytes.h"
 #include "genefile/file_names.h"
 #include "genefile/regular_file.h"
@@ -33,7 +34,8 @@ std::string upperCased(std::string name) {
 }  // namespace
 
 PlacedGene placeDroppedGene(const std::filesystem::path& dropped, const std::filesystem::path& folder) {
-    const std::string bytes = wholeFile(dropped);
+    const std::string read = wholeFile(dropped);
+    const std::string bytes = withCarriageReturnLineEnds(read);
     std::string name = dropped.filename().string();
     if (name.find('.') == std::string::npos) name += ".DNA";
     // The name ends at its first "." for the program, so the number goes before it.
@@ -41,6 +43,7 @@ PlacedGene placeDroppedGene(const std::filesystem::path& dropped, const std::fil
     const std::string stem = name.substr(0, dot);
     const std::string extension = name.substr(dot);
     PlacedGene placed;
+    placed.lineEndsMended = bytes != read;
     for (int number = 1;; ++number) {
         placed.name = number == 1 ? name : stem + "-" + std::to_string(number) + extension;
         placed.renamed = number > 1;

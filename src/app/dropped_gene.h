@@ -15,12 +15,16 @@ struct PlacedGene {
     bool copied = false;
     // Whether the name is not the dropped file's own: the folder held another gene of that name.
     bool renamed = false;
+    // Whether the dropped file's lines end in LF alone, so that it was brought in (or found) with
+    // CR LF line ends, to be read as it shows rather than as one line.
+    bool lineEndsMended = false;
 };
 
 // The dropped file's name (with ".DNA" added to a name without "."), as the folder holds it: a
 // file of that name (ignoring case, as the program finds it) with the same bytes is used as it
 // is; one with other bytes is kept, and the dropped gene is copied in under the next free name
-// (NAME-2.DNA, NAME-3.DNA ...); otherwise it is copied in under its own name. The dropped file is
+// (NAME-2.DNA, NAME-3.DNA ...); otherwise it is copied in under its own name. A file whose lines
+// end in LF alone is placed with CR LF line ends, as the launcher places it. The dropped file is
 // only ever read. Throws FileFailure when it cannot be read or the copy cannot be written.
 PlacedGene placeDroppedGene(const std::filesystem::path& dropped, const std::filesystem::path& folder);
 

@@ -158,6 +158,9 @@ int runEvolveCommand(const Arguments& arguments) {
     } catch (const FileFailure& failure) {
         reportFileFailure(options.geneFile, failure);
         return 1;
+    } catch (const LineFeedLines& refusal) {
+        std::fprintf(stderr, "codon-garden evolve: %s\n", refusal.what());
+        return 1;
     }
 
     // A break key that came during start-up stops the run before it has begun, and before the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -19,24 +20,19 @@
 #include "app/nearest_name.h"
 #include "app/output_file.h"
 #include "app/recovery_choice.h"
-#include "batch/resuming_mutant_scorer.h"
 #include "app/run_ending.h"
 #include "evolution/evolution_loop.h"
 #include "genefile/file_names.h"
 #include "genefile/file_replacement.h"
 #include "genefile/replaced_files.h"
-#include "insight/run_insight.h"
-#include "lineage/lineage_history.h"
-#include "lineage/run_requests.h"
-#include "lineage/scripted_requests.h"
 #include "machine/charset.h"
-#include "machine/graphics_plane.h"
 #include "display/screen_image.h"
 #include "frontends/headless/headless_front_end.h"
 #include "display/screen_dump.h"
 #include "evolution/key_script.h"
-#include "evolution/observer_fan_out.h"
 #include "frontends/shared/notices.h"
+#include "frontends/shared/run_options.h"
+#include "frontends/shared/run_setup.h"
 #include "frontends/shared/window_front_end.h"
 #include "machine/text_screen.h"
 #ifdef CODON_WITH_SDL
@@ -120,14 +116,12 @@ struct InteractiveOptions {
     bool panel = false;
     std::optional<int> scale;
     int pace = 0;
-    bool recovery = true;
     bool resume = false;
     bool listRecovery = false;
     // The origin of the copy --resume starts from, which the run's own copies carry on.
     std::optional<RecoveryOrigin> resumedOrigin;
-    std::optional<std::filesystem::path> keys;
-    std::optional<std::int64_t> trials;
-    int brood = defaultBroodSize;
+    // --keys, --trials, --brood and --no-recovery, as every front-end takes them.
+    RunOptions run;
     std::optional<std::string> screenshot;
     std::optional<std::string> textDump;
     Arguments names;
@@ -136,46 +130,27 @@ struct InteractiveOptions {
 struct InteractiveCommandLine {
     CLI::App command{"", "codon-garden"};
     std::vector<std::string> names;
-    std::string keys, trials, screenshot, textDump, scale, brood;
+    std::string screenshot, textDump, scale;
+    RunOptionsLine runOptions;
     CLI::Option* headless = nullptr;
     CLI::Option* mute = nullptr;
-    CLI::Option* noRecovery = nullptr;
     CLI::Option* resume = nullptr;
     CLI::Option* listRecovery = nullptr;
     CLI::Option* fullScreen = nullptr;
     CLI::Option* panel = nullptr;
     CLI::Option* paceOption = nullptr;
     std::string pace;
-    CLI::Option* keysOption = nullptr;
-    CLI::Option* trialsOption = nullptr;
     CLI::Option* screenshotOption = nullptr;
     CLI::Option* textDumpOption = nullptr;
     CLI::Option* scaleOption = nullptr;
-    CLI::Option* broodOption = nullptr;
 
     InteractiveCommandLine() {
         describeCommand(command, interactiveUsage, interactiveDescription, interactiveFooter);
         command.add_option("DNA-FILE", names, "the gene's file");
         headless = command.add_flag("--headless")->description(
             "no window and no sound; the bell is counted, keys come from --keys");
-        keysOption = command.add_option("--keys", keys,
-                                        "a key script: lines \"TRIAL KEY\", KEY one printable "
-                                        "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
-                                        "BACKSPACE or a \"quoted text\"; the window's F5 (or "
-                                        "PAUSE), F6, F7 and F8, which --headless ignores; '#' "
-                                        "starts a comment "
-                                        "line; \"TRIAL BRANCH I\" makes individual I of the "
-                                        "run's history (0 the loaded gene, then one per "
-                                        "acceptance) the reference, \"TRIAL SAVE-AS I NAME\" "
-                                        "writes it to NAME.DNA (with the generator's state on "
-                                        "a line RND=); \"TRIAL BREED\" starts or ends breeding "
-                                        "by eye, \"TRIAL PICK J\" picks tile J of the brood, "
-                                        "\"TRIAL AGAIN\" shows the next brood")
-                         ->type_name("FILE");
-        trialsOption = command.add_option("-n,--trials", trials,
-                                          "end after trial N (1 is the first trial after start-up), "
-                                          "status 0")
-                           ->type_name("N");
+        runOptions.declareKeys(command);
+        runOptions.declareTrials(command);
         screenshotOption = command.add_option("--screenshot", screenshot,
                                               "write the final 640 x 400 screen as a PNG when the "
                                               "run ends")
@@ -187,10 +162,7 @@ struct InteractiveCommandLine {
                                          "window scale factor at most (default: the largest that "
                                          "fits)")
                           ->type_name("N");
-        broodOption = command.add_option("--brood", brood,
-                                         "tiles of a brood when breeding by eye (F3): 4, 9 or 16 "
-                                         "(default 9)")
-                          ->type_name("N");
+        runOptions.declareBrood(command);
         fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
         panel = command.add_flag("--panel")->description("open the insight panel (F1) from the start");
         paceOption = command.add_option("--pace", pace,
@@ -198,8 +170,7 @@ struct InteractiveCommandLine {
                                         "no limit)")
                          ->type_name("N");
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
-        noRecovery = command.add_flag("--no-recovery")
-                         ->description("keep no recovery copy of the reference (see below)");
+        runOptions.declareNoRecovery(command);
         resume = command.add_flag("--resume")->description(
             "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
             "them): with a gene's name the best copy made from its folder, with a copy's number or "
@@ -258,7 +229,6 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
     options.names = line.names;
     options.headless = line.headless->count() > 0;
     options.mute = line.mute->count() > 0;
-    options.recovery = line.noRecovery->count() == 0;
     options.resume = line.resume->count() > 0;
     options.listRecovery = line.listRecovery->count() > 0;
     options.fullScreen = line.fullScreen->count() > 0;
@@ -267,14 +237,7 @@ InteractiveOptions readOptions(InteractiveCommandLine& line, const Arguments& ar
         options.pace = static_cast<int>(
             parseCount(line.pace, "--pace", 0, std::numeric_limits<int>::max()));
     }
-    if (line.keysOption->count() > 0) options.keys = line.keys;
-    if (line.trialsOption->count() > 0) {
-        options.trials = parseCount(line.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
-    }
-    if (line.broodOption->count() > 0) {
-        options.brood = static_cast<int>(parseCount(line.brood, "--brood", 1, 16));
-        if (!isBroodSize(options.brood)) throw UsageError("--brood must be 4, 9 or 16, not " + line.brood);
-    }
+    options.run = line.runOptions.read();
     if (line.scaleOption->count() > 0) {
         options.scale = static_cast<int>(
             parseCount(line.scale, "--scale", 1, std::numeric_limits<int>::max()));
@@ -351,12 +314,6 @@ void reportSkippedRequest(const std::string& problem) {
     std::fprintf(stderr, "codon-garden: %s\n", problem.c_str());
 }
 
-// A run whose script asked for what its history never held ends with status 1, once it has
-// run and written all it was asked for.
-int statusAfterScript(int status, const ScriptedRequests& scripted) {
-    return status == 0 && !scripted.skipped().empty() ? 1 : status;
-}
-
 // An output written over the gene the run reads would lose the gene: the reason, or nothing.
 std::optional<std::string> outputOverGene(const InteractiveOptions& options,
                                           const std::string& commandText) {
@@ -389,32 +346,64 @@ std::optional<std::int32_t> recoveryBaseGeneration(const InteractiveOptions& opt
     return std::nullopt;
 }
 
+// The recovery copy kept beside a run, and how every run ends: the copy's last writing, the
+// start-up failure's reason, the files the options ask for and the status.
+class RunEnding {
+public:
+    // showNotice, when given, also shows the recovery copy's notice in the front-end.
+    RunEnding(const InteractiveOptions& options, RunSetUp& run, const std::string& commandText,
+              std::function<void(const std::string&)> showNotice = nullptr)
+        : options_(options),
+          run_(run),
+          recovery_(options.run.recovery, recoveryGeneFolder(options, commandText, run.evolution()),
+                    recoveryBaseGeneration(options)) {
+        run.observers().add(failures_);
+        recovery_.follow(run.observers(), std::move(showNotice));
+    }
+
+    // The outcome that runIt leaves in outcome; a run that throws still leaves its copy.
+    template <typename RunIt>
+    void guard(RunIt runIt) {
+        try {
+            runIt();
+        } catch (...) {
+            recovery_.finishAbruptly();
+            throw;
+        }
+    }
+
+    int finish() {
+        recovery_.finish(outcome);
+        reportStartupReason(outcome);
+        const int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_, recovery_);
+        return writeResults(options_, run_.screen(), run_.plane(), status);
+    }
+
+    ProgramOutcome outcome;
+
+private:
+    const InteractiveOptions& options_;
+    RunSetUp& run_;
+    // A failure the run went on after (a save, the record log) ends it with status 1.
+    RunFailureCount failures_;
+    RecoveryKeeping recovery_;
+};
+
+// A front-end that runs the program on this thread, from start to end: the whole of a run but
+// for making the front-end itself.
+int runOnThisThread(const InteractiveOptions& options, RunSetUp& run, FrontEnd& frontEnd,
+                    const std::string& commandText, bool withInsight) {
+    run.attach(frontEnd, withInsight);
+    RunEnding ending(options, run, commandText);
+    ending.guard([&] { ending.outcome = run.runProgram(commandText); });
+    return ending.finish();
+}
+
 int runHeadless(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
                 const EvolutionOptions& evolution) {
-    GraphicsPlane plane;
-    TextScreen screen(&plane);
-    // The run's lineage, which the script's branch and save-as lines reach.
-    LineageHistory history;
-    RunRequests requests(history);
-    ScriptedRequests scripted(script.takeRequests(), history, requests, reportSkippedRequest);
+    RunSetUp run(options.run, script, evolution, reportSkippedRequest);
     HeadlessFrontEnd frontEnd(std::move(script));
-    // What follows the run beside the front-end joins this list.
-    ObserverFanOut observers({&frontEnd, &history, &scripted});
-    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
-                             recoveryBaseGeneration(options));
-    recovery.follow(observers);
-    // A brood on show waits for the script's next line; with none left the run ends.
-    Host host{screen, plane, frontEnd, frontEnd, frontEnd, observers, &requests, &scripted};
-    ProgramOutcome outcome;
-    try {
-        outcome = runProgram(host, commandText, evolution);
-    } catch (...) {
-        recovery.finishAbruptly();
-        throw;
-    }
-    recovery.finish(outcome);
-    reportStartupReason(outcome);
-    return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
+    return runOnThisThread(options, run, frontEnd, commandText, false);
 }
 
 // A gene dropped onto the window ends the run; dropped then names it, for the program to start
@@ -422,12 +411,7 @@ int runHeadless(const InteractiveOptions& options, KeyScript script, const std::
 int runWindow(const InteractiveOptions& options, KeyScript script, const std::string& commandText,
               const EvolutionOptions& evolution, std::optional<DroppedGene>& dropped) {
 #ifdef CODON_WITH_SDL
-    GraphicsPlane plane;
-    TextScreen screen(&plane);
-    // The run's lineage, for the window's history and the script's branch and save-as lines.
-    LineageHistory history;
-    RunRequests requests(history);
-    ScriptedRequests scripted(script.takeRequests(), history, requests, reportSkippedRequest);
+    RunSetUp run(options.run, script, evolution, reportSkippedRequest);
     SdlOptions sdl;
     sdl.scale = options.scale;
     sdl.fullScreen = options.fullScreen;
@@ -437,50 +421,35 @@ int runWindow(const InteractiveOptions& options, KeyScript script, const std::st
     sdl.geneNameUtf8 = shiftJisToUtf8(names.geneName);
     sdl.geneFileUtf8 = shiftJisToUtf8(names.fileName);
     if (const auto samples = bundledSamplesFolder()) sdl.samplesFolderUtf8 = samples->string();
-    sdl.script = options.keys ? &script : nullptr;
-    RunInsight insight;
-    sdl.insight = &insight;
-    sdl.history = &history;
-    sdl.requests = &requests;
+    sdl.script = options.run.keys ? &script : nullptr;
+    sdl.insight = &run.insight();
+    sdl.history = &run.history();
+    sdl.requests = &run.requests();
     sdl.panelShown = options.panel;
     std::unique_ptr<WindowFrontEnd> frontEnd;
     try {
-        frontEnd = openWindow(screen, plane, sdl);
+        frontEnd = openWindow(run.screen(), run.plane(), sdl);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "codon-garden: %s; try --headless\n", error.what());
         return 1;
     }
-    ObserverFanOut observers({frontEnd.get(), &history, &scripted, &insight});
-    RecoveryKeeping recovery(options.recovery, recoveryGeneFolder(options, commandText, evolution),
-                             recoveryBaseGeneration(options));
-    recovery.follow(observers, [&frontEnd](const std::string& notice) {
+    run.attach(*frontEnd, true);
+    RunEnding ending(options, run, commandText, [&frontEnd](const std::string& notice) {
         frontEnd->showNotice(notice, laterCopyNoticeLength);
     });
-    // A brood on show takes the script's lines first, then the window's clicks and keys.
-    scripted.setAfterScript(frontEnd.get());
-    Host host{screen, plane, *frontEnd, *frontEnd, *frontEnd, observers, &requests, &scripted};
-    ProgramOutcome outcome;
     // Once the program's thread has ended the screen models and the outcome are this thread's
     // again; a display lost under the window ends through the same steps.
-    const auto finishRun = [&] {
-        recovery.finish(outcome);
-        reportStartupReason(outcome);
-        return writeResults(options, screen, plane, statusAfterScript(exitStatusOf(outcome), scripted));
-    };
-    frontEnd->setEndingAfterDisplayLoss(finishRun);
+    frontEnd->setEndingAfterDisplayLoss([&ending] { return ending.finish(); });
     // The program runs on a thread of its own while this one keeps the window shown, so the
     // display never slows the evolution.
-    try {
+    ending.guard([&] {
         frontEnd->run([&] {
-            outcome = runProgram(host, commandText, evolution);
-            if (outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
-            return outcome.exitStatus;
+            ending.outcome = run.runProgram(commandText);
+            if (ending.outcome.reason == EndReason::quit) frontEnd->holdClosingScreen();
+            return ending.outcome.exitStatus;
         });
-    } catch (...) {
-        recovery.finishAbruptly();
-        throw;
-    }
-    const int status = finishRun();
+    });
+    const int status = ending.finish();
     dropped = frontEnd->droppedGene();
     return status;
 #else
@@ -505,8 +474,10 @@ std::vector<std::string> optionsAfterDrop(const InteractiveOptions& options, con
     if (drop.panelShown) words.emplace_back("--panel");
     if (drop.pace > 0) words.insert(words.end(), {"--pace", std::to_string(drop.pace)});
     if (options.scale) words.insert(words.end(), {"--scale", std::to_string(*options.scale)});
-    if (options.brood != defaultBroodSize) words.insert(words.end(), {"--brood", std::to_string(options.brood)});
-    if (!options.recovery) words.emplace_back("--no-recovery");
+    if (options.run.brood != defaultBroodSize) {
+        words.insert(words.end(), {"--brood", std::to_string(options.run.brood)});
+    }
+    if (!options.run.recovery) words.emplace_back("--no-recovery");
     return words;
 }
 
@@ -522,6 +493,12 @@ int startOnDroppedGene(const InteractiveOptions& options, const DroppedGene& dro
         std::fprintf(stderr, "codon-garden: the dropped %s cannot be brought into %s: %s\n", drop.file.c_str(),
                      std::filesystem::absolute(folder).c_str(), failure.what());
         return 1;
+    }
+    if (placed.lineEndsMended) {
+        std::fprintf(stderr,
+                     "codon-garden: the dropped %s: its lines end in LF alone; it is brought into this folder as %s "
+                     "with CR LF line ends, as a gene file has them\n",
+                     drop.file.c_str(), placed.name.c_str());
     }
     if (placed.renamed) {
         std::fprintf(stderr, "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",
@@ -543,9 +520,9 @@ int runInteractiveCommand(const Arguments& arguments) {
     const auto readAll = [&] {
         options = readOptions(line, arguments);
         commandText = commandTextOf(options.names);
-        if (!options.keys) return;
+        if (!options.run.keys) return;
         try {
-            script = KeyScript::load(*options.keys);
+            script = KeyScript::load(*options.run.keys);
         } catch (const UsageError&) {
             throw;
         } catch (const std::runtime_error& error) {
@@ -592,12 +569,7 @@ int runInteractiveCommand(const Arguments& arguments) {
     // Run outside the source tree, the default gene is usually not where the program looks.
     const bool defaultGeneMissing = options.names.empty() && !defaultGenePresent() && !options.resume;
 
-    evolution.trialLimit = options.trials;
-    evolution.broodSize = options.brood;
     evolution.replacedFolder = replacedFolderFromEnvironment();
-    // Mutants are scored as evolve scores them, resuming the reference's recorded reading.
-    ResumingMutantScorer scorer;
-    evolution.scorer = &scorer;
     std::optional<DroppedGene> dropped;
     const int status = options.headless
                            ? runHeadless(options, std::move(script), commandText, evolution)

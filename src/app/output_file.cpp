@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/command_arguments.h"
+#include "machine/interrupt.h"
 #include "genefile/file_bytes.h"
 #include "genefile/file_replacement.h"
 #include "pictures/contact_sheet.h"
@@ -17,9 +18,11 @@ namespace codon {
 
 namespace {
 
-// A reader that has gone away, or a full disk behind a redirection, is a failure of the command.
+// A reader that has gone away, or a full disk behind a redirection, is a failure of the command;
+// a write that a signal cut short ends it as the signal asks.
 void flushStandardOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        throwIfInterrupted();
         throw std::runtime_error("standard output: cannot write");
     }
 }
@@ -76,6 +79,7 @@ void writeOutputBytes(const std::string& name, std::string_view bytes) {
         return;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        throwIfInterrupted();
         throw std::runtime_error("standard output: cannot write");
     }
     flushStandardOutput();

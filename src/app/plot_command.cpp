@@ -9,6 +9,7 @@
 #include "pictures/lineage_plot.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
+#include "app/standard_output.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
@@ -54,6 +55,10 @@ int runPlotCommand(const Arguments& arguments) {
     } catch (const RecordLogError& error) {
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const std::runtime_error& error) {
+        // A write to a pipe that a signal cut short: the signal's status says it.
+        if (interruptRequested()) return breakExitStatus();
+        // A reader that has gone is said once, with the system's reason, as the command ends.
+        if (options.output == standardStream && standardOutputFailed()) return 1;
         std::fprintf(stderr, "codon-garden plot: %s\n", error.what());
     } catch (const RunInterrupted&) {
         // Stopped while the log was read: the output was not touched.

@@ -20,6 +20,7 @@
 #include "pictures/lineage_film.h"
 #include "app/output_file.h"
 #include "app/picture_options.h"
+#include "app/standard_output.h"
 #include "app/status_line.h"
 #include "genefile/record_log_reader.h"
 #include "genefile/file_failure.h"
@@ -91,6 +92,7 @@ int renderFilm(const RenderOptions& options) {
             std::fflush(stdout);
             write(stdout);
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                throwIfInterrupted();
                 throw std::runtime_error("standard output: cannot write");
             }
         } else {
@@ -125,7 +127,7 @@ int runRenderCommand(const Arguments& arguments) {
         return 1;
     }
     if (const std::optional<std::string> clash = outputReplacesInput(
-            options.output, options.input, options.sheet ? "record log" : "gene file")) {
+            options.output, options.input, options.sheet || options.animate ? "record log" : "gene file")) {
         std::fprintf(stderr, "codon-garden render: %s\n", clash->c_str());
         return 1;
     }
@@ -147,6 +149,11 @@ int runRenderCommand(const Arguments& arguments) {
     } catch (const RecordLogError& error) {
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const std::runtime_error& error) {
+        // A write to a pipe that a signal cut short: the signal's status says it.
+        if (interruptRequested()) return breakExitStatus();
+        // A reader that has gone is said once, with the system's reason, as the command ends;
+        // the encoder's own words ("disk full?") would mislead.
+        if (options.output == standardStream && standardOutputFailed()) return 1;
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const RunInterrupted&) {
         // Stopped while the log was read: the output was not touched.

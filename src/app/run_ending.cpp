@@ -8,7 +8,7 @@
 #include "genefile/file_names.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
-#include "frontends/shared/recovery_policy.h"
+#include "recovery/recovery_policy.h"
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_listing.h"
 
@@ -73,9 +73,15 @@ void RecoveryKeeping::keep(const GeneRecord& record) {
         const std::filesystem::path path = copy_->keepFinal(record);
         std::fprintf(stderr, "codon-garden: the last reference is kept in %s\n", path.c_str());
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "codon-garden: cannot keep the last reference in %s: %s\n",
+        std::fprintf(stderr, "codon-garden: %s: cannot keep the last reference there: %s\n",
                      copy_->pathFor(record.geneName).c_str(), failure.what());
+        failed_ = true;
     }
+}
+
+int statusAfterFailures(int status, const RunFailureCount& failures, const RecoveryKeeping& recovery) {
+    if (status != 0) return status;
+    return failures.count() > 0 || recovery.failed() ? 1 : 0;
 }
 
 int exitStatusOf(const ProgramOutcome& outcome) {

@@ -32,6 +32,8 @@ public:
     void finish(const ProgramOutcome& outcome);
     // The same for a run that ended by an exception: the last reference the copy was told of.
     void finishAbruptly();
+    // True once a final copy that was wanted could not be written: the run's status says so.
+    bool failed() const { return failed_; }
 
 private:
     void keep(const GeneRecord& record);
@@ -40,7 +42,32 @@ private:
     std::filesystem::path geneFolder_;
     std::unique_ptr<RecoveryCopy> copy_;
     bool finished_ = false;
+    bool failed_ = false;
 };
+
+// Counts the failures a run went on after (a save, a SAVE-AS, the record log, a gene file whose
+// lines end in LF alone), which standard error has been told of, so that the run ends with
+// status 1 for them.
+class RunFailureCount : public ProgressObserver {
+public:
+    void runFailed(const std::string& problem) override {
+        (void)problem;
+        ++count_;
+    }
+    // A gene read as one line is no success either, though the run went on with what it read.
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override {
+        (void)fileNameUtf8;
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+// The run's status with what went wrong beside it: a run that would end with 0 ends with 1
+// when a save, the record log or the recovery copy failed on the way.
+int statusAfterFailures(int status, const RunFailureCount& failures, const RecoveryKeeping& recovery);
 
 // The outcome's exit status, with the break key given as 128 + the signal's number when a
 // signal ended the run.

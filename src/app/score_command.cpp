@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "app/command_arguments.h"
@@ -20,6 +22,7 @@
 #include "lifevalue/life_value_terms.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
+#include "machine/interruptible_streams.h"
 
 namespace codon {
 namespace {
@@ -76,13 +79,18 @@ struct ScoreCommandLine {
     }
 };
 
-// The whole of standard input, as a DNA file's bytes.
+// The whole of standard input, as a DNA file's bytes. A terminal or a pipe that sends nothing
+// holds the command only until the break key (RunInterrupted).
 std::string readStandardInput() {
     std::string bytes;
     char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
-    if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+    try {
+        while (const std::size_t got = readInterruptibly(STDIN_FILENO, buffer, sizeof buffer)) {
+            bytes.append(buffer, got);
+        }
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("cannot read standard input: ") + error.what());
+    }
     return bytes;
 }
 
@@ -102,7 +110,7 @@ void printScore(std::string_view name, std::string_view dna) {
 }
 
 void reportUnreadable(std::string_view name, std::string_view message) {
-    std::fprintf(stderr, "codon-garden: %.*s: %.*s\n", static_cast<int>(name.size()),
+    std::fprintf(stderr, "codon-garden score: %.*s: %.*s\n", static_cast<int>(name.size()),
                  name.data(), static_cast<int>(message.size()), message.data());
 }
 
@@ -110,11 +118,14 @@ void reportUnreadable(std::string_view name, std::string_view message) {
 bool scoreFile(const std::string& path) {
     GeneRecord record;
     try {
-        if (path == standardStream) {
-            warnOfLineFeedLines(path, loadGeneFile(readStandardInput(), record));
-        } else {
-            warnOfLineFeedLines(path, readGeneFile(path, record));
+        const GeneFileNotes notes = path == standardStream ? loadGeneFile(readStandardInput(), record)
+                                                           : readGeneFile(path, record);
+        // Read as one line, the gene would score as something its file does not show.
+        if (notes.lineFeedInLine) {
+            std::fprintf(stderr, "codon-garden score: %s\n", lineFeedRefusal(path).c_str());
+            return false;
         }
+        warnOfLineFeedLines(path, notes);
     } catch (const FileFailure& failure) {
         reportUnreadable(path, failure.what());
         return false;
@@ -129,7 +140,7 @@ bool scoreFile(const std::string& path) {
 // False for a text longer than any text of the program may be.
 bool scoreText(const std::string& dna) {
     if (dna.size() > maxTextLength) {
-        reportUnreadable("-", shiftJisToUtf8(failureMessage(FailureCode::textTooLong)));
+        reportUnreadable("-", englishFailure(FailureCode::textTooLong));
         return false;
     }
     printScore("-", dna);

@@ -381,6 +381,9 @@ int runSearchCommand(const Arguments& arguments) {
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden search: %s: %s\n", failedPath.c_str(), failure.what());
         return 1;
+    } catch (const LineFeedLines& refusal) {
+        std::fprintf(stderr, "codon-garden search: %s\n", refusal.what());
+        return 1;
     }
     const std::filesystem::path folder(options.out);
     std::error_code error;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "machine/interrupt.h"
+#include "machine/interruptible_streams.h"
+#include "machine/message_prefix.h"
 
 namespace codon {
 
@@ -14,13 +16,16 @@ bool standardOutputFailed() { return std::ferror(stdout) != 0; }
 int finishStandardOutput(int status) {
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
-    if (!flushed || standardOutputFailed()) {
-        const int error = errno;
-        std::fprintf(stderr, "codon-garden: cannot write to standard output%s%s\n",
+    const bool failed = !flushed || standardOutputFailed();
+    // A write that a signal cut short is no failure of its own: the signal's status says it.
+    if (interruptRequested() && (status == 0 || failed)) return breakExitStatus();
+    if (failed) {
+        // The write that failed knows why; a flush with nothing left to write does not.
+        const int error = errno != 0 ? errno : standardOutputWriteError();
+        std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", messagePrefix().c_str(),
                      error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
         if (status == 0) status = 1;
     }
-    if (status == 0 && interruptRequested()) status = breakExitStatus();
     return status;
 }
 

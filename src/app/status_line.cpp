@@ -4,8 +4,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "batch/progress_line.h"
 
 namespace codon {
 
@@ -22,7 +26,7 @@ TerminalKind terminalOf(int descriptor) {
 }
 
 void StatusLine::show(std::string line) {
-    if (terminal_.columns > 1 && line.size() >= terminal_.columns) line.resize(terminal_.columns - 1);
+    line = clippedToColumns(std::move(line), static_cast<int>(std::min<std::size_t>(terminal_.columns, 1 << 20)));
     std::string drawn = "\r" + line;
     if (terminal_.escapes) {
         drawn += "\x1b[K";

@@ -19,6 +19,7 @@ std::string batchGeneName(const std::string& path) {
 GeneRecord loadBatchGene(const std::string& path, GeneFileNotes* notes) {
     GeneRecord record;
     const GeneFileNotes read = readGeneFile(path, record);
+    if (read.lineFeedInLine) throw LineFeedLines(path);
     if (notes != nullptr) *notes = read;
     record.geneName = batchGeneName(path);
     return record;

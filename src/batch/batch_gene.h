@@ -14,7 +14,8 @@ namespace codon {
 std::string batchGeneName(const std::string& path);
 
 // Reads the DNA file with the path exactly as given; notes, when given, gets what the reading
-// noticed. Throws FileFailure.
+// noticed. Throws FileFailure, and LineFeedLines for a file whose lines end in LF alone: a batch
+// command would otherwise score, draw or evolve the one line it reads as.
 GeneRecord loadBatchGene(const std::string& path, GeneFileNotes* notes = nullptr);
 
 }  // namespace codon

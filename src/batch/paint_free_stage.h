@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 #include "evolution/trial.h"
 #include "genefile/file_failure.h"
 #include "machine/graphics_plane.h"

@@ -1,4 +1,4 @@
-// Formatting of the evolve progress line.
+// Formatting of the evolve and search progress lines, and drawing them on a terminal.
 #include "batch/progress_line.h"
 
 #include <algorithm>
@@ -60,6 +60,13 @@ std::string searchProgressLine(const SearchSnapshot& s) {
     line += "  lineages " + std::to_string(s.lineagesDone) + "/" + std::to_string(s.lineageCount);
     if (s.bestLifeValue >= 0) line += "  best " + std::to_string(s.bestLifeValue);
     if (rate > 0.0) line += "  " + std::to_string(std::llround(rate)) + "/s";
+    return line;
+}
+
+std::string clippedToColumns(std::string line, int columns) {
+    if (columns > 1 && line.size() >= static_cast<std::size_t>(columns)) {
+        line.resize(static_cast<std::size_t>(columns - 1));
+    }
     return line;
 }
 

@@ -1,4 +1,4 @@
-// The progress line that `evolve` keeps refreshing on a terminal.
+// The progress lines that `evolve` and `search` keep refreshing on a terminal.
 #pragma once
 
 #include <cstddef>
@@ -43,5 +43,9 @@ std::string progressBar(std::int64_t done, std::int64_t limit);
 
 // "1:02:03" (hours uncapped), "0:00:05".
 std::string clockText(double seconds);
+
+// line cut to fit columns - 1 columns (the last column is left free, so that the line never
+// wraps and a carriage return still takes it back); columns of 1 or less leave it whole.
+std::string clippedToColumns(std::string line, int columns);
 
 }  // namespace codon

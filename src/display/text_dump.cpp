@@ -54,8 +54,7 @@ void writeTextDump(const std::filesystem::path& path, const TextScreen& screen) 
     try {
         writeFileWhole(path, textDump(screen));
     } catch (const FileFailure& failure) {
-        throw std::runtime_error("cannot write the text dump " + path.string() + ": " +
-                                 failure.what());
+        throw std::runtime_error(path.string() + ": cannot write the text dump: " + failure.what());
     }
 }
 

@@ -1,7 +1,6 @@
 // Start-up and the evolution loop of the interactive program.
 #include "evolution/evolution_loop.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "evolution/key_commands.h"
@@ -78,25 +77,37 @@ private:
     DnaEdit edit_;
 };
 
+// What every trial of the shown run works on: the session (with the host and the record), the
+// loop's state, and the loop's stage, scratch texts, trial count and limit, which breeding takes
+// over as they are. Only references, so that nothing waits to be destroyed.
+struct ShownRun {
+    EvolutionSession& session;
+    EvolutionState& state;
+    BreedingLoop& loop;
+};
+
 // One trial of the shown run, from the limit's check to the progress report; true when the
 // mutant was accepted.
-bool runShownTrial(EvolutionSession& session, GeneRecord& record, EvolutionState& state, ShownTrialStage& stage,
-                   std::string (&scratch)[2], std::int64_t& trial, const EvolutionOptions& options,
-                   BreedingLoop& breeding) {
+bool runShownTrial(ShownRun& run) {
+    EvolutionSession& session = run.session;
+    GeneRecord& record = session.record;
     Host& host = session.host;
+    std::int64_t& trial = run.loop.trial;
     // The limit is checked only here, so the last trial's acceptance and the left panel's
     // update with the new reference are finished first.
-    if (options.trialLimit && trial >= *options.trialLimit) throw TrialLimitReached{{0}};
+    if (run.loop.trialLimit && trial >= *run.loop.trialLimit) throw TrialLimitReached{{0}};
     ++trial;
     host.progress.trialStarting(trial);
-    if (host.runChanges != nullptr) makeRunChanges(session, state, *host.runChanges, host.choices, &breeding);
+    if (host.runChanges != nullptr) {
+        makeRunChanges(session, run.state, *host.runChanges, host.choices, &run.loop);
+    }
     if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
-    std::string& mutantDna = scratch[trial % 2];
-    const TrialResult result = runTrial(record, state, stage, mutantDna);
+    std::string& mutantDna = run.loop.scratch[trial % 2];
+    const TrialResult result = runTrial(record, run.state, run.loop.stage, mutantDna);
     // After an acceptance the record holds the mutant, the scratch text the former one.
     host.progress.trialFinished(trial, result, result.accepted ? record.dna : mutantDna);
     if (result.accepted) {
-        host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
+        host.progress.referenceChanged(record, run.state.referenceLifeValue, run.state.random.state(),
                                        ReferenceChange::accepted);
     }
     return result.accepted;
@@ -106,32 +117,27 @@ bool runShownTrial(EvolutionSession& session, GeneRecord& record, EvolutionState
 // destroy, so that the browser build (whose exceptions are JavaScript's) makes its calls
 // directly rather than through exception trampolines: the cleanup as the run unwinds is
 // runEvolution's.
-[[gnu::noinline, noreturn]] void runShownTrials(EvolutionSession& session, GeneRecord& record,
-                                                EvolutionState& state, ShownTrialStage& stage,
-                                                std::string (&scratch)[2], std::int64_t& trial,
-                                                const EvolutionOptions& options, BreedingLoop& breeding) {
+[[gnu::noinline, noreturn]] void runShownTrials(ShownRun& run) {
     for (;;) {
-        session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
-        while (!runShownTrial(session, record, state, stage, scratch, trial, options, breeding)) {
+        run.session.panelText.showStatus(referenceSide, run.session.record.birthGeneration,
+                                         run.state.referenceLifeValue);
+        while (!runShownTrial(run)) {
         }
     }
-}
-
-bool paintEveryMutantRequested() {
-    const char* value = std::getenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
-    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
 }  // namespace
 
 GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
-                           const std::optional<std::filesystem::path>& geneFile) {
+                           const std::optional<std::filesystem::path>& geneFile, GeneFileNotes* notes) {
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
     const std::filesystem::path path =
         geneFile ? *geneFile : findIgnoringCase(folder / hostPath(names.fileName));
-    warnOfLineFeedLines(path, readGeneFile(path, record));
+    const GeneFileNotes read = readGeneFile(path, record);
+    warnOfLineFeedLines(path, read);
+    if (notes != nullptr) *notes = read;
     requireRoomForATrial(record);
     return record;
 }
@@ -141,8 +147,7 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     // next trial, which mutates the other one. Made before the session, so that they are still
     // there when the session's painting is done as the run unwinds.
     std::string scratch[2];
-    const bool deferPainting = !options.paintEveryMutant && !paintEveryMutantRequested();
-    EvolutionSession session(host, record, options.folder, deferPainting);
+    EvolutionSession session(host, record, options.folder, !options.paintEveryMutant, options.recordLog);
     session.replacedFolder = options.replacedFolder;
     expressGene(0, 0, record.dna, host.screen, host.plane);
     const float loadedLifeValue = evaluateLifeValue(0, session.showMutants, host.plane);
@@ -152,7 +157,8 @@ void runEvolution(Host& host, GeneRecord& record, const EvolutionOptions& option
     ShownTrialStage stage(session, options.scorer);
     std::int64_t trial = 0;
     BreedingLoop breeding{stage, scratch, trial, options.trialLimit, options.broodSize};
-    runShownTrials(session, record, state, stage, scratch, trial, options, breeding);
+    ShownRun run{session, state, breeding};
+    runShownTrials(run);
 }
 
 ProgramOutcome runProgram(Host& host, std::string_view commandText, const EvolutionOptions& options) {
@@ -165,19 +171,27 @@ ProgramOutcome runProgram(Host& host, std::string_view commandText, const Evolut
         host.plane.clearView();
         host.plane.selectPages(0, 0);
 
+        GeneFileNotes notes;
         try {
-            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile);
+            outcome.record = loadStartupGene(commandText, options.folder, options.geneFile, &notes);
         } catch (const FileFailure& failure) {
-            // The screen has room for the message alone; the host may show the reason too.
-            if (failure.what() != shiftJisToUtf8(failure.shiftJisMessage())) {
-                outcome.startupFailureReason = failure.what();
-            }
+            // The screen has room for the Japanese message alone; the host says the rest in
+            // English, naming the file.
+            const std::string file = options.geneFile
+                                         ? options.geneFile->string()
+                                         : shiftJisToUtf8(deriveFileNames(commandText).fileName);
+            outcome.startupFailureReason = file + ": " + failure.what();
             host.screen.printText("", true);
             host.screen.printText(failure.shiftJisMessage(), true);
             host.failure.reportFailure(failure.shiftJisMessage());
             outcome.exitStatus = 1;
             outcome.reason = EndReason::startupFailure;
             return outcome;
+        }
+        if (notes.lineFeedInLine) {
+            host.progress.lineFeedGeneFile(options.geneFile
+                                               ? options.geneFile->string()
+                                               : shiftJisToUtf8(deriveFileNames(commandText).fileName));
         }
         drawScreenFrame(host.screen, host.plane, outcome.record.parentName, outcome.record.geneName);
         runEvolution(host, outcome.record, options);

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "evolution/trial.h"
+#include "genefile/dna_file.h"
 #include "genefile/gene_record.h"
+#include "genefile/record_log.h"
 #include "evolution/host.h"
 #include "evolution/platform_hooks.h"
 
@@ -26,9 +28,10 @@ struct EvolutionOptions {
     // keeps nothing.
     std::optional<std::filesystem::path> replacedFolder;
     // Paints and echoes every mutant at once instead of only when someone looks, which gives
-    // the same screens more slowly: for comparing the two. The environment variable
-    // CODON_GARDEN_PAINT_EVERY_MUTANT=1 sets it too.
+    // the same screens more slowly: for comparing the two.
     bool paintEveryMutant = false;
+    // How the record log KIROKU.DAT reaches its file (the page's storage takes it at once).
+    RecordLogWriting recordLog;
     // Scores the mutants while painting is put off; without one each is read from its start.
     MutantScorer* scorer = nullptr;
     // The tiles of a brood when breeding by eye: 4, 9 or 16.
@@ -42,8 +45,8 @@ struct ProgramOutcome {
     EndReason reason = EndReason::ended;
     // The gene record as the run left it.
     GeneRecord record;
-    // For a start-up failure whose reason has plain words beside the screen's message: the
-    // whole text in UTF-8 ("the birth generation AGE=...: 計算結果がオーバーフローしました(ERR=6)").
+    // For a start-up failure, the file and the failure in English, in UTF-8, for standard error
+    // ("NOSUCH.DNA: no such file (ERR=53)"); the screen shows the Japanese message.
     std::string startupFailureReason{};
 };
 
@@ -54,8 +57,10 @@ struct TrialLimitReached : ProgramEnd {};
 // rule does not find is looked for ignoring case. A gene born at the counter's largest value is
 // refused (requireRoomForATrial). Throws FileFailure.
 // With geneFile the gene is read from there under the same name.
+// notes, when given, gets what the reading noticed.
 GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::path& folder,
-                           const std::optional<std::filesystem::path>& geneFile = std::nullopt);
+                           const std::optional<std::filesystem::path>& geneFile = std::nullopt,
+                           GeneFileNotes* notes = nullptr);
 
 // Start-up and the evolution. Whatever ends the run (Quit, the break key, a script out of keys,
 // the trial limit, a gene that cannot be read) has closed every file by the time this returns.

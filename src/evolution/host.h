@@ -69,6 +69,14 @@ public:
         (void)recording;
         (void)logPath;
     }
+    // A file operation failed and the run went on without it (a save, a SAVE-AS, the record
+    // log): the file and the failure in English, in UTF-8 ("KIROKU.DAT: the storage is full
+    // (ERR=61)"). The screen shows the Japanese message; the run's end status says it too.
+    virtual void runFailed(const std::string& problem) { (void)problem; }
+    // The gene file was read, but its lines end in LF alone, so it was read as one line (usually
+    // an empty DNA): fileNameUtf8 names it, for a front-end to say so where its user looks.
+    // Standard error has the warning already; called once, before the reference is first told.
+    virtual void lineFeedGeneFile(const std::string& fileNameUtf8) { (void)fileNameUtf8; }
 };
 
 struct Host {

@@ -49,7 +49,7 @@ void toggleRecording(EvolutionSession& session) {
                                   session.record.parentName);
     } catch (const FileFailure& failure) {
         // Recording never started; the evolution goes on without a log.
-        showFailureInMenuArea(session, failure.shiftJisMessage());
+        showRunFailure(session, session.recordLogPath(), failure);
         return;
     }
     session.recording = 1;
@@ -75,6 +75,8 @@ void toggleRecording(EvolutionSession& session) {
             screen.printText("", true);
             screen.printText(failure.shiftJisMessage(), true);
             session.host.failure.reportFailure(failure.shiftJisMessage());
+            session.host.progress.runFailed(session.recordLogPath().lexically_normal().string() + ": " +
+                                            failure.what());
             status = 1;
         }
     }
@@ -94,15 +96,15 @@ void openMenu(EvolutionSession& session) {
     }
     if (selection == menu::quit) quit(session);
     if (selection == menu::save) {
+        SavedGeneFile saved;
         try {
-            SavedGeneFile saved;
             if (saveGene(host.screen, host.keys, session.record, session.folder, session.replacedFolder, &saved)) {
                 host.progress.geneRenamed(session.record);
                 host.progress.geneSaved(saved.file, saved.keptOld);
             }
         } catch (const FileFailure& failure) {
             // The evolved gene is not thrown away: the record keeps its names and the run goes on.
-            showFailureInMenuArea(session, failure.shiftJisMessage());
+            showRunFailure(session, saved.file, failure);
         }
     }
 }

@@ -46,6 +46,12 @@ public:
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override {
         for (ProgressObserver* observer : observers_) observer->recordingChanged(recording, logPath);
     }
+    void runFailed(const std::string& problem) override {
+        for (ProgressObserver* observer : observers_) observer->runFailed(problem);
+    }
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override {
+        for (ProgressObserver* observer : observers_) observer->lineFeedGeneFile(fileNameUtf8);
+    }
 
 private:
     std::vector<ProgressObserver*> observers_;

@@ -15,7 +15,8 @@ void recordAcceptance(EvolutionSession& session, float referenceLifeValue) {
         session.recording = 0;
         showRecordingIndicator(session.host.screen, false);
         session.host.progress.recordingChanged(false, session.recordLogPath());
-        showFailureInMenuArea(session, failure.shiftJisMessage());
+        // The log keeps its whole records; the run goes on without recording, and ends saying so.
+        showRunFailure(session, session.recordLogPath(), failure);
     }
 }
 

@@ -31,14 +31,14 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
 }
 
 void saveIndividual(EvolutionSession& session, const SaveAsChange& change) {
+    const std::filesystem::path path = session.folder / change.path;
     try {
-        const std::filesystem::path path = session.folder / change.path;
         const std::optional<std::filesystem::path> kept = writeGeneFileKeepingReplaced(
             path, change.birthGeneration, session.record.geneName, change.dna, session.replacedFolder,
             change.randomState);
         session.host.progress.geneSaved(path, kept);
     } catch (const FileFailure& failure) {
-        showFailureInMenuArea(session, failure.shiftJisMessage());
+        showRunFailure(session, path, failure);
     }
 }
 

@@ -73,9 +73,11 @@ bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
 
     const std::string fileName = *name + ".DNA";
     const std::filesystem::path path = folder / hostPath(fileName);
+    // Named before the write, so that a failure can say which file it was.
+    if (saved != nullptr) *saved = SavedGeneFile{path, std::nullopt};
     std::optional<std::filesystem::path> kept =
         writeGeneFileKeepingReplaced(path, record.birthGeneration, record.geneName, record.dna, replacedFolder);
-    if (saved != nullptr) *saved = SavedGeneFile{path, std::move(kept)};
+    if (saved != nullptr) saved->keptOld = std::move(kept);
 
     const std::string formerParent = std::move(record.parentName);
     record.parentName = std::move(record.geneName);

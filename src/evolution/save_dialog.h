@@ -28,7 +28,7 @@ std::optional<std::string> savedGeneName(std::string_view answer);
 // and both panels carry the new names. Throws FileFailure when the file cannot be written; the
 // record then keeps its names.
 // A file that the save replaces is kept in replacedFolder first, when one is given; saved then
-// tells which file was written and where the old one is kept.
+// tells which file was written (or was to be, when the write fails) and where the old one is kept.
 struct SavedGeneFile {
     std::filesystem::path file;
     std::optional<std::filesystem::path> keptOld;

@@ -40,6 +40,12 @@ void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessag
     restoreFailureMessage(session);
 }
 
+void showRunFailure(EvolutionSession& session, const std::filesystem::path& file,
+                    const FileFailure& failure) {
+    showFailureInMenuArea(session, failure.shiftJisMessage());
+    session.host.progress.runFailed(file.lexically_normal().string() + ": " + failure.what());
+}
+
 void restoreFailureMessage(EvolutionSession& session) {
     if (session.failureMessage.empty()) return;
     TextScreen& screen = session.host.screen;
@@ -71,7 +77,7 @@ void stopRecording(EvolutionSession& session) {
     try {
         session.log.closeRecordLog();
     } catch (const FileFailure& failure) {
-        showFailureInMenuArea(session, failure.shiftJisMessage());
+        showRunFailure(session, session.recordLogPath(), failure);
     }
 }
 

@@ -16,16 +16,19 @@
 namespace codon {
 
 struct EvolutionSession;
+class FileFailure;
 void restoreFailureMessage(EvolutionSession& session);
 
 struct EvolutionSession {
     // With deferPainting the creatures are painted and the panels' numbers printed only when
-    // someone looks (DeferredPainting, DeferredPanelText).
+    // someone looks (DeferredPainting, DeferredPanelText). logWriting is how the record log
+    // reaches its file.
     EvolutionSession(Host& host, GeneRecord& record, std::filesystem::path folder,
-                     bool deferPainting = false)
+                     bool deferPainting = false, RecordLogWriting logWriting = {})
         : host(host),
           record(record),
           folder(std::move(folder)),
+          log(logWriting),
           panelText(host.screen, deferPainting),
           painting(host.screen, host.plane, record.dna, deferPainting,
                    [this] { restoreFailureMessage(*this); }) {}
@@ -60,6 +63,10 @@ struct EvolutionSession {
 // Shows a file failure in the menu area and keeps it there until the next key has been handled.
 // Whatever painting was put off is done first, as the message goes over it.
 void showFailureInMenuArea(EvolutionSession& session, std::string shiftJisMessage);
+// A failure the run goes on after: shown in the menu area, and told to the host's progress
+// observer with the file it was about, so that the run's end can say it and end with status 1.
+void showRunFailure(EvolutionSession& session, const std::filesystem::path& file,
+                    const FileFailure& failure);
 // Prints the waiting failure again, after the codon echo of a drawing has written over row 25.
 void restoreFailureMessage(EvolutionSession& session);
 // Takes the failure off the screen and forgets it: blanks every column it covered.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "expression/creature_geometry.h"
 #include "machine/graphics_plane.h"
 
 #if defined(__SSE2__)
@@ -16,9 +17,6 @@
 namespace codon {
 
 class TextScreen;
-
-// The creature viewport in device pixels, edges included.
-inline constexpr DeviceRect creatureViewport{220, 30, 420, 230};
 
 // One rectangle the pen fills, both corners in world coordinates.
 struct PenBox {

@@ -13,6 +13,7 @@
 #include "genefile/file_replacement.h"
 #include "genefile/regular_file.h"
 #include "genefile/shift_jis_bytes.h"
+#include "machine/message_prefix.h"
 #include "machine/number_print.h"
 
 namespace codon {
@@ -197,19 +198,59 @@ GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record
 }
 
 std::string lineFeedWarning(const std::string& fileName) {
-    return "codon-garden: warning: " + fileName +
-           ": its lines end in LF alone, so the whole file is read as one line (a gene "
-           "file's lines end in CR LF)";
+    return messagePrefix() + ": warning: " + lineFeedRefusal(fileName);
+}
+
+namespace {
+
+// The name as a shell takes it in the command that mends the file.
+std::string shellWord(const std::string& name) {
+    const bool plain = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                               "0123456789._/+-") == std::string::npos;
+    if (plain && name.front() != '-') return name;
+    std::string quoted = "'";
+    for (const char byte : name) quoted += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
+    if (!name.empty() && name.front() == '-') return "./" + shellWord(name);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string lineFeedRefusal(const std::string& fileName) {
+    // Lines that already end in CR LF keep one CR: the command mends a file of mixed line ends
+    // too.
+    if (fileName == "-") {
+        return "-: its lines end in LF alone, so the whole gene reads as one line (a gene file's "
+               "lines end in CR LF); give it CR LF line ends, for instance through: sed 's/\\r*$/\\r/'";
+    }
+    return fileName +
+           ": its lines end in LF alone, so the whole file reads as one line and the gene is not "
+           "what it shows (a gene file's lines end in CR LF); mend it with: sed -i 's/\\r*$/\\r/' " +
+           shellWord(fileName);
 }
 
 std::string noDnaLineWarning(const std::string& fileName) {
-    return "codon-garden: warning: " + fileName + ": no DNA= line: read as an empty gene";
+    return messagePrefix() + ": warning: " + fileName + ": no DNA= line: read as an empty gene";
 }
 
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes) {
-    if (notes.lineFeedInLine) std::fprintf(stderr, "%s\n", lineFeedWarning(path.string()).c_str());
+    if (notes.lineFeedInLine) {
+        std::fprintf(stderr, "%s\n", lineFeedWarning(path.lexically_normal().string()).c_str());
+    }
     // A file read as one line has lost its DNA= line to that already: one warning says it.
     else if (notes.noDnaLine) std::fprintf(stderr, "%s\n", noDnaLineWarning(path.string()).c_str());
+}
+
+std::string withCarriageReturnLineEnds(std::string_view bytes) {
+    std::string mended;
+    mended.reserve(bytes.size() + bytes.size() / 16);
+    char previous = '\0';
+    for (const char byte : bytes) {
+        if (byte == '\n' && previous != '\r') mended += '\r';
+        mended += byte;
+        previous = byte;
+    }
+    return mended;
 }
 
 std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,

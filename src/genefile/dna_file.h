@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -60,12 +61,28 @@ GeneFileNotes loadGeneFile(std::string_view fileBytes, GeneRecord& record);
 // Throws FileFailure.
 GeneFileNotes readGeneFile(const std::filesystem::path& path, GeneRecord& record);
 
-// The one warning line for a file whose lines end in LF alone, naming the file.
+// The one warning line for a file whose lines end in LF alone that a run goes on with (the
+// window's, the page's): "codon-garden: warning: " and lineFeedRefusal.
 std::string lineFeedWarning(const std::string& fileName);
-// "codon-garden: warning: FILE: no DNA= line: read as an empty gene".
+// The same said as a refusal, with how to mend the file: "FILE: its lines end in LF alone, ...;
+// mend it with: sed -i 's/\r*$/\r/' FILE".
+std::string lineFeedRefusal(const std::string& fileName);
+
+// Thrown by the commands that would go on with what a file whose lines end in LF alone reads
+// as (one line, so usually an empty DNA): the reading is kept, but never used in silence.
+class LineFeedLines : public std::runtime_error {
+public:
+    explicit LineFeedLines(const std::string& fileName) : std::runtime_error(lineFeedRefusal(fileName)) {}
+};
+// "codon-garden COMMAND: warning: FILE: no DNA= line: read as an empty gene".
 std::string noDnaLineWarning(const std::string& fileName);
 // Prints each warning the notes call for on standard error.
 void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes& notes);
+
+// The bytes with a CR put before every LF that does not follow one: a gene typed with LF line
+// ends as a gene file has them, brought in (dropped onto the window) to be read as it shows.
+// Bytes whose line ends are all CR LF come back unchanged.
+std::string withCarriageReturnLineEnds(std::string_view bytes);
 
 // The three lines AGE=, MOM=, DNA= with CR LF; with a random state a fourth, RND= and the state
 // in the printed form of numbers, which the reading rule passes over as any other line.

@@ -1,7 +1,9 @@
-// File failures: the Japanese message of each error number and the mapping from host errors.
+// File failures: the Japanese message and the English words of each error number, and the
+// mapping from host errors.
 #include "genefile/file_failure.h"
 
 #include <cerrno>
+#include <string>
 
 #include "machine/charset.h"
 
@@ -37,13 +39,40 @@ const char* utf8Message(FailureCode code) {
 
 std::string failureMessage(FailureCode code) { return sjis(utf8Message(code)); }
 
+const char* failureWords(FailureCode code) {
+    switch (code) {
+        case FailureCode::overflow:
+            return "a number in the file is too large";
+        case FailureCode::textTooLong:
+            return "a line of the file is too long";
+        case FailureCode::fileNotFound:
+            return "no such file";
+        case FailureCode::diskFull:
+            return "the storage is full";
+        case FailureCode::endOfFile:
+            return "the file ends too soon";
+        case FailureCode::badPath:
+            return "not a name a gene file can have, or not a regular file";
+        case FailureCode::pathNotFound:
+            return "no such folder";
+        case FailureCode::deviceError:
+            break;
+    }
+    return "the device failed";
+}
+
+std::string englishFailure(FailureCode code) {
+    return std::string(failureWords(code)) + " (ERR=" + std::to_string(static_cast<int>(code)) + ")";
+}
+
 FileFailure::FileFailure(FailureCode code)
-    : std::runtime_error(utf8Message(code)), code_(code), message_(failureMessage(code)) {}
+    : std::runtime_error(englishFailure(code)), code_(code), message_(failureMessage(code)) {}
 
 FileFailure::FileFailure(FailureCode code, const std::string& reason)
-    : std::runtime_error(reason + ": " + utf8Message(code)),
+    : std::runtime_error(reason + ": " + englishFailure(code)),
       code_(code),
-      message_(failureMessage(code)) {}
+      message_(failureMessage(code)),
+      reason_(reason) {}
 
 FailureCode failureCodeFromErrno(int errorNumber, bool reading) {
     switch (errorNumber) {
@@ -60,6 +89,8 @@ FailureCode failureCodeFromErrno(int errorNumber, bool reading) {
             return FailureCode::badPath;
         case ENOSPC:
         case EDQUOT:
+        // A file-size limit (ulimit -f) is a full disk as far as the file is concerned.
+        case EFBIG:
             return FailureCode::diskFull;
         default:
             return FailureCode::deviceError;

@@ -1,7 +1,6 @@
 // Finding the RND= line of a gene file.
 #include "genefile/random_state_line.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -13,23 +12,36 @@ namespace codon {
 
 namespace {
 
+bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// The value as the writer prints it (" 12345 "): decimal digits alone, blanks around them
+// allowed. Anything else ("abc12", "12abc", "1.5", "-3") is refused rather than read as the
+// number it starts or ends with, which would repeat some other run without a word.
 std::optional<std::uint32_t> stateOfLine(std::string_view line) {
     if (line.size() < 4) return std::nullopt;
     const std::string_view key = line.substr(0, 4);
     if (key != "RND=" && key != "rnd=") return std::nullopt;
     const std::string_view value = line.substr(4);
-    const bool anyDigit = value.find_first_of("0123456789") != std::string_view::npos;
-    std::int32_t state = 0;
-    try {
-        state = readAgeValue(value);
-    } catch (const FileFailure&) {
-        state = -1;
+    std::size_t first = 0;
+    std::size_t last = value.size();
+    while (first < last && isBlank(value[first])) ++first;
+    while (last > first && isBlank(value[last - 1])) --last;
+    const std::string_view digits = value.substr(first, last - first);
+    std::uint32_t state = 0;
+    bool valid = !digits.empty();
+    for (const char byte : digits) {
+        if (byte < '0' || byte > '9' || state > 0xFFFFFF) {
+            valid = false;
+            break;
+        }
+        state = state * 10 + static_cast<std::uint32_t>(byte - '0');
     }
-    if (!anyDigit || state < 0 || state > 0xFFFFFF) {
+    if (!valid || state > 0xFFFFFF) {
         throw std::runtime_error("the RND= line holds '" + std::string(value) +
-                                 "', not a generator state from 0 to 16777215");
+                                 "', not a generator state from 0 to 16777215 (write it as the "
+                                 "digits alone, as SAVE-AS does)");
     }
-    return static_cast<std::uint32_t>(state);
+    return state;
 }
 
 }  // namespace

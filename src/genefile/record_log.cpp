@@ -20,20 +20,11 @@ namespace codon {
 
 namespace {
 
-// The log reaches its file in whole blocks of this size. The browser build keeps its files in
-// memory and offers the log for download while it is still open, so there every write goes
-// to the file at once; the file's bytes come out the same either way.
-#ifdef CODON_RECORD_LOG_WRITES_AT_ONCE
-constexpr std::size_t bufferSize = 1;
-#else
-constexpr std::size_t bufferSize = 512;
-#endif
 constexpr char quote = '"';
 
 long systemWrite(int descriptor, const void* bytes, std::size_t size) {
     return ::write(descriptor, bytes, size);
 }
-LogWriteCall writeCall = systemWrite;
 
 std::string lengthText(std::size_t length) {
     // A text's length fits the 16-bit field; a longer one is printed whole rather than wrapped,
@@ -73,9 +64,11 @@ std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float
 
 RecordLogInUse::RecordLogInUse() : FileFailure(FailureCode::badPath, fileInUseReason) {}
 
-RecordLog::~RecordLog() { closeQuietly(); }
+RecordLog::RecordLog(RecordLogWriting writing)
+    : writeCall_(writing.write != nullptr ? writing.write : systemWrite),
+      blockSize_(writing.blockSize > 0 ? writing.blockSize : 1) {}
 
-void setRecordLogWriteCall(LogWriteCall call) { writeCall = call != nullptr ? call : systemWrite; }
+RecordLog::~RecordLog() { closeQuietly(); }
 
 void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_view geneName,
                               std::string_view parentName) {
@@ -143,7 +136,7 @@ void RecordLog::closeRecordLog() {
 void RecordLog::write(std::string_view bytes) {
     buffer_ += bytes;
     lineEnds_.push_back(onDisk_ + buffer_.size());
-    const std::size_t whole = buffer_.size() / bufferSize * bufferSize;
+    const std::size_t whole = buffer_.size() / blockSize_ * blockSize_;
     if (whole == 0) return;
     if (const int errorNumber = writeOut(whole)) {
         throw FileFailure(failureCodeFromErrno(errorNumber, false));
@@ -154,7 +147,7 @@ int RecordLog::writeOut(std::size_t size) {
     std::size_t written = 0;
     int errorNumber = 0;
     while (written < size) {
-        const long got = writeCall(descriptor_, buffer_.data() + written, size - written);
+        const long got = writeCall_(descriptor_, buffer_.data() + written, size - written);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             errorNumber = got < 0 ? errno : EIO;

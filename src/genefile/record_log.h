@@ -25,19 +25,27 @@ public:
     RecordLogInUse();
 };
 
-// The call through which the log's bytes reach the file, as ::write; tests put one in its place
-// that fails part way, as a full disk does.
+// The call through which the log's bytes reach the file, as ::write.
 using LogWriteCall = long (*)(int descriptor, const void* bytes, std::size_t size);
-// nullptr puts ::write back.
-void setRecordLogWriteCall(LogWriteCall call);
 
-// Open exactly while recording. Lines go through a 512-byte buffer and reach the disk when it
-// fills and when the log is closed; the destructor closes it complete. Whatever happens, the
-// file holds whole lines: a write that fails part way is cut back to the end of the last line
-// that reached the disk whole.
+// How a log's bytes reach its file. The file's bytes come out the same whatever is chosen.
+struct RecordLogWriting {
+    // In place of ::write (nullptr): the page's storage takes the log in chunks, and tests put a
+    // call there that fails part way, as a full disk does.
+    LogWriteCall write = nullptr;
+    // The log reaches its file in whole blocks of this many bytes, and the rest when it is
+    // closed. The page offers the log for download while it is still open, so it writes every
+    // byte at once (1).
+    std::size_t blockSize = 512;
+};
+
+// Open exactly while recording. Lines go through a buffer of the block size and reach the disk
+// when it fills and when the log is closed; the destructor closes it complete. Whatever happens,
+// the file holds whole lines: a write that fails part way is cut back to the end of the last
+// line that reached the disk whole.
 class RecordLog {
 public:
-    RecordLog() = default;
+    explicit RecordLog(RecordLogWriting writing = {});
     ~RecordLog();
     RecordLog(const RecordLog&) = delete;
     RecordLog& operator=(const RecordLog&) = delete;
@@ -63,6 +71,8 @@ private:
     int writeOut(std::size_t size);
     void closeQuietly();
 
+    LogWriteCall writeCall_;
+    std::size_t blockSize_;
     int descriptor_ = -1;
     std::string buffer_;
     // Bytes of the log in the file, and the file offsets at which the lines still in the

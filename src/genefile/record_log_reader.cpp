@@ -2,6 +2,7 @@
 // records with each DNA taken by its length.
 #include "genefile/record_log_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "genefile/regular_file.h"
 #include "machine/charset.h"
 #include "machine/interrupt.h"
+#include "machine/message_prefix.h"
 
 namespace codon {
 
@@ -80,6 +82,8 @@ public:
     virtual ~RecordLogSource() = default;
     virtual std::size_t read(char* bytes, std::size_t size) = 0;
     virtual void rewind() = 0;
+    // True when the source now holds fewer than size bytes: emptied and begun again.
+    virtual bool shorterThan(std::uint64_t size) const = 0;
 };
 
 namespace {
@@ -96,6 +100,10 @@ public:
             throw FileFailure(failureCodeFromErrno(errno, true));
         }
     }
+    bool shorterThan(std::uint64_t size) const override {
+        struct stat status {};
+        return ::fstat(file_.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) < size;
+    }
 
 private:
     FileDescriptor file_;
@@ -111,6 +119,7 @@ public:
         return count;
     }
     void rewind() override { position_ = 0; }
+    bool shorterThan(std::uint64_t size) const override { return bytes_.size() < size; }
 
 private:
     std::string_view bytes_;
@@ -253,7 +262,7 @@ bool RecordLogReader::next(LoggedIndividual& individual) {
     const auto cutOff = [&]() {
         endedCutOff_ = true;
         const std::string line =
-            "codon-garden: " + (name_.empty() ? std::string("the log") : name_) +
+            messagePrefix() + ": " + (name_.empty() ? std::string("the log") : name_) +
             ": the log ends inside its last record (" + recordPlace() +
             "), which is skipped; the " + std::to_string(recordsRead_) +
             " complete records before it are read";
@@ -324,6 +333,10 @@ bool RecordLogReader::next(LoggedIndividual& individual) {
     position_ += end;
     ++recordsRead_;
     return true;
+}
+
+bool RecordLogReader::changedWhileRead() const {
+    return source_->shorterThan(windowStart_ + window_.size());
 }
 
 void RecordLogReader::rewind() {

@@ -89,6 +89,10 @@ public:
     // Back to the first record, to read the log again (a file is read again from the disk).
     void rewind();
 
+    // True when the file now holds fewer bytes than have been read from it: it was recorded
+    // afresh (emptied and begun again) while it was read, so what was read is no whole log.
+    bool changedWhileRead() const;
+
 private:
     // At least count bytes from the current position in the window, unless the log ends first;
     // returns how many are there.

@@ -17,9 +17,7 @@ namespace codon {
 using namespace sampling;
 namespace {
 
-constexpr int sampleSpacing = 12;
-constexpr int firstSampleWorld = -90;
-constexpr int borderWorld = 100;
+constexpr int borderWorld = creatureWorldEdge;
 
 }  // namespace
 

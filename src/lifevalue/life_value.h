@@ -8,20 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "expression/creature_geometry.h"
 #include "expression/expression.h"
 #include "machine/graphics_plane.h"
 
 namespace codon {
 
-// sampleGrid[i][j] is the colour at world (12i - 90, 12j - 90).
-using SampleGrid = std::array<std::array<std::int16_t, 16>, 16>;
+// sampleGrid[i][j] is the colour of sample (i, j), at world (12i - 90, 12j - 90).
+using SampleGrid = std::array<std::array<std::int16_t, sampling::sampleCount>, sampling::sampleCount>;
 
 // How a creature's rectangles reach its samples and its border, for the scorers that sample
 // as the pen goes.
 namespace sampling {
 
 inline constexpr int colourSlots = 7;  // background and the six creature colours
-inline constexpr int sampleCount = 16;
 
 // The creature draws only colours 1 to 6 over a background of 0. Anything else found on a page
 // (white 7, the -1 of a read outside the view, a stray value in a caller's grid) counts as
@@ -34,16 +34,10 @@ inline int countedColour(int colour) {
 // A clipped rectangle that reaches a view edge has painted a ring pixel with its (non-zero)
 // colour.
 inline bool touchesCreatureBorder(const DeviceRect& rect, int colour) {
-    return countedColour(colour) != 0 &&
-           (rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
-            rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom);
+    return countedColour(colour) != 0 && reachesViewportEdge(rect);
 }
 
 namespace detail {
-
-// Sample (i, j) at world (12i - 90, 12j - 90) is device column 230 + 12i, row 220 - 12j.
-inline constexpr int firstSampleColumn = creatureViewport.left + 10;
-inline constexpr int firstSampleRow = creatureViewport.bottom - 10;
 
 // A clipped rectangle's edge lies 10 pixels before the first sample at most and 190 after it
 // at most, on both axes: sample columns are 230 + 12i and sample rows 220 - 12j over a viewport

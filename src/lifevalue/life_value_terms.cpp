@@ -16,15 +16,9 @@ int countedColour(int colour) {
     return static_cast<unsigned>(colour) < static_cast<unsigned>(colourSlots) ? colour : 0;
 }
 
-bool reachesRing(const DeviceRect& rect) {
-    return rect.left == creatureViewport.left || rect.right == creatureViewport.right ||
-           rect.top == creatureViewport.top || rect.bottom == creatureViewport.bottom;
-}
-
-// Sample (i, j) at world (12i - 90, 12j - 90) is device column 230 + 12i, row 220 - 12j.
 bool covers(const DeviceRect& rect, int i, int j) {
-    const int column = creatureViewport.left + 10 + 12 * i;
-    const int row = creatureViewport.bottom - 10 - 12 * j;
+    const int column = sampling::sampleColumn(i);
+    const int row = sampling::sampleRow(j);
     return column >= rect.left && column <= rect.right && row >= rect.top && row <= rect.bottom;
 }
 
@@ -70,7 +64,7 @@ LifeValueTerms lifeValueTerms(std::string_view dna) {
     // Later rectangles cover earlier ones at the sample points, as paint would.
     for (const auto& [rect, colour] : clippedCreatureRects(dna)) {
         const int counted = countedColour(colour);
-        if (!reached && counted != 0 && reachesRing(rect)) {
+        if (!reached && counted != 0 && reachesViewportEdge(rect)) {
             reached = true;
             firstRect = rect;
             firstColour = counted;

@@ -40,6 +40,9 @@ void installInterruptHandlers() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    // A file-size limit (ulimit -f) then fails the write with EFBIG, which is said as a full
+    // disk, instead of killing the program with half a file.
+    sigaction(SIGXFSZ, &ignore, nullptr);
     // A mask inherited from the starting process would hold these back for good.
     sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }

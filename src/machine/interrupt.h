@@ -5,7 +5,8 @@
 namespace codon {
 
 // Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that only note the signal, and
-// ignores SIGPIPE so that a write to a closed pipe fails like any other write. A SIGHUP that was
+// ignores SIGPIPE and SIGXFSZ so that a write to a closed pipe, or past a file-size limit, fails
+// like any other write. A SIGHUP that was
 // already ignored when the program started (nohup) stays ignored. The four signals are unblocked
 // too, so that one sent before the program began is taken at once. Called first thing in main,
 // before any file is opened; calling it again changes nothing.

@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "display/screen_image.h"
+#include "expression/creature_geometry.h"
 
 namespace codon {
-
-inline constexpr int creatureSide = 201;
 
 // The creature of dna on a black viewport, one pixel per world unit, scaled by a whole factor.
 RgbImage creaturePicture(std::string_view dna, int scale = 1);

@@ -12,6 +12,8 @@
 namespace codon {
 namespace {
 
+using sampling::sampleWorld;
+
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb legendText{230, 230, 230};
@@ -27,14 +29,12 @@ constexpr Rgb borderMark{255, 64, 64};
 // Where a world point's pixel lies in the image: its top-left corner.
 struct Placement {
     int x, y, scale;
-    int column(int worldX) const { return x + (worldX + 100) * scale; }
-    int row(int worldY) const { return y + (100 - worldY) * scale; }
+    int column(int worldX) const { return x + (worldX + creatureWorldEdge) * scale; }
+    int row(int worldY) const { return y + (creatureWorldEdge - worldY) * scale; }
     // The middle of the world pixel, for marks centred on it.
     int midColumn(int worldX) const { return column(worldX) + scale / 2; }
     int midRow(int worldY) const { return row(worldY) + scale / 2; }
 };
-
-int sampleWorld(int index) { return 12 * index - 90; }
 
 void outline(RgbImage& image, int left, int top, int right, int bottom, Rgb colour) {
     drawLine(image, left, top, right, top, colour);
@@ -64,10 +64,10 @@ void dashedOutline(RgbImage& image, int left, int top, int right, int bottom, Rg
 
 // The creature at half brightness, so that the marks over it stand out in full colour.
 void dimViewport(RgbImage& image, const Placement& at) {
-    const int left = std::max(at.column(-100), 0);
-    const int top = std::max(at.row(100), 0);
-    const int right = std::min(at.column(100) + at.scale, image.width);
-    const int bottom = std::min(at.row(-100) + at.scale, image.height);
+    const int left = std::max(at.column(-creatureWorldEdge), 0);
+    const int top = std::max(at.row(creatureWorldEdge), 0);
+    const int right = std::min(at.column(creatureWorldEdge) + at.scale, image.width);
+    const int bottom = std::min(at.row(-creatureWorldEdge) + at.scale, image.height);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const Rgb pixel = image.at(x, y);
@@ -112,9 +112,11 @@ void drawBlocks(RgbImage& image, const Placement& at, const LifeValueTerms& term
     }
 }
 
+using SampleMarks = std::array<std::array<bool, sampling::sampleCount>, sampling::sampleCount>;
+
 // True for each sample whose colour appears again in its own mirror group.
-std::array<std::array<bool, 16>, 16> mirroredSamples(const SampleGrid& samples) {
-    std::array<std::array<bool, 16>, 16> mirrored{};
+SampleMarks mirroredSamples(const SampleGrid& samples) {
+    SampleMarks mirrored{};
     for (int p = 0; p < 8; ++p) {
         for (int q = 0; q < 8; ++q) {
             const std::array<std::pair<int, int>, 4> members{

@@ -18,8 +18,12 @@ constexpr int captionLeft = 4;
 
 int frameMs(int fps) { return std::max(1, 1000 / std::max(1, fps)); }
 
+// What a film of a log recorded afresh while it was read is refused with.
+std::runtime_error logChangedWhileRead() { return std::runtime_error("the log changed while it was read; try again"); }
+
 // Reads up to count records and hands on those that are the picks of wanted spread evenly over
 // them, with the pick's number; gives how many records were read.
+
 std::uint64_t visitSpreadPicks(RecordLogReader& reader, std::uint64_t count, std::uint64_t wanted,
                                const std::function<void(std::uint64_t pick, const LoggedIndividual&)>& visit) {
     LoggedIndividual individual;
@@ -130,6 +134,7 @@ FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape s
                 std::swap(last, individual);
             }
         }
+        if (reader.changedWhileRead()) throw logChangedWhileRead();
         if (index == 0) throw std::invalid_argument("the log holds no records to play");
         if (!lastTaken) {
             maker.add(last.dna, last.birthGeneration, last.lifeValue);
@@ -152,19 +157,23 @@ FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape s
         std::vector<float> lifeValues;
         lifeValues.reserve(static_cast<std::size_t>(wanted));
         reader.rewind();
-        visitSpreadPicks(reader, count, wanted, [&](std::uint64_t, const LoggedIndividual& chosen) {
-            lifeValues.push_back(chosen.lifeValue);
-        });
+        if (visitSpreadPicks(reader, count, wanted, [&](std::uint64_t, const LoggedIndividual& chosen) {
+                lifeValues.push_back(chosen.lifeValue);
+            }) < count) {
+            throw logChangedWhileRead();
+        }
         durations = filmFrameDurations(lifeValues, shape.fps, true);
     }
     reader.rewind();
     summary.records = visitSpreadPicks(reader, count, wanted, [&](std::uint64_t pick, const LoggedIndividual& chosen) {
         std::optional<int> durationMs;
-        // A log cut short between the readings keeps the plain length for what it lost.
         if (pick < durations.size()) durationMs = durations[static_cast<std::size_t>(pick)];
         maker.add(chosen.dna, chosen.birthGeneration, chosen.lifeValue, durationMs);
         if (progress) progress(maker.framesAdded(), wanted);
     });
+    // A log recorded afresh while it was read gives fewer records a later time, or ends before
+    // the bytes already read: a film of it would be cut short without a word.
+    if (summary.records < count || reader.changedWhileRead()) throw logChangedWhileRead();
     if (maker.framesAdded() == 0) throw std::invalid_argument("the log holds no records to play");
     summary.frames = maker.framesAdded();
     maker.finish();

@@ -72,6 +72,37 @@ TEST(DroppedGene, ComesIntoTheFolderAsTheLauncherBringsIt) {
     }
 }
 
+// A gene typed with LF line ends would be read as one line: it comes in with CR LF ones, and a
+// folder that holds it so already is used as it is.
+TEST(DroppedGene, OneWhoseLinesEndInLineFeedAloneComesInWithCarriageReturns) {
+    const std::string typed = "AGE=5\nMOM=X\r\nDNA=TTGA\n";
+    const std::string mended = "AGE=5\r\nMOM=X\r\nDNA=TTGA\r\n";
+    const struct {
+        const char* what;
+        bool folderHoldsIt;
+    } cases[] = {{"a new name", false}, {"the folder holds it mended", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder elsewhere;
+        ScratchFolder folder;
+        writeBytes(elsewhere / "TYPED.DNA", typed);
+        if (c.folderHoldsIt) writeBytes(folder / "TYPED.DNA", mended);
+        const PlacedGene placed = placeDroppedGene(elsewhere / "TYPED.DNA", folder.path());
+        EXPECT_EQ(placed.name, "TYPED.DNA");
+        EXPECT_TRUE(placed.lineEndsMended);
+        EXPECT_EQ(placed.copied, !c.folderHoldsIt);
+        EXPECT_FALSE(placed.renamed);
+        EXPECT_EQ(bytesOf(folder / "TYPED.DNA"), mended);
+        EXPECT_EQ(bytesOf(elsewhere / "TYPED.DNA"), typed);
+    }
+    // A gene file as the program writes it is not touched.
+    ScratchFolder elsewhere;
+    ScratchFolder folder;
+    writeBytes(elsewhere / "SAVED.DNA", mended);
+    EXPECT_FALSE(placeDroppedGene(elsewhere / "SAVED.DNA", folder.path()).lineEndsMended);
+    EXPECT_EQ(bytesOf(folder / "SAVED.DNA"), mended);
+}
+
 TEST(DroppedGene, AFileThatCannotBeReadIsRefusedAndNothingIsWritten) {
     ScratchFolder folder;
     EXPECT_THROW(placeDroppedGene(folder / "MISSING.DNA", folder.path()), FileFailure);

@@ -154,7 +154,7 @@ TEST(EvolveCommand, SaveIntoAMissingFolderFailsWithEverythingElseDone) {
                                                 "--save", "nowhere/BEST"});
     const Expected expected = expectedAfter(loaded, 200);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("nowhere/BEST.DNA: パス名が見つかりません(ERR=76)"), std::string::npos)
+    EXPECT_NE(run.err.find("codon-garden evolve: nowhere/BEST.DNA: no such folder (ERR=76)"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, expected.summary);
     EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), expected.log);
@@ -185,12 +185,12 @@ TEST(EvolveCommand, UnreadableInputsEndWithTheirMessageAndStatusOne) {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"evolve", "MISSING.DNA"}, "MISSING.DNA: ファイルが見つかりません(ERR=53)"},
-        {{"evolve", "no/such/X.DNA"}, "no/such/X.DNA: パス名が見つかりません(ERR=76)"},
-        {{"evolve", "EMPTY.DNA"}, "EMPTY.DNA: ファイルの終わりに達しました(ERR=62)"},
-        {{"evolve", "OLD.DNA"}, "OLD.DNA: 計算結果がオーバーフローしました(ERR=6)"},
+        {{"evolve", "MISSING.DNA"}, "codon-garden evolve: MISSING.DNA: no such file (ERR=53)\n"},
+        {{"evolve", "no/such/X.DNA"}, "codon-garden evolve: no/such/X.DNA: no such folder (ERR=76)\n"},
+        {{"evolve", "EMPTY.DNA"}, "codon-garden evolve: EMPTY.DNA: the file ends too soon (ERR=62)\n"},
+        {{"evolve", "OLD.DNA"}, "codon-garden evolve: OLD.DNA: a number in the file is too large (ERR=6)\n"},
         {{"evolve", "GOOD.DNA", "--record", "no/LOG.DAT"},
-         "no/LOG.DAT: パス名が見つかりません(ERR=76)"},
+         "codon-garden evolve: no/LOG.DAT: no such folder (ERR=76)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -226,7 +226,7 @@ TEST(EvolveCommand, FailedRecordLineStopsTheRunWithEverythingElseWritten) {
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     const std::string err = readBytes(folder / "stderr.txt");
-    EXPECT_NE(err.find("full/LOG.DAT: ディスクに書き込むスペースがありません(ERR=61)"),
+    EXPECT_NE(err.find("codon-garden evolve: full/LOG.DAT: the storage is full (ERR=61)\n"),
               std::string::npos)
         << err;
     const std::string out = readBytes(folder / "stdout.txt");
@@ -359,15 +359,20 @@ TEST(EvolveCommand, ASecondRunRecordingIntoTheSameLogIsRefusedAndBothEvolutionsF
         const auto second = batchtest::runProgram(folder.path(), arguments);
         if (std::string(name) == "evolve") {
             EXPECT_EQ(second.exitStatus, 1);
-            EXPECT_NE(second.err.find("KIROKU.DAT: in use: a run is recording into it: "
-                                      "パス名が不適切です(ERR=75)"),
+            EXPECT_NE(second.err.find("codon-garden evolve: KIROKU.DAT: in use: a run is recording into it: "
+                                      "not a name a gene file can have, or not a regular file (ERR=75)\n"),
                       std::string::npos)
                 << second.err;
             EXPECT_EQ(second.out.rfind("trials 300  accepted ", 0), 0u) << second.out;
         } else {
-            // The interactive program shows the failure where it shows any failed log write.
-            EXPECT_EQ(second.exitStatus, 0) << second.err;
+            // The interactive program shows the failure where it shows any failed log write,
+            // goes on, says it in English, and ends with status 1.
+            EXPECT_EQ(second.exitStatus, 1) << second.err;
             EXPECT_NE(readBytes(folder / "d.txt").find("パス名が不適切です(ERR=75)"), std::string::npos);
+            EXPECT_NE(second.err.find("codon-garden: KIROKU.DAT: in use: a run is recording into it: "
+                                      "not a name a gene file can have, or not a regular file (ERR=75)\n"),
+                      std::string::npos)
+                << second.err;
         }
 
         first.signal(SIGINT);

@@ -241,8 +241,8 @@ TEST(PictureCommands, BadLogsEndWithAMessageNamingTheLine) {
         {{"render", "--sheet", "BROKEN.DAT", "-o", "s.png"}, "BROKEN.DAT: record 4 at byte"},
         {{"plot", "EMPTY.DAT", "-o", "p.svg"}, "EMPTY.DAT: the log holds no records"},
         {{"render", "--sheet", "EMPTY.DAT", "-o", "s.png"}, "EMPTY.DAT: the log holds no records"},
-        {{"plot", "MISSING.DAT", "-o", "p.svg"}, "MISSING.DAT: ファイルが見つかりません(ERR=53)"},
-        {{"render", "MISSING.DNA", "-o", "c.png"}, "MISSING.DNA: ファイルが見つかりません(ERR=53)"},
+        {{"plot", "MISSING.DAT", "-o", "p.svg"}, "codon-garden plot: MISSING.DAT: no such file (ERR=53)\n"},
+        {{"render", "MISSING.DNA", "-o", "c.png"}, "codon-garden render: MISSING.DNA: no such file (ERR=53)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

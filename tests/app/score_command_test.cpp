@@ -1,13 +1,10 @@
 // Tests of `codon-garden score`, run as a program: one line per gene, messages for unreadable
 // files on standard error, and the exit status.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +16,7 @@
 #include "genefile/dna_file.h"
 #include "genefile/gene_record.h"
 #include "lifevalue/life_value.h"
+#include "support/program_run.h"
 
 namespace codon {
 namespace {
@@ -30,11 +28,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ScoreCommandTest : public ::testing::Test {
 protected:
@@ -48,32 +41,14 @@ protected:
     // Runs `codon-garden score` with these arguments in the scratch folder, its output streams
     // caught in files.
     RunResult run(const std::vector<std::string>& arguments) {
-        const fs::path outPath = folder_ / "stdout";
-        const fs::path errPath = folder_ / "stderr";
-        std::vector<char*> argv;
-        std::string binary = CODON_BINARY;
-        argv.push_back(binary.data());
-        std::string command = "score";
-        argv.push_back(command.data());
-        std::vector<std::string> copies(arguments);
-        for (std::string& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        const pid_t child = fork();
-        if (child == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-            if (chdir(folder_.c_str()) != 0) _exit(127);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        std::vector<std::string> words{"score"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        testsupport::ChildProgram child(folder_, words);
         RunResult result;
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) return result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readWhole(outPath);
-        result.err = readWhole(errPath);
+        const int status = child.wait();
+        result.status = status < 1000 ? status : -1;
+        result.out = child.out();
+        result.err = child.err();
         return result;
     }
 
@@ -150,12 +125,12 @@ TEST_F(ScoreCommandTest, UnreadableFilesAreReportedAndTheOthersStillScored) {
         run({missing.string(), "lower case.dna", empty.string(), noFolder.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, line("lower case.dna", "GAGCCC"));
-    EXPECT_EQ(result.err, "codon-garden: " + missing.string() +
-                              ": ファイルが見つかりません(ERR=53)\n"
-                              "codon-garden: " + empty.string() +
-                              ": ファイルの終わりに達しました(ERR=62)\n"
-                              "codon-garden: " + noFolder.string() +
-                              ": パス名が見つかりません(ERR=76)\n");
+    EXPECT_EQ(result.err, "codon-garden score: " + missing.string() +
+                              ": no such file (ERR=53)\n"
+                              "codon-garden score: " + empty.string() +
+                              ": the file ends too soon (ERR=62)\n"
+                              "codon-garden score: " + noFolder.string() +
+                              ": no such folder (ERR=76)\n");
 }
 
 TEST_F(ScoreCommandTest, AfterADoubleDashEveryArgumentIsAFile) {

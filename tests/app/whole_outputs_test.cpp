@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "batch/batch_test_support.h"
 #include "genefile/record_log.h"
+#include "support/program_run.h"
 
 namespace codon {
 namespace {
@@ -40,52 +42,16 @@ struct Ending {
 // allows: a command that hangs fails its test instead of stalling the suite.
 Ending runWatched(const fs::path& folder, const std::vector<std::string>& arguments,
                   const Launch& launch = {}, std::chrono::seconds watchdog = std::chrono::seconds(20)) {
-    std::vector<std::string> words{CODON_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::setenv("HOME", (folder / "home").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit size{launch.fileSizeLimit, launch.fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        ::signal(SIGXFSZ, launch.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
-        if (launch.pendingSignal != 0) {
-            sigset_t blocked;
-            sigemptyset(&blocked);
-            sigaddset(&blocked, launch.pendingSignal);
-            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
-            ::kill(::getpid(), launch.pendingSignal);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    testsupport::ChildProgram child(folder, arguments,
+                                    {.pendingSignal = launch.pendingSignal,
+                                     .fileSizeLimit = launch.fileSizeLimit,
+                                     .fileSizeSignalIgnored = launch.ignoreFileSizeSignal});
     Ending ending;
-    const auto deadline = std::chrono::steady_clock::now() + watchdog;
-    int raw = 0;
-    while (::waitpid(child, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &raw, 0);
-            ending.inTime = false;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ending.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-    ending.err = readBytes(folder / "stderr.txt");
+    const std::optional<int> status = child.waitWithin(watchdog);
+    // Still running at the watchdog: the child is killed as it goes.
+    ending.inTime = status.has_value();
+    ending.status = status.value_or(1000 + SIGKILL);
+    ending.err = child.err();
     return ending;
 }
 
@@ -202,12 +168,24 @@ TEST(WholeOutputs, EveryOutputLeavesTheOldFileOrTheThingInItsPlaceUnderEveryFaul
         EXPECT_EQ(readBytes(path), oldBytes);
         EXPECT_FALSE(holdsTemporary(folder.path()));
 
-        // Killed in the middle of the write (SIGXFSZ kills as SIGKILL would, at the very write):
-        // the old file stays, and the next write clears the temporary file left behind.
-        Launch killed = full;
-        killed.ignoreFileSizeSignal = false;
-        EXPECT_EQ(runWatched(folder.path(), output.command(target), killed).status, 1000 + SIGXFSZ);
+        // The limit's signal left at its default (as a shell's ulimit -f leaves it) is still a
+        // full disk, never the end of the program with half a file: status 1, the old file kept.
+        Launch signalled = full;
+        signalled.ignoreFileSizeSignal = false;
+        const Ending limited = runWatched(folder.path(), output.command(target), signalled);
+        EXPECT_EQ(limited.status, 1) << limited.err;
+        EXPECT_NE(limited.err.find("the storage is full (ERR=61)"), std::string::npos) << limited.err;
         EXPECT_EQ(readBytes(path), oldBytes);
+        EXPECT_FALSE(holdsTemporary(folder.path()));
+
+        // A process that died in the middle of a write left its temporary file: the next write
+        // clears it.
+        const pid_t died = ::fork();
+        if (died == 0) ::_exit(0);
+        ASSERT_GT(died, 0);
+        ::waitpid(died, nullptr, 0);
+        writeBytes(folder / (".codon-garden-" + std::to_string(died) + "-0.tmp"), "half a file");
+        ASSERT_TRUE(holdsTemporary(folder.path()));
         EXPECT_EQ(runWatched(folder.path(), output.command(reference)).status, 0);
         EXPECT_FALSE(holdsTemporary(folder.path()));
     }

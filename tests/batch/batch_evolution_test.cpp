@@ -144,7 +144,7 @@ TEST(BatchEvolution, RunEndsForEachOfItsReasons) {
 TEST(BatchEvolution, FailedRecordLineEndsTheRunWithTheAcceptanceKept) {
     batchtest::ScratchFolder folder;
     testfiles::FailingLogWrites fullDisk(0);
-    RecordLog log;
+    RecordLog log(fullDisk.writing());
     log.openRecordLog(folder / "LOG.DAT", "LIVE", "GOD");
     BatchEvolution batch(loaded({"", std::string(batchtest::lively), 0, 0}), &log);
     const auto painted = paintedEvolution(batch.record(), 2000);

@@ -28,6 +28,7 @@
 #include "mutation/mutation.h"
 #include "machine/graphics_plane.h"
 #include "machine/text_screen.h"
+#include "support/program_run.h"
 
 namespace codon::batchtest {
 
@@ -142,75 +143,8 @@ inline std::vector<HandTrial> paintedEvolution(GeneRecord record, std::int64_t t
 }
 
 // The built program, run in a folder as a child process with its output in files there.
-class ChildProgram {
-public:
-    // Standard input is the file input in the folder when given, else empty.
-    ChildProgram(const fs::path& folder, const std::vector<std::string>& arguments,
-                 const std::string& input = {})
-        : folder_(folder) {
-        std::vector<std::string> words{CODON_BINARY};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            if (::chdir(folder.c_str()) != 0) ::_exit(126);
-            // Whatever the program keeps in the user's state folder stays in the scratch folder.
-            ::setenv("HOME", (folder / "home").c_str(), 1);
-            ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-            const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
-            const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0) ::_exit(126);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        EXPECT_GT(pid_, 0) << "fork failed";
-    }
-    ~ChildProgram() {
-        if (pid_ > 0 && !waited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-
-    void signal(int number) { ::kill(pid_, number); }
-
-    // The exit status, or 1000 + the signal that ended it.
-    int wait() {
-        int raw = 0;
-        ::waitpid(pid_, &raw, 0);
-        waited_ = true;
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-    }
-    // The same once it has ended, or nothing when it still runs after limit (it is then killed
-    // when the child goes).
-    std::optional<int> waitWithin(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            int raw = 0;
-            if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
-                waited_ = true;
-                return WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-            }
-            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    std::string out() const { return readBytes(folder_ / "stdout.txt"); }
-    std::string err() const { return readBytes(folder_ / "stderr.txt"); }
-
-private:
-    fs::path folder_;
-    pid_t pid_ = -1;
-    bool waited_ = false;
-};
+using testsupport::ChildProgram;
+using testsupport::ProgramStart;
 
 struct ProgramRun {
     int exitStatus = -1;
@@ -220,7 +154,7 @@ struct ProgramRun {
 
 inline ProgramRun runProgram(const fs::path& folder, const std::vector<std::string>& arguments,
                              const std::string& input = {}) {
-    ChildProgram child(folder, arguments, input);
+    ChildProgram child(folder, arguments, ProgramStart{.input = input});
     ProgramRun run;
     run.exitStatus = child.wait();
     run.out = child.out();

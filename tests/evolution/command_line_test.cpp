@@ -121,7 +121,8 @@ TEST_F(CommandLineTest, GeneThatCannotBeReadEndsWithStatus1AndItsMessage) {
     const BinaryRun failed = runHere({"--headless", "--text-dump", "dump.txt", "--screenshot", "shot.png", "ABSENT"});
     const std::string message = shiftJisToUtf8(failureMessage(FailureCode::fileNotFound));
     EXPECT_EQ(failed.exitStatus, 1);
-    EXPECT_NE(failed.err.find(message), std::string::npos) << failed.err;
+    // The screen keeps the Japanese message; standard error says it in English with the file.
+    EXPECT_EQ(failed.err, "codon-garden: ABSENT.DNA: no such file (ERR=53)\n");
     EXPECT_EQ(dumpLine(2), message);
     EXPECT_TRUE(std::filesystem::exists(folder / "shot.png"));
 }

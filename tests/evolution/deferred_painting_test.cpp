@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 #include "evolution_test_support.h"
 #include "expression/expression.h"
 #include "genefile/dna_file.h"
@@ -210,7 +210,12 @@ Observed runOnce(const std::filesystem::path& folder, std::string_view script,
     observed.final = fingerprint(screen, plane);
     observed.dump = textDump(screen);
     observed.bells = frontEnd.bellCount();
+    // The failures name their files, in each run's own folder: compared without it.
     observed.errors = errors.str();
+    const std::string folderName = folder.string() + "/";
+    for (std::size_t at; (at = observed.errors.find(folderName)) != std::string::npos;) {
+        observed.errors.replace(at, folderName.size(), "FOLDER/");
+    }
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path());
     std::sort(names.begin(), names.end());
@@ -316,28 +321,6 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
                 }
             }
         }
-    }
-}
-
-TEST(DeferredPainting, EnvironmentCanSwitchItOff) {
-    struct Case {
-        const char* value;  // nullptr: unset
-        bool putOff;
-    };
-    const std::vector<Case> cases = {{nullptr, true}, {"1", false}, {"yes", false}, {"0", true}, {"", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            ::setenv("CODON_GARDEN_PAINT_EVERY_MUTANT", c.value, 1);
-        } else {
-            ::unsetenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
-        }
-        ScratchFolder folder;
-        writeGene(folder / "GENE.DNA", 7, seedDna);
-        const Observed run = runOnce(folder.path(), "", 10, Looks::atTheEndOnly, false);
-        ::unsetenv("CODON_GARDEN_PAINT_EVERY_MUTANT");
-        EXPECT_EQ(run.trialsWithPaintingPutOff > 0, c.putOff);
-        EXPECT_EQ(run.trialsWithTextPutOff > 0, c.putOff);
     }
 }
 

@@ -136,7 +136,11 @@ TEST_F(LoopTest, StartupFailureIsShownReportedAndEndsWithStatus1) {
         EXPECT_EQ(shown->row(2), message);
         EXPECT_EQ(shown->row(3), "");
         EXPECT_EQ(shown->screen.cursorRow(), 3);
-        EXPECT_EQ(shown->errors.str(), message + "\n");
+        // Standard error is the command line's, in English with the file; the front-end adds
+        // nothing to it.
+        EXPECT_EQ(shown->errors.str(), "");
+        EXPECT_EQ(shown->outcome.startupFailureReason,
+                  std::string(c.commandText) + ".DNA: " + englishFailure(c.code));
     }
 }
 

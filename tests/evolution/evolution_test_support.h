@@ -26,6 +26,7 @@
 #include "display/screen_dump.h"
 #include "evolution/key_script.h"
 #include "machine/text_screen.h"
+#include "support/program_run.h"
 
 namespace codon::testing {
 
@@ -120,6 +121,8 @@ struct ScriptedRun {
             run.frontEnd.trialStarting(trial);
             if (run.atTrial) run.atTrial(trial);
         }
+        // A failure the run goes on after is said by the front-end, as the program's host has it.
+        void runFailed(const std::string& problem) override { run.frontEnd.runFailed(problem); }
         ScriptedRun& run;
     } progress{*this};
 
@@ -138,10 +141,12 @@ struct ScriptedRun {
 inline std::unique_ptr<ScriptedRun> runScripted(const fs::path& folder, std::string_view commandText,
                                                 std::string_view script,
                                                 std::optional<std::int64_t> trials,
-                                                std::function<void(std::int64_t)> atTrial = {}) {
+                                                std::function<void(std::int64_t)> atTrial = {},
+                                                RecordLogWriting logWriting = {}) {
     auto run = std::make_unique<ScriptedRun>(script);
     run->atTrial = std::move(atTrial);
     EvolutionOptions options;
+    options.recordLog = logWriting;
     options.trialLimit = trials;
     options.folder = folder;
     Host host = run->host();
@@ -170,16 +175,12 @@ inline std::string shellQuoted(std::string_view text) {
 
 inline BinaryRun runBinary(const fs::path& folder, const std::vector<std::string>& arguments) {
     // Whatever the program keeps in the user's state folder stays in the scratch folder.
-    std::string command = "cd " + shellQuoted(folder.string()) + " && HOME=" +
-                          shellQuoted((folder / "home").string()) + " XDG_STATE_HOME=" +
-                          shellQuoted((folder / "state").string()) + " " + shellQuoted(CODON_BINARY);
-    for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
-    command += " > stdout.txt 2> stderr.txt < /dev/null";
-    const int raw = std::system(command.c_str());
+    testsupport::ChildProgram child(folder, arguments);
     BinaryRun run;
-    run.exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readBytes(folder / "stdout.txt").value_or("");
-    run.err = readBytes(folder / "stderr.txt").value_or("");
+    const int status = child.wait();
+    run.exitStatus = status < 1000 ? status : -1;
+    run.out = child.out();
+    run.err = child.err();
     return run;
 }
 
@@ -211,12 +212,14 @@ protected:
 
     std::unique_ptr<ScriptedRun> run(std::string_view script, std::optional<std::int64_t> trials,
                                      std::function<void(std::int64_t)> atTrial = {}) {
-        return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial));
+        return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial), logWriting);
     }
 
     std::vector<std::string> logLines() const { return crlfLines(readBytes(folder / "KIROKU.DAT").value_or("")); }
 
     ScratchFolder folder;
+    // How the runs' record logs reach their files.
+    RecordLogWriting logWriting;
 };
 
 }  // namespace codon::testing

@@ -283,6 +283,7 @@ protected:
     void SetUp() override {
         SeedGeneTest::SetUp();
         fullDisk.emplace(0);
+        logWriting = fullDisk->writing();
     }
     void TearDown() override { fullDisk.reset(); }
     std::optional<testfiles::FailingLogWrites> fullDisk;
@@ -319,7 +320,11 @@ TEST_F(FullDiskTest, QuitWithALogThatCannotBeClosedSaysSoAndFails) {
     EXPECT_EQ(shown->outcome.exitStatus, 1);
     EXPECT_EQ(shown->screen.rowBytes(1).substr(52, 3), "END");
     EXPECT_EQ(shown->screen.rowBytes(3).substr(0, diskFull.size()), diskFull);
-    EXPECT_EQ(shown->errors.str(), shiftJisToUtf8(diskFull) + "\n");
+    // Said in English with the log's file; the screen keeps the Japanese message.
+    const std::string said = shown->errors.str();
+    EXPECT_EQ(said.rfind("codon-garden: ", 0), 0u) << said;
+    EXPECT_NE(said.find("KIROKU.DAT: the storage is full (ERR=61)\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace

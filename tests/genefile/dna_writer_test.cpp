@@ -192,7 +192,7 @@ TEST_F(WriteGeneFile, WriteFailingPartWayLeavesTheOldFileAndNoTemporary) {
             code = failure.code();
         }
     }
-    EXPECT_EQ(code, FailureCode::deviceError);
+    EXPECT_EQ(code, FailureCode::diskFull);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"ABC.DNA"});
 }

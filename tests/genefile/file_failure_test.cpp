@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -36,7 +37,17 @@ TEST(FailureMessage, EachCodeHasItsJapaneseTextInShiftJis) {
         FileFailure failure(c.code);
         EXPECT_EQ(failure.code(), c.code);
         EXPECT_EQ(failure.shiftJisMessage(), failureMessage(c.code));
-        EXPECT_STREQ(failure.what(), c.utf8);
+        // Standard error gets English words with the same number, whatever the locale.
+        const std::string utf8 = c.utf8;
+        const std::string english = failure.what();
+        const std::string number = " " + utf8.substr(utf8.rfind("(ERR="));
+        ASSERT_GT(english.size(), number.size());
+        EXPECT_EQ(english.substr(english.size() - number.size()), number);
+        EXPECT_TRUE(std::all_of(english.begin(), english.end(),
+                                [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+            << english;
+        EXPECT_EQ(FileFailure(c.code, "not a regular file (a FIFO)").what(),
+                  "not a regular file (a FIFO): " + english);
     }
 }
 
@@ -67,7 +78,8 @@ TEST(FailureCodeFromErrno, MapsHostErrorsToTheTable) {
         {ENOSPC, false, FailureCode::diskFull},
         {EDQUOT, false, FailureCode::diskFull},
         {EIO, true, FailureCode::deviceError},
-        {EFBIG, false, FailureCode::deviceError},
+        // A file-size limit: the file can grow no further, as on a full disk.
+        {EFBIG, false, FailureCode::diskFull},
         {EMFILE, true, FailureCode::deviceError},
     };
     for (const auto& c : cases) {

@@ -24,11 +24,14 @@ TEST(RandomStateLine, IsFoundAsTheReaderSplitsLines) {
         {"LF alone keeps the file one line", "DNA=ACG\nRND= 9 \n", std::nullopt},
         {"after 0x1A nothing is read", "DNA=ACG\r\n\x1ARND= 9 \r\n", std::nullopt},
         {"mixed case is another key", "Rnd= 9 \r\n", std::nullopt},
+        {"leading zeros and tabs", "RND=\t00012\t\r\n", 12u},
     };
     for (const Case& row : cases) {
         EXPECT_EQ(randomStateInGeneFile(row.bytes), row.state) << row.name;
     }
-    for (const char* bad : {"RND=\r\n", "RND=x\r\n", "RND=16777216\r\n", "RND=-1\r\n"}) {
+    // A value is the digits alone: one that only begins or ends with them is no state either.
+    for (const char* bad : {"RND=\r\n", "RND=x\r\n", "RND=16777216\r\n", "RND=-1\r\n", "RND=abc12\r\n",
+                            "RND=12abc\r\n", "RND= 1 2 \r\n", "RND=1.5\r\n", "RND=99999999999999999999\r\n"}) {
         EXPECT_THROW((void)randomStateInGeneFile(bad), std::runtime_error) << bad;
     }
 }

@@ -118,24 +118,34 @@ TEST_F(RecordLogFile, OpeningWhileOpenClosesTheFirstLogComplete) {
 }
 
 TEST_F(RecordLogFile, BytesReachTheDiskInWholeBuffersAndAtClose) {
-    RecordLog log;
-    log.openRecordLog(path, "ABC", "GOD");
-    std::string expected = recordLogHeader("ABC", "GOD");
-    std::vector<std::size_t> onDisk;
-    std::vector<std::size_t> wholeBuffers;
-    for (int i = 0; i < 40; ++i) {
-        std::string dna(static_cast<std::size_t>(i * 37 % 300), 'C');
-        log.appendRecord(dna, i, 1.0f);
-        expected += recordLine(dna, i, 1.0f);
-        std::string written = readBytes(path);
-        EXPECT_EQ(written, expected.substr(0, written.size()));
-        onDisk.push_back(written.size());
-        wholeBuffers.push_back(expected.size() / 512 * 512);
+    // The default, the page's (every byte at once) and another; the file ends the same.
+    for (const std::size_t blockSize : {std::size_t{512}, std::size_t{1}, std::size_t{100}}) {
+        SCOPED_TRACE("blocks of " + std::to_string(blockSize));
+        RecordLogWriting writing;
+        writing.blockSize = blockSize;
+        RecordLog log(writing);
+        log.openRecordLog(path, "ABC", "GOD");
+        std::string expected = recordLogHeader("ABC", "GOD");
+        std::vector<std::size_t> onDisk;
+        std::vector<std::size_t> wholeBuffers;
+        for (int i = 0; i < 40; ++i) {
+            std::string dna(static_cast<std::size_t>(i * 37 % 300), 'C');
+            log.appendRecord(dna, i, 1.0f);
+            expected += recordLine(dna, i, 1.0f);
+            std::string written = readBytes(path);
+            EXPECT_EQ(written, expected.substr(0, written.size()));
+            onDisk.push_back(written.size());
+            wholeBuffers.push_back(expected.size() / blockSize * blockSize);
+        }
+        EXPECT_EQ(onDisk, wholeBuffers);
+        if (blockSize == 1) {
+            EXPECT_EQ(onDisk.back(), expected.size());
+        } else {
+            EXPECT_LT(onDisk.front(), blockSize);
+        }
+        log.closeRecordLog();
+        EXPECT_EQ(readBytes(path), expected);
     }
-    EXPECT_EQ(onDisk, wholeBuffers);
-    EXPECT_LT(onDisk.front(), 512u);
-    log.closeRecordLog();
-    EXPECT_EQ(readBytes(path), expected);
 }
 
 TEST_F(RecordLogFile, HeadersAloneStayInTheBuffer) {
@@ -195,7 +205,7 @@ TEST(RecordLogOnFullDisk, FailedWriteLeavesTheWholeLinesThatFit) {
     for (std::size_t room = 0; room <= whole.size(); ++room) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         std::optional<FailureCode> failed;
-        RecordLog log;
+        RecordLog log(testfiles::FailingLogWrites::writing());
         {
             testfiles::FailingLogWrites disk(room);
             try {
@@ -253,15 +263,15 @@ TEST(RecordLogOnFullDisk, FileSizeLimitLeavesWholeLines) {
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
     }
-    EXPECT_EQ(failed, FailureCode::deviceError);
+    EXPECT_EQ(failed, FailureCode::diskFull);
     EXPECT_EQ(readBytes(path), expected);
 }
 
 TEST(RecordLogOnFullDisk, CloseReportsTheBufferThatCannotBeWritten) {
     ScratchFolder folder;
     const auto path = folder / "KIROKU.DAT";
-    RecordLog log;
     testfiles::FailingLogWrites disk(0);
+    RecordLog log(disk.writing());
     log.openRecordLog(path, "ABC", "GOD");
     try {
         log.closeRecordLog();

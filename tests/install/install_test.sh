@@ -52,7 +52,19 @@ launcher_checks() {
   grep -q MINE-2 "$scratch/out" || fail "MINE-2 was not started: $(cat "$scratch/out")"
   cmp -s "$source/samples/TOTEM.DNA" "$scratch/genes/mine.dna" || fail "the user's gene file changed"
   chmod u+w "$scratch/genes/mine.dna"
-  rm -rf "$scratch/genes" "$scratch/other"
+  # A gene typed with LF line ends comes in with CR LF ones, and the launcher says so; the
+  # user's file stays as it was, and the run reads the gene as it shows.
+  mkdir -p "$scratch/typed"
+  printf 'AGE=5\nMOM=X\nDNA=ATGCCA\n' >"$scratch/typed/TYPED.DNA"
+  "$launcher" --headless -n 1 --text-dump - "$scratch/typed/TYPED.DNA" >"$scratch/out" 2>"$scratch/err" ||
+    fail "launcher on a gene with LF line ends: $(cat "$scratch/err")"
+  printf 'AGE=5\r\nMOM=X\r\nDNA=ATGCCA\r\n' | cmp -s - "$garden/TYPED.DNA" ||
+    fail "the gene with LF line ends did not come into the garden with CR LF ones"
+  printf 'AGE=5\nMOM=X\nDNA=ATGCCA\n' | cmp -s - "$scratch/typed/TYPED.DNA" || fail "the user's typed gene changed"
+  grep -q "TYPED.DNA: its lines end in LF alone; it is brought into the garden as TYPED.DNA with CR LF" "$scratch/err" ||
+    fail "the launcher did not say it changed the line ends: $(cat "$scratch/err")"
+  grep -q "warning" "$scratch/err" && fail "the gene brought in was still read as one line: $(cat "$scratch/err")"
+  rm -rf "$scratch/genes" "$scratch/other" "$scratch/typed"
 }
 
 # Uninstall removes every file the install wrote into the prefix and the program's own folders;

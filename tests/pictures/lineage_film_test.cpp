@@ -471,6 +471,61 @@ TEST(FilmEncoder, AGifShowsThePalettesColoursExactlyAndAnyOtherAsBlack) {
     }
 }
 
+// A log recorded afresh while its film is made (the recorder empties the file and begins again)
+// must not give a shorter film without a word: whether the film reads it twice (a frame count)
+// or once (every Nth), the making is refused as the contact sheet refuses it.
+TEST(LineageFilm, ALogRecordedAfreshWhileReadIsRefused) {
+    const RecordLogContents lineage = smallLineage(200);
+    const std::string whole = logOf(lineage);
+    RecordLogContents restarted = lineage;
+    restarted.individuals.resize(2);
+    const std::string afresh = logOf(restarted);
+    ASSERT_GT(whole.size(), 2 * 65536u) << "the log must be longer than what the reader holds at once";
+    const struct {
+        const char* what;
+        FilmChoice choice;
+    } cases[] = {{"a frame count", FilmChoice{std::nullopt, 3}}, {"every 50th", FilmChoice{50, std::nullopt}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const auto log = folder / "KIROKU.DAT";
+        batchtest::writeBytes(log, whole);
+        RecordLogReader reader(log);
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        bool recordedAfresh = false;
+        {
+            FilmShape shape;
+            const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+            const auto recordAfresh = [&](std::uint64_t, std::uint64_t) {
+                if (recordedAfresh) return;
+                recordedAfresh = true;
+                batchtest::writeBytes(log, afresh);
+            };
+            try {
+                writeLogFilm(reader, c.choice, shape, *encoder, recordAfresh);
+                ADD_FAILURE() << "a film was made of a log that changed while it was read";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "the log changed while it was read; try again");
+            }
+        }
+        EXPECT_TRUE(recordedAfresh);
+        std::fclose(out);
+    }
+    // The same log left alone makes its film.
+    ScratchFolder folder;
+    batchtest::writeBytes(folder / "KIROKU.DAT", whole);
+    RecordLogReader reader(folder / "KIROKU.DAT");
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        FilmShape shape;
+        const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+        EXPECT_EQ(writeLogFilm(reader, FilmChoice{50, std::nullopt}, shape, *encoder).records, 200u);
+    }
+    std::fclose(out);
+}
+
 TEST(FilmFile, WrittenWholeOrTheOldFileKept) {
     ScratchFolder folder;
     const auto target = folder / "film.gif";

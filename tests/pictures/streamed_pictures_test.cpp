@@ -206,7 +206,9 @@ TEST(StreamedPictures, ToolsDrawACutOffLogWithLineEndsInside) {
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 0);
         const std::string err = batchtest::readBytes(folder / "err.txt");
-        EXPECT_EQ(err, "codon-garden: KIROKU.DAT: the log ends inside its last record (record 40 "
+        // Said by the command that read the log.
+        const std::string said = "codon-garden " + command.substr(0, command.find(' '));
+        EXPECT_EQ(err, said + ": KIROKU.DAT: the log ends inside its last record (record 40 "
                        "at byte " + std::to_string(bytes.size() - recordLine(
                            log.individuals.back().dna, log.individuals.back().birthGeneration,
                            log.individuals.back().lifeValue).size()) +

@@ -19,8 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Fourteen hours ahead of UTC: a stamp in local time sorts after every stamp of a later UTC run.
-const Start aheadOfUtc{0, false, false, {{"TZ", "Etc/GMT-14"}}};
-const Start inUtc{0, false, false, {{"TZ", "UTC"}}};
+const Start aheadOfUtc{.environment = {{"TZ", "Etc/GMT-14"}}};
+const Start inUtc{.environment = {{"TZ", "UTC"}}};
 
 // The path the line "... the old one is kept in PATH" names, or "" when no line says so.
 std::string keptPathSaid(const std::string& err, const std::string& before) {

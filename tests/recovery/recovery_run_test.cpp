@@ -139,7 +139,7 @@ TEST(RecoveryRun, CopiesAreTiedToTheirFolderAndResumeTakesTheBestOfIt) {
     fs::create_directories(there);
     batchtest::writeGene(here / "LIVE.DNA", loadedGeneration, "EVE", batchtest::lively);
     batchtest::writeGene(there / "LIVE.DNA", 0, "GOD", "ATGGCGAGTATTATCAGAAACAGG");
-    const Start shared{0, false, false, {{"XDG_STATE_HOME", (scratch / "state").string()}}};
+    const Start shared{.environment = {{"XDG_STATE_HOME", (scratch / "state").string()}}};
     const fs::path recovery = recoveryFolderOf(scratch.path());
 
     Program evolved(here, {"--headless", "--trials", "900", "LIVE"}, shared);

@@ -62,7 +62,7 @@ TEST(SignalEnding, ASignalThereBeforeTheStartEndsTheRunBeforeItsFirstTrial) {
             // The count only bounds a run that missed the signal.
             Program child(folder.path(),
                           {"evolve", "LIVE.DNA", "--trials", "2000", "--record", "--save", "BEST"},
-                          Start{number, false});
+                          Start{.pendingSignal = number});
             EXPECT_EQ(child.wait(), 128 + number) << child.err();
             EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), "an earlier log\r\n");
             // The saved gene is the loaded one, named as a child of it.
@@ -76,7 +76,7 @@ TEST(SignalEnding, ASignalThereBeforeTheStartEndsTheRunBeforeItsFirstTrial) {
             writeLively(folder);
             batchtest::writeBytes(folder / "keys.txt", "1 K\n");
             Program child(folder.path(), {"--headless", "--keys", "keys.txt", "--trials", "2000", "LIVE"},
-                          Start{number, false});
+                          Start{.pendingSignal = number});
             EXPECT_EQ(child.wait(), 128 + number) << child.err();
             EXPECT_FALSE(fs::exists(folder / "KIROKU.DAT")) << "a trial ran after the signal";
             EXPECT_EQ(readBytes(recoveryPath(folder, "LIVE")), geneFileBytes(40, "EVE", batchtest::lively));
@@ -106,7 +106,7 @@ TEST(SignalEnding, AReaderThatGoesAwayMakesAFailedWriteNotAKilledProgram) {
         ScratchFolder folder;
         writeLively(folder);
         Program child(folder.path(), {"evolve", "LIVE.DNA", "--trials", "300", "--record", "--save", "BEST"},
-                      Start{0, true});
+                      Start{.stdoutToClosedPipe = true});
         EXPECT_EQ(child.wait(), 1) << child.err();
         EXPECT_NE(child.err().find("cannot write to standard output"), std::string::npos) << child.err();
         // Everything else is written whole.
@@ -121,7 +121,7 @@ TEST(SignalEnding, AReaderThatGoesAwayMakesAFailedWriteNotAKilledProgram) {
         std::vector<std::string> arguments{"score"};
         // More lines than a pipe's buffer holds, so that the writes fail before the end.
         for (int i = 0; i < 3000; ++i) arguments.push_back("LIVE.DNA");
-        Program child(folder.path(), arguments, Start{0, true});
+        Program child(folder.path(), arguments, Start{.stdoutToClosedPipe = true});
         EXPECT_EQ(child.wait(), 1) << child.err();
         EXPECT_NE(child.err().find("cannot write to standard output"), std::string::npos) << child.err();
     }
@@ -130,7 +130,7 @@ TEST(SignalEnding, AReaderThatGoesAwayMakesAFailedWriteNotAKilledProgram) {
         ScratchFolder folder;
         writeLively(folder);
         Program child(folder.path(), {"--headless", "--trials", "50", "--text-dump", "/dev/stdout", "LIVE"},
-                      Start{0, true});
+                      Start{.stdoutToClosedPipe = true});
         EXPECT_EQ(child.wait(), 1) << child.err();
         // The reference is kept all the same.
         EXPECT_TRUE(fs::exists(recoveryPath(folder, "LIVE"))) << child.err();

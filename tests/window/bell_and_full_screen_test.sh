@@ -16,24 +16,10 @@ mkdir -p "$XDG_STATE_HOME" "$HOME"
 cp "$samples/NUKL.DNA" "$work/"
 cd "$work"
 
-# A display larger than the shared one, so that full screen has a scale of its own to find.
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
-xvfbPid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox >"$work/openbox.log" 2>&1 &
-managerPid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$managerPid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
-    sleep 0.1
-done
+# A display larger than the others, so that full screen has a scale of its own to find.
+openVirtualDisplay 1920x1080
+screenWidth=1920
+startWindowManager
 
 dash=$'\xe2\x80\x94'
 name="Codon Garden $dash NUKL"
@@ -41,15 +27,16 @@ startProgram() {  # options...
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" "$@" NUKL.DNA >out 2>err &
     programPid=$!
     window=$(findWindow "$programPid")
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    focusWindow "$window"
     waitForTitle "$window" "$name"
     # The bell's hold on the run is read over its last two seconds.
     sleep 2.5
 }
 # Polls the title until it matches the glob PATTERN.
 waitForTitleLike() {  # pattern
-    local seen=""
-    for _ in $(seq 100); do
+    local end seen=""
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         seen=$(titleOf "$window")
         # shellcheck disable=SC2053
         [[ $seen == $1 ]] && return 0
@@ -60,8 +47,8 @@ waitForTitleLike() {  # pattern
 noBellNote() {
     case $(titleOf "$window") in *"bell paces"*) fail "the bell's note came: $(titleOf "$window")" ;; esac
 }
-pixel() {  # x y of the virtual screen
-    od -An -tu1 -j "$((($2 * 1920 + $1) * 3))" -N3 "$work/shot.rgb" | xargs
+pixel() {  # x y of the virtual screen, as the last shot showed it
+    pixelOf "$work/pixel.rgb" "$1" "$2"
 }
 
 # --- Sound on and no limit asked for: NUKL's early acceptances, a quarter of its trials, each
@@ -79,12 +66,7 @@ waitForTitleLike "$name*$dash sound on"
 
 # Full screen at scale 2, centred: the title banner's reverse white starts at (320, 140).
 xdotool key --clearmodifiers F11
-for _ in $(seq 25); do
-    sleep 0.2
-    shoot "$work/shot.rgb"
-    [ "$(pixel 321 141)" = "255 255 255" ] && break
-done
-[ "$(pixel 321 141)" = "255 255 255" ] || fail "full screen does not show the screen at scale 2, centred"
+waitForPixel 321 141 "255 255 255" "the screen at scale 2, centred in full screen"
 [ "$(pixel 319 141)" = "0 0 0" ] || fail "something is drawn left of the screen in full screen"
 xdotool key --clearmodifiers F11
 xdotool key --clearmodifiers Escape Right Return

@@ -64,13 +64,7 @@ printf '1 K\n2 F5\n' > "$work/person-keys.txt"
 (cd "$work/person" && SDL_AUDIODRIVER=dummy exec timeout 90 "$binary" --mute --scale 1 \
     --keys ../person-keys.txt NUKL.DNA >out 2>err) &
 windowPid=$!
-windowId=""
-for _ in $(seq 100); do
-    windowId=$(xdotool search --class codon-garden 2>/dev/null | head -n 1 || true)
-    [ -n "$windowId" ] && break
-    sleep 0.1
-done
-[ -n "$windowId" ] || fail "no window appeared"
+windowId=$(findWindowOfClass "$windowPid")
 sleep 1
 width() { xwininfo -id "$windowId" | awk '/Width:/ {print $2}'; }
 [ "$(width)" -eq 640 ] || fail "the window is $(width) pixels wide before breeding"
@@ -78,7 +72,7 @@ xdotool key --window "$windowId" F3
 sleep 1
 broodWidth=$(width)
 [ "$broodWidth" -gt 640 ] || fail "F3 left the window $broodWidth pixels wide: no brood beside the screen"
-import -window "$windowId" "$work/brood.png"
+shootWindow "$windowId" "$work/brood.png" "the brood"
 # The tiles are drawn: the side area holds the creatures' colours, not only the panel's greys.
 colours=$(convert "$work/brood.png" -crop "$((broodWidth - 640))x400+640+0" -unique-colors -format '%w' info:)
 [ "$colours" -gt 8 ] || fail "the side area shows $colours colours: no creatures"
@@ -93,10 +87,9 @@ sleep 1
 xdotool key --window "$windowId" F5
 sleep 0.5
 xdotool key --window "$windowId" Escape Right Return
-status=0
-wait "$windowPid" || status=$?
+waitForEnd "$windowPid"
 windowPid=""
-[ "$status" -eq 0 ] || fail "the person's run ended with status $status"
+[ "$endStatus" -eq 0 ] || fail "the person's run ended with status $endStatus"
 
 printf '1 K\n2 BREED\n2 PICK 1\n2 PICK 3\n2 BREED\n' > "$work/person-headless-keys.txt"
 (cd "$work/person-headless" && timeout 60 "$binary" --headless --trials 5 --keys ../person-headless-keys.txt \

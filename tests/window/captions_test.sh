@@ -13,7 +13,7 @@ beginWindowTest "captions test" captions headless/err window/err
 openVirtualDisplay
 
 printf '1 K\n' > "$work/keys.txt"
-trials=500
+trials=1200
 for run in headless window; do
     mkdir "$work/$run"
     cp "$samples/NUKL.DNA" "$work/$run/"
@@ -26,31 +26,27 @@ done
     --keys ../keys.txt --trials "$trials" --screenshot final.png --text-dump final.txt \
     NUKL.DNA >out 2>err) &
 windowPid=$!
-windowId=""
-for _ in $(seq 100); do
-    windowId=$(xdotool search --class codon-garden 2>/dev/null | head -n 1 || true)
-    [ -n "$windowId" ] && break
-    sleep 0.1
-done
-[ -n "$windowId" ] || fail "no window appeared"
+windowId=$(findWindowOfClass "$windowPid")
 sleep 0.5
-captionPixels() {
-    import -window "$windowId" "$work/$1"
+# The run's 1200 trials at 200 a second leave six seconds for the two shots; a run that ends
+# before its second shot fails here, saying so, rather than waiting on a window that is gone.
+captionPixels() {  # file what
+    kill -0 "$windowPid" 2>/dev/null || fail "the run ended before $2"
+    shootWindow "$windowId" "$work/$1" "$2"
     # The captions' colour, (255, 220, 110), appears nowhere on the emulated screen.
     convert "$work/$1" -fill black +opaque 'rgb(255,220,110)' -fill white -opaque 'rgb(255,220,110)' \
         -colorspace Gray -format '%[fx:mean*w*h]' info: | cut -d. -f1
 }
-before=$(captionPixels off.png)
+before=$(captionPixels off.png "the shot before F4")
 xdotool key --window "$windowId" F4
 sleep 0.5
-after=$(captionPixels on.png)
+after=$(captionPixels on.png "the shot with the captions")
 [ "$before" -eq 0 ] || fail "caption-coloured pixels before F4: $before"
 [ "$after" -gt 500 ] || fail "F4 drew no captions ($after caption pixels)"
 
-status=0
-wait "$windowPid" || status=$?
+waitForEnd "$windowPid"
 windowPid=""
-[ "$status" -eq 0 ] || fail "the window run ended with status $status"
+[ "$endStatus" -eq 0 ] || fail "the window run ended with status $endStatus"
 for file in KIROKU.DAT final.txt final.png; do
     cmp -s "$work/headless/$file" "$work/window/$file" || fail "$file differs with captions shown"
 done

@@ -4,8 +4,8 @@
 # The window opens at the largest scale that fits, centred with its frame; its title is UTF-8 and
 # follows the gene's name after a Save; it keeps a size of 640 x 400 at least; F11 and Alt+Enter
 # switch full screen, where the screen is shown centred; the sound library says nothing. A
-# window started with --fullscreen fills the display, and a gene that cannot be read is named
-# on standard error.
+# window started with --fullscreen fills the display, a gene that cannot be read is named
+# on standard error, and a gene read as one line is said in the title.
 # Usage: desktop_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
 
@@ -20,14 +20,7 @@ mkdir -p "$XDG_STATE_HOME" "$HOME" "$XDG_CONFIG_HOME"
 cp "$samples"/*.DNA "$work/"
 cd "$work"
 
-openbox >"$work/openbox.log" 2>&1 &
-managerPid=$!
-managerEnd=$(deadlineAfter)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    kill -0 "$managerPid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
-    beforeDeadline "$managerEnd" || fail "openbox never said it manages the display"
-    sleep 0.1
-done
+startWindowManager
 
 # An empty configuration for ALSA: it finds no device on any machine, and says so unless told
 # to keep quiet.
@@ -60,8 +53,8 @@ waitForSize() {  # window width height
     done
     fail "the window is ${width}x$height, not $2x$3"
 }
-pixel() {  # x y of the virtual screen
-    od -An -tu1 -j "$((($2 * 1024 + $1) * 3))" -N3 "$work/shot.rgb" | xargs
+pixel() {  # x y of the virtual screen, as the last shot showed it
+    pixelOf "$work/pixel.rgb" "$1" "$2"
 }
 
 dash=$'\xe2\x80\x94'
@@ -88,20 +81,14 @@ sleep 0.3
 waitForSize "$window" 640 400
 
 # Full screen and back, with either key.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 for toggle in F11 alt+Return; do
     xdotool key --clearmodifiers "$toggle"
     waitForSize "$window" 1024 768
     [[ $(waitForProperty "$window" _NET_WM_STATE) == *_NET_WM_STATE_FULLSCREEN* ]] || fail "$toggle: not full screen"
     # The screen at scale 1 in the middle: the title banner's reverse white starts at (192, 184).
     # A busy machine may take a while to draw the first full-screen frame.
-    drawnEnd=$(deadlineAfter)
-    while beforeDeadline "$drawnEnd"; do
-        shoot "$work/shot.rgb"
-        [ "$(pixel 193 185)" = "255 255 255" ] && break
-        sleep 0.2
-    done
-    [ "$(pixel 193 185)" = "255 255 255" ] || fail "$toggle: the screen is not centred in full screen"
+    waitForPixel 193 185 "255 255 255" "$toggle: the screen centred in full screen"
     [ "$(pixel 191 185)" = "0 0 0" ] || fail "$toggle: something is drawn left of the centred screen"
     xdotool key --clearmodifiers "$toggle"
     waitForSize "$window" 640 400
@@ -111,13 +98,7 @@ done
 # Each key is typed once the screen shows that the one before has been taken.
 insideOf "$window"
 xdotool key --clearmodifiers Escape
-menuEnd=$(deadlineAfter)
-while beforeDeadline "$menuEnd"; do
-    shoot "$work/shot.rgb"
-    [ "$(pixel $((left + 225)) $((top + 362)))" = "0 0 255" ] && break
-    sleep 0.1
-done
-[ "$(pixel $((left + 225)) $((top + 362)))" = "0 0 255" ] || fail "Esc did not open the menu"
+waitForPixel $((left + 225)) $((top + 362)) "0 0 255" "the menu after Esc"
 xdotool key --clearmodifiers Return
 waitForSaveField "$left" "$top" 0 "Save"
 xdotool type --delay 30 KID
@@ -137,7 +118,7 @@ grep -qi "alsa" err && fail "the sound library spoke on standard error"
 startProgram --fullscreen NUKL.DNA
 window=$(findWindow "$programPid" "Codon Garden $dash NUKL")
 waitForSize "$window" 1024 768
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 xdotool key --clearmodifiers Escape Right Return
 waitForEnd "$programPid"
 programPid=""
@@ -157,7 +138,19 @@ xdotool key --clearmodifiers space
 waitForEnd "$programPid"
 programPid=""
 [ "$endStatus" -eq 1 ] || fail "a missing gene ended the program with status $endStatus, not 1"
-grep -qxF "codon-garden: MISSING.DNA: ファイルが見つかりません(ERR=53)" err ||
+grep -qxF "codon-garden: MISSING.DNA: no such file (ERR=53)" err ||
     fail "the failure does not name the gene's file"
+
+# --- A gene whose lines end in LF alone: read as one line, as the format reads it, but the title
+# says so in English, and the run ends with status 1.
+printf 'AGE=5\nMOM=X\nDNA=ATGCCA\n' > TYPED.DNA
+startProgram TYPED
+window=$(findWindow "$programPid" "Codon Garden $dash TYPED $dash TYPED.DNA: its lines end in LF alone" prefix)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Escape Right Return
+waitForEnd "$programPid"
+programPid=""
+[ "$endStatus" -eq 1 ] || fail "a gene read as one line ended the program with status $endStatus, not 1"
+grep -qF "TYPED.DNA: its lines end in LF alone" err || fail "standard error does not say the gene was read as one line"
 grep -qi "alsa" err && fail "the sound library spoke on standard error"
 echo "desktop test: passed"

@@ -30,17 +30,19 @@ dash=$'\xe2\x80\x94'
 # Drops FILE onto the window and waits for the program to come back with a window whose title
 # names GENE (its id may be the old one's: the display hands a new connection the freed ids).
 dropOnto() {  # file gene
-    local endings seen=""
+    local endings seen="" end
     endings=$(grep -c "the last reference is kept in" err || true)
     "$dropFile" "$window" "$1" || fail "the drop of $1 was not taken"
     # The run ended first says where its copy is.
-    for _ in $(seq 100); do
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         [ "$(grep -c "the last reference is kept in" err || true)" -gt "$endings" ] && break
         sleep 0.1
     done
     [ "$(grep -c "the last reference is kept in" err || true)" -gt "$endings" ] ||
         fail "the run did not end after the drop of $1"
-    for _ in $(seq 150); do
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
         kill -0 "$programPid" 2>/dev/null || fail "the program ended after the drop of $1"
         window=$(xdotool search --all --pid "$programPid" --class codon-garden 2>/dev/null | head -n1) || true
         if [ -n "$window" ]; then
@@ -57,14 +59,10 @@ printf '1 K\n' > keys.txt
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --keys keys.txt --scale 1 NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid")
-for _ in $(seq 300); do
-    [ "$(stat -c %s KIROKU.DAT 2>/dev/null || echo 0)" -gt 4096 ] && break
-    sleep 0.1
-done
-[ "$(stat -c %s KIROKU.DAT 2>/dev/null || echo 0)" -gt 4096 ] || fail "the run never got going"
+waitForFileSize KIROKU.DAT 4096 "the run's first records"
 
 # --- Muted with F9, then QUILT dropped from another folder.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 xdotool key --clearmodifiers F9
 waitForTitle "$window" "Codon Garden $dash NUKL $dash muted"
 dropOnto "$work/elsewhere/QUILT.DNA" QUILT
@@ -96,7 +94,7 @@ dropOnto "$work/elsewhere/NUKL.DNA" NUKL-2
 waitForTitle "$window" "Codon Garden $dash NUKL-2 $dash elsewhere: not a gene file"
 kill -0 "$programPid" 2>/dev/null || fail "a folder dropped ended the program"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 xdotool key --clearmodifiers Escape Right Return
 waitForEnd "$programPid"
 programPid=""

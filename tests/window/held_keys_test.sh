@@ -19,7 +19,7 @@ cd "$work"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 windowGeometry "$window"
 
 logSize() { stat -c %s KIROKU.DAT 2>/dev/null || echo -1; }
@@ -52,18 +52,10 @@ done
 
 # --- Esc held: the menu opens and stays open (Save highlighted), so that Return then opens
 # the save dialog.
-menuShown() {
-    shoot "$work/shot.rgb"
-    [ "$(od -An -tu1 -j $((((Y + 362) * 1024 + X + 225) * 3)) -N3 "$work/shot.rgb" | xargs)" = "0 0 255" ]
-}
 xdotool keydown Escape
 sleep 1
 xdotool keyup Escape
-menuEnd=$(deadlineAfter)
-until menuShown; do
-    beforeDeadline "$menuEnd" || fail "the menu box is not on show after Esc was held"
-    sleep 0.1
-done
+waitForPixel $((X + 225)) $((Y + 362)) "0 0 255" "the menu box after Esc was held"
 
 # --- Save, with a name typed, deleted by a held Backspace, and typed anew. Each step waits for
 # the dialog to show what the keys before it did; Backspace is held until the name is gone,

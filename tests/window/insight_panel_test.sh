@@ -63,7 +63,7 @@ xdotool key --window "$windowId" F2
 # The panel's part of the window is drawn, not left black.
 litEnd=$(deadlineAfter)
 while :; do
-    import -window root "$work/shot.png"
+    timeout "$waitLimit" import -window root "$work/shot.png" || fail "the screen could not be shot"
     lit=$(convert "$work/shot.png" -crop "$((openWidth - 640 - 20))x300+$((640 + 10))+10" \
         -colorspace Gray -format '%[fx:mean > 0.03 ? 1 : 0]' info:)
     [ "$lit" = 1 ] && break

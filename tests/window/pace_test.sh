@@ -27,7 +27,7 @@ dash=$'\xe2\x80\x94'
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid" "Codon Garden $dash NUKL")
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 # Without --scale the largest scale that fits the 1024 x 768 display: 1, centred.
 windowGeometry "$window"
 [ "$WIDTH,$HEIGHT,$X,$Y" = "640,400,192,184" ] ||
@@ -71,7 +71,7 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 --keys ../k
     --text-dump final.txt --screenshot final.png NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid" "Codon Garden $dash NUKL $dash paused")
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 xdotool key --clearmodifiers F6
 # One trial, then held again before the second: a step that ran both would have ended the run.
 sleep 1.5

@@ -1,14 +1,14 @@
-# Sourced by the window tests: startXvfb WORK starts a virtual X display of the test's own and
-# sets xvfbPid and xvfbDisplay. The caller defines fail and kills xvfbPid when it is done.
+# Sourced by the window tests: startXvfb WORK [SIZE] starts a virtual X display of the test's own
+# (1024 x 768 unless told) and sets xvfbPid and xvfbDisplay. The caller defines fail and kills xvfbPid when it is done.
 #
 # -displayfd lets Xvfb choose a free display number itself, taking its lock file atomically, and
 # tell it once it listens, so no number is guessed and two tests never share a display.
 # -noreset keeps the server from starting afresh each time its last client leaves: a client that
 # connects during that reset (the program, just after a polling xdotool or xprop has gone) is
 # refused, which SDL reports as "x11 not available".
-startXvfb() {
-    local work=$1 end
-    Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
+startXvfb() {  # work [screen size]
+    local work=$1 size=${2:-1024x768} end
+    Xvfb -displayfd 5 -noreset -screen 0 "${size}x24" -nolisten tcp 5>"$work/display" 2>"$work/xvfb.err" &
     xvfbPid=$!
     end=$(($(date +%s) + 60))
     while [ ! -s "$work/display" ] && [ "$(date +%s)" -lt "$end" ]; do

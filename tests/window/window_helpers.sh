@@ -102,9 +102,84 @@ waitForProperty() {  # window property
     fail "the window never had $2 (last read: '${line:-nothing}')"
 }
 
-# The whole virtual screen as raw RGB.
+# The whole virtual screen as raw RGB. import waits on the display; a display that stops
+# answering ends the test rather than hanging it.
 shoot() {  # file
-    import -window root -depth 8 "rgb:$1"
+    local status=0
+    timeout "$waitLimit" import -window root -depth 8 "rgb:$1" || status=$?
+    [ "$status" -ne 124 ] || fail "import took more than $waitLimit seconds to shoot the screen"
+    return "$status"
+}
+
+# One window, as a picture file (PNG by its name). The window gone, the test fails saying WHAT
+# it was shooting for.
+shootWindow() {  # window file what
+    local status=0
+    windowExists "$1" || fail "the window went away before $3"
+    timeout "$waitLimit" import -window "$1" "$2" 2>"$work/import.err" || status=$?
+    [ "$status" -ne 124 ] || fail "import took more than $waitLimit seconds to shoot the window for $3"
+    [ "$status" -eq 0 ] || fail "the window could not be shot for $3: $(cat "$work/import.err")"
+}
+
+# Gives the window the keyboard, waiting for the display to say so, but not for ever. A window
+# manager may refuse the focus, so refusal is no failure: the keys that follow show it.
+focusWindow() {  # window
+    timeout "$waitLimit" xdotool windowfocus --sync "$1" 2>/dev/null || true
+}
+
+# Width in pixels of the display that shoot shoots.
+screenWidth=${screenWidth:-1024}
+
+# "R G B" of the pixel at X, Y of a screen shot by shoot.
+pixelOf() {  # file x y
+    od -An -tu1 -j $((($3 * screenWidth + $2) * 3)) -N3 "$1" 2>/dev/null | xargs
+}
+
+# Polls the screen until the pixel at X, Y (of the whole display) shows COLOUR ("R G B"); fails
+# saying WHAT never showed, and what the pixel showed instead. While programPid is set, the
+# program ending first fails the test at once.
+waitForPixel() {  # x y colour what
+    local end seen=""
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
+        [ -z "$programPid" ] || kill -0 "$programPid" 2>/dev/null ||
+            fail "the program ended before $4 showed"
+        shoot "$work/pixel.rgb" || true
+        seen=$(pixelOf "$work/pixel.rgb" "$1" "$2")
+        [ "$seen" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "$4 never showed: ($1, $2) stayed ${seen:-unread}, not $3"
+}
+
+# The first window of class codon-garden once one is shown, for a program started under
+# timeout or in a subshell, whose pid is not the window's; fails when PID ends first.
+findWindowOfClass() {  # pid
+    local end shown
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
+        kill -0 "$1" 2>/dev/null || fail "the program ended before its window appeared"
+        shown=$(xdotool search --onlyvisible --class codon-garden 2>/dev/null | head -n 1) || shown=""
+        if [ -n "$shown" ]; then
+            echo "$shown"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window of codon-garden was shown"
+}
+
+# Waits until the file FILE holds more than BYTES bytes, while programPid runs: the run has got
+# going once its record log has grown past its headers.
+waitForFileSize() {  # file bytes what
+    local end
+    end=$(deadlineAfter)
+    while beforeDeadline "$end"; do
+        [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt "$2" ] && return 0
+        [ -z "$programPid" ] || kill -0 "$programPid" 2>/dev/null || fail "the program ended before $3"
+        sleep 0.1
+    done
+    fail "$3 never came: $1 holds $(stat -c %s "$1" 2>/dev/null || echo no) bytes, not more than $2"
 }
 
 # Waits for PID to end and sets endStatus to its exit status.

@@ -60,7 +60,10 @@ run() {  # folder, then options
     (cd "$work/$folder" &&
         timeout 90 "$binary" --mute --keys ../keys.txt --screenshot final.png --text-dump final.txt \
             "$@" NUKL.DNA >out 2>err) || status=$?
-    [ "$status" -eq 0 ] || fail "the $folder run ended with status $status"
+    # The failed save is no success: the run goes on, and ends with status 1 having said it.
+    [ "$status" -eq 1 ] || fail "the $folder run ended with status $status, not 1"
+    grep -qxF "codon-garden: NOWHERE/.DNA: no such folder (ERR=76)" "$work/$folder/err" ||
+        fail "the $folder run did not say the save failed: $(cat "$work/$folder/err")"
 }
 run headless --headless
 # The driver is left to SDL, as a user's would be; the window must find the display by itself.

@@ -23,41 +23,24 @@ programPid=$!
 window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
 windowGeometry "$window"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 400 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x400 at scale 1"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+focusWindow "$window"
 
-# The screen as the X display shows it, as raw RGB of the whole root window.
-screenWidth=1024
-shoot() { import -window root -depth 8 "rgb:$work/shot.rgb"; }
-# "R G B" of a pixel of the emulated screen.
-pixel() {
-    local offset=$((((Y + $2) * screenWidth + X + $1) * 3))
-    od -An -tu1 -j "$offset" -N3 "$work/shot.rgb" | xargs
-}
+# "R G B" of a pixel of the emulated screen, whose top left stands at X, Y on the display, as
+# the last shot showed it.
+pixel() { pixelOf "$work/pixel.rgb" $((X + $1)) $((Y + $2)); }
 expectPixel() {  # x y "R G B" what
     local seen
     seen=$(pixel "$1" "$2")
     [ "$seen" = "$3" ] || fail "$4 at ($1, $2): expected $3, saw $seen"
-}
-# Polls the display until a pixel shows a colour, for a bounded number of looks.
-waitForPixel() {  # x y "R G B"
-    local end
-    end=$(deadlineAfter)
-    while beforeDeadline "$end"; do
-        kill -0 "$programPid" 2>/dev/null || fail "the program ended early"
-        shoot
-        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 white="255 255 255"
 blue="0 0 255"
 black="0 0 0"
 
-waitForPixel 219 130 "$white" || fail "the viewport frame never showed"
+waitForPixel $((X + 219)) $((Y + 130)) "$white" "the viewport frame"
 xdotool key --clearmodifiers Escape
-waitForPixel 225 362 "$blue" || fail "the menu box never showed after ESC"
+waitForPixel $((X + 225)) $((Y + 362)) "$blue" "the menu box after ESC"
 
 # The viewport frame, one pixel outside the creature's square.
 for point in "219 130" "421 130" "320 29" "320 231" "219 29" "421 231"; do

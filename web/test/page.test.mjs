@@ -123,7 +123,28 @@ describe('the page as a visitor uses it', () => {
       document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
     }, bytes);
     await page.waitForFunction(() => document.title.endsWith('DROPPED'), {timeout: 30000});
+    // A gene typed with LF line ends is opened with CR LF ones, and the page says so: it is
+    // evolved as it shows, not as one line.
+    const typed = path.join(site.casesRoot, 'TYPED.DNA');
+    writeFileSync(typed, readFileSync(path.join(root, 'samples', 'TOTEM.DNA'), 'latin1').replace(/\r\n/g, '\n'), 'latin1');
+    await (await page.$('#file-input')).uploadFile(typed);
+    await page.waitForFunction(() => document.title.endsWith('TYPED') && /trial \d+/.test(document.getElementById('status').textContent),
+                               {timeout: 30000});
+    const said = await page.$eval('#failure', (element) => (element.hidden ? '' : element.textContent));
+    assert.match(said, /TYPED\.DNA: its lines end in LF alone; it was opened with CR LF line ends/);
+    assert.doesNotMatch(said, /read as one line/);
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a gene with LF line ends fetched by its address is read as one line and the title says so', async () => {
+    writeFileSync(path.join(site.casesRoot, 'LINES.DNA'),
+                  readFileSync(path.join(root, 'samples', 'QUILT.DNA'), 'latin1').replace(/\r\n/g, '\n'), 'latin1');
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=/cases/LINES.DNA`);
+    await page.waitForFunction(() => document.title.includes('LINES.DNA: its lines end in LF alone'), {timeout: 30000});
+    assert.match(await page.title(), /^Codon Garden \u2014 LINES \u2014 LINES\.DNA: its lines end in LF alone, so it was read as one line/);
+    // The address's name is tried upper-cased first, as the program takes names; that one is not served.
+    assert.deepEqual(errors.filter((error) => !error.includes('/CASES/LINES.DNA')), []);
     await page.close();
   });
 });

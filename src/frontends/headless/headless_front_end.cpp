@@ -1,9 +1,7 @@
 // The headless front-end.
 #include "frontends/headless/headless_front_end.h"
 
-#include "machine/charset.h"
 #include "machine/interrupt.h"
-#include "evolution/platform_hooks.h"
 
 namespace codon {
 
@@ -25,7 +23,13 @@ std::string HeadlessFrontEnd::waitKey() {
 void HeadlessFrontEnd::ringBell() { ++bellCount_; }
 
 void HeadlessFrontEnd::reportFailure(std::string_view shiftJisMessage) {
-    errors_ << shiftJisToUtf8(shiftJisMessage) << '\n' << std::flush;
+    // The Japanese message is on the text screen (and in a text dump); the command line says a
+    // start-up failure in English with its file, and a failure during the run comes as runFailed.
+    (void)shiftJisMessage;
+}
+
+void HeadlessFrontEnd::runFailed(const std::string& problem) {
+    errors_ << "codon-garden: " << problem << '\n' << std::flush;
 }
 
 void HeadlessFrontEnd::trialStarting(std::int64_t trial) { currentTrial_ = trial; }

@@ -1,5 +1,6 @@
 // The front-end without a window: keys from a script, a bell that only counts, failures on
-// standard error.
+// standard error. It draws nothing (the screen models are the run's, written out when it ends),
+// so it is the smallest whole front-end: the pattern for a new one (docs/frontends.md).
 #pragma once
 
 #include <cstdint>
@@ -7,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "evolution/host.h"
+#include "evolution/front_end.h"
 #include "evolution/key_script.h"
 
 namespace codon {
 
-class HeadlessFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver {
+class HeadlessFrontEnd : public FrontEnd {
 public:
     explicit HeadlessFrontEnd(KeyScript script = {}, std::ostream& errors = std::cerr);
 
@@ -23,8 +24,10 @@ public:
     std::string waitKey() override;
     // Counted, never sounded, never waited for.
     void ringBell() override;
-    // The message in UTF-8 on its own line.
+    // Nothing beyond the screen: the command line names the file of a start-up failure.
     void reportFailure(std::string_view shiftJisMessage) override;
+    // "codon-garden: FILE: English words (ERR=n)" on its own line.
+    void runFailed(const std::string& problem) override;
     void trialStarting(std::int64_t trial) override;
 
     int bellCount() const { return bellCount_; }

@@ -33,12 +33,7 @@ void BroodView::setBrood(const Brood* brood) {
     ++serial_;
 }
 
-void BroodView::dropTextures() {
-    for (SDL_Texture* texture : pictures_) {
-        if (texture) SDL_DestroyTexture(texture);
-    }
-    pictures_.clear();
-}
+void BroodView::dropTextures() { pictures_.clear(); }
 
 bool BroodView::refresh(SDL_Renderer* renderer) {
     std::optional<Brood> arrived;
@@ -57,10 +52,10 @@ bool BroodView::refresh(SDL_Renderer* renderer) {
     if (!shown_) return true;
     for (const BroodTile& tile : shown_->tiles) {
         const RgbImage picture = creaturePicture(tile.dna, 1);
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
-                                                 picture.width, picture.height);
-        if (texture) SDL_UpdateTexture(texture, nullptr, picture.rgb.data(), picture.width * 3);
-        pictures_.push_back(texture);
+        SdlTexture texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height));
+        if (texture) SDL_UpdateTexture(texture.get(), nullptr, picture.rgb.data(), picture.width * 3);
+        pictures_.push_back(std::move(texture));
     }
     return true;
 }
@@ -117,7 +112,7 @@ void BroodView::draw() {
             const ImVec2 corner = ImGui::GetCursorScreenPos();
             bool clicked = false;
             if (pictures_[k]) {
-                clicked = ImGui::ImageButton(static_cast<ImTextureID>(pictures_[k]), ImVec2(side, side));
+                clicked = ImGui::ImageButton(static_cast<ImTextureID>(pictures_[k].get()), ImVec2(side, side));
             } else {
                 clicked = ImGui::Button("?", ImVec2(side, side));
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "evolution/brood.h"
+#include "frontends/sdl/sdl_handles.h"
 #include "evolution/run_changes.h"
 
 namespace codon {
@@ -50,7 +51,7 @@ private:
     std::uint64_t serial_ = 0;         // guarded by mutex_
     std::uint64_t shownSerial_ = 0;
     std::optional<Brood> shown_;
-    std::vector<SDL_Texture*> pictures_;
+    std::vector<SdlTexture> pictures_;
     // A choice made for the brood on show: no second one until the next brood comes.
     bool chosen_ = false;
 };

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/sdl/sdl_handles.h"
 #include "frontends/shared/screen_figures.h"
 #include "insight/rate_meter.h"
 #include "insight/run_insight.h"
@@ -73,6 +74,10 @@ private:
     void drawRunPlot(const InsightSnapshot& snapshot);
     void drawTerms(const InsightSnapshot& snapshot);
     void drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status);
+    std::size_t drawLineageList(std::size_t count, std::optional<std::size_t> played);
+    void drawIndividual(std::size_t wanted);
+    void drawLineageActions(const InsightSnapshot& snapshot, const PanelStatus& status, std::size_t wanted);
+    void drawSelectedDna();
     void selectIndividual(std::size_t index);
     // The individuals from 0 to the reference now, each the parent of the next.
     std::vector<std::size_t> lineToCurrent() const;
@@ -88,7 +93,7 @@ private:
 
     SDL_Renderer* renderer_;
     // The last drawing, in a texture the size of the renderer's output.
-    SDL_Texture* drawing_ = nullptr;
+    SdlTexture drawing_;
     int drawingWidth_ = 0;
     int drawingHeight_ = 0;
     SDL_Rect drawnArea_{};
@@ -118,7 +123,7 @@ private:
     bool followLatest_ = true;
     std::string selectedDna_;
     LifeValueTerms selectedTerms_{};
-    SDL_Texture* selectedPicture_ = nullptr;
+    SdlTexture selectedPicture_;
     std::array<char, 256> saveName_{};
     std::string lastRequest_;
     // The row the list was last scrolled to show.

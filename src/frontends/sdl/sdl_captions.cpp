@@ -22,10 +22,6 @@ constexpr std::uint8_t boxAlpha = 215;
 
 }  // namespace
 
-SdlCaptionLayer::~SdlCaptionLayer() {
-    if (texture_) SDL_DestroyTexture(texture_);
-}
-
 void SdlCaptionLayer::draw(const TextScreen& screen, const SDL_Rect& screenPlace) {
     const std::vector<PlacedCaption> captions = captionsFor(screen);
     std::string key;
@@ -33,10 +29,10 @@ void SdlCaptionLayer::draw(const TextScreen& screen, const SDL_Rect& screenPlace
         key += std::to_string(caption.row) + ":" + std::to_string(caption.column) + ":" + caption.english + "\n";
     }
     if (!texture_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                     GraphicsPlane::width, GraphicsPlane::height);
+        texture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                         GraphicsPlane::width, GraphicsPlane::height));
         if (!texture_) return;
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
         drawnKey_ = "\x01";
     }
     if (key != drawnKey_) {
@@ -63,13 +59,13 @@ void SdlCaptionLayer::draw(const TextScreen& screen, const SDL_Rect& screenPlace
             out[2] = box ? 0 : p[2];
             out[3] = clear ? 0 : box ? boxAlpha : 255;
         }
-        SDL_UpdateTexture(texture_, nullptr, rgba.data(), picture.width * 4);
+        SDL_UpdateTexture(texture_.get(), nullptr, rgba.data(), picture.width * 4);
         drawnKey_ = std::move(key);
     }
     // Whole multiples keep the captions' pixels sharp, as the screen's are.
-    SDL_SetTextureScaleMode(texture_, screenPlace.w >= GraphicsPlane::width ? SDL_ScaleModeNearest
+    SDL_SetTextureScaleMode(texture_.get(), screenPlace.w >= GraphicsPlane::width ? SDL_ScaleModeNearest
                                                                             : SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &screenPlace);
+    SDL_RenderCopy(renderer_, texture_.get(), nullptr, &screenPlace);
 }
 
 }  // namespace codon

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "frontends/sdl/sdl_handles.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@ namespace codon {
 class SdlCaptionLayer {
 public:
     explicit SdlCaptionLayer(SDL_Renderer* renderer) : renderer_(renderer) {}
-    ~SdlCaptionLayer();
     SdlCaptionLayer(const SdlCaptionLayer&) = delete;
     SdlCaptionLayer& operator=(const SdlCaptionLayer&) = delete;
 
@@ -24,7 +25,7 @@ public:
 
 private:
     SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
+    SdlTexture texture_;
     std::string drawnKey_;
 };
 

@@ -69,6 +69,10 @@ public:
     std::string waitKey() override;
     void ringBell() override;
     void reportFailure(std::string_view shiftJisMessage) override;
+    // "codon-garden: FILE: English words (ERR=n)" on standard error.
+    void runFailed(const std::string& problem) override;
+    // The title says so, in English, for half a minute.
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override;
     void trialStarting(std::int64_t trial) override;
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;

@@ -13,22 +13,18 @@ WindowWithRenderer createHiddenWindowWithRenderer(const char* title, int x, int 
     WindowWithRenderer made;
     // OpenGL first: SDL's first choice of renderer draws with it, and even its software renderer
     // shows its pictures through an OpenGL texture where it can.
-    made.window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    made.window.reset(SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL));
     if (made.window) {
-        made.renderer = SDL_CreateRenderer(made.window, -1, 0);
+        made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, 0));
         if (made.renderer) return made;
-        SDL_DestroyWindow(made.window);
+        made.window.reset();
     }
     // A system without OpenGL: a plain window, drawn by whatever renderer SDL still has.
-    made.window = SDL_CreateWindow(title, x, y, width, height, flags);
+    made.window.reset(SDL_CreateWindow(title, x, y, width, height, flags));
     if (!made.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    made.renderer = SDL_CreateRenderer(made.window, -1, 0);
-    if (!made.renderer) made.renderer = SDL_CreateRenderer(made.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!made.renderer) {
-        const std::string problem = SDL_GetError();
-        SDL_DestroyWindow(made.window);
-        throw std::runtime_error("cannot draw in the window: " + problem);
-    }
+    made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, 0));
+    if (!made.renderer) made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!made.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     return made;
 }
 

@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include "frontends/sdl/sdl_handles.h"
+
 namespace codon {
 
+// The renderer is declared last, so that it goes before its window.
 struct WindowWithRenderer {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SdlWindow window;
+    SdlRenderer renderer;
 };
 
 // A hidden window of the given inside, with its renderer. SDL makes a window afresh when the

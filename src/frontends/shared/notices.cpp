@@ -53,6 +53,11 @@ int errorNumberIn(std::string_view message) {
 
 }  // namespace
 
+std::string lineFeedNotice(std::string_view fileNameUtf8) {
+    return std::string(fileNameUtf8) +
+           ": its lines end in LF alone, so it was read as one line; give it CR LF line ends";
+}
+
 std::string englishFailureReason(std::string_view shiftJisMessage) {
     // One table of the failure messages' meanings serves the title, the page and the captions.
     std::string words = failureInEnglish(shiftJisMessage);

@@ -15,6 +15,11 @@ namespace codon {
 // How long a notice stays in the title.
 inline constexpr std::chrono::milliseconds shortNoticeLength{3000};
 inline constexpr std::chrono::milliseconds laterCopyNoticeLength{8000};
+// Long enough to be read whenever the user first looks at the title.
+inline constexpr std::chrono::milliseconds lineFeedNoticeLength{30000};
+
+// "NUKL.DNA: its lines end in LF alone, so it was read as one line; give it CR LF line ends".
+std::string lineFeedNotice(std::string_view fileNameUtf8);
 
 // "a later NUKL (life 5642, 20,000 trials, 2026-12-21 04:59) is kept in PATH": trials since
 // loadedGeneration (the generation the copy's lineage began at), or the copy's own generation

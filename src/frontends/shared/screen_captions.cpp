@@ -59,15 +59,6 @@ std::string rowBytes(const TextScreen& screen, int row) {
     return bytes;
 }
 
-std::string jsonText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 const std::vector<ScreenCaption>& screenCaptions() { return table; }
@@ -112,23 +103,6 @@ std::vector<PlacedCaption> captionsFor(const TextScreen& screen) {
         place(captionRow, static_cast<int>(start) + 1, "failure: " + std::string(known->english));
     }
     return placed;
-}
-
-std::string screenCaptionsJson() {
-    std::string json = "{\"captions\":[";
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const ScreenCaption& c = table[i];
-        json += (i ? "," : "") + std::string("{\"row\":") + std::to_string(c.row) + ",\"column\":" +
-                std::to_string(c.column) + ",\"japanese\":" + jsonText(c.japaneseUtf8) +
-                ",\"captionRow\":" + std::to_string(c.captionRow) + ",\"captionColumn\":" +
-                std::to_string(c.captionColumn) + ",\"english\":" + jsonText(c.english) + "}";
-    }
-    json += "],\"failures\":[";
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"error\":") + std::to_string(failures[i].errorNumber) +
-                ",\"english\":" + jsonText(failures[i].english) + "}";
-    }
-    return json + "]}";
 }
 
 }  // namespace codon

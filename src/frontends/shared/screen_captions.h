@@ -40,7 +40,4 @@ struct PlacedCaption {
 // says, and the meaning of a failure message on it.
 std::vector<PlacedCaption> captionsFor(const TextScreen& screen);
 
-// The whole table as JSON ({"captions": [...], "failures": [...]}, texts in UTF-8), for the page.
-std::string screenCaptionsJson();
-
 }  // namespace codon

@@ -9,8 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "evolution/host.h"
-#include "evolution/run_changes.h"
+#include "evolution/front_end.h"
 
 namespace codon {
 
@@ -24,10 +23,9 @@ struct DroppedGene {
     int pace = 0;  // trials per second, 0 for no limit
 };
 
-// Also what a brood on show waits on once the key script has no choice left: the window's
-// clicks and keys.
-class WindowFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver,
-                       public ChoiceWait {
+// A front-end with a window of its own, which it keeps shown while the program runs beside it.
+// A brood on show waits on its clicks and keys once the key script has no choice left.
+class WindowFrontEnd : public FrontEnd {
 public:
     // Runs program on a new thread while this thread keeps the window alive; returns program's
     // result once it has finished, or throws what it threw. Called once.

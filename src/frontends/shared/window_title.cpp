@@ -12,9 +12,9 @@ std::string windowTitle(const std::string& geneNameUtf8, const std::string& note
     return title;
 }
 
-void TitleNotice::show(std::string text, Clock::time_point now) {
+void TitleNotice::show(std::string text, Clock::time_point now, Clock::duration length) {
     text_ = std::move(text);
-    until_ = now + shownFor;
+    until_ = now + length;
 }
 
 std::string TitleNotice::current(Clock::time_point now) const { return now < until_ ? text_ : std::string(); }

@@ -18,7 +18,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr Clock::duration shownFor = std::chrono::seconds(3);
 
-    void show(std::string text, Clock::time_point now);
+    void show(std::string text, Clock::time_point now, Clock::duration length = shownFor);
     // The notice while it is shown; empty otherwise.
     std::string current(Clock::time_point now) const;
     // When the notice shown ends (max when none is shown), so that the title is made again then.

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The bodies are JavaScript, laid out as JavaScript; clang-format reads them as C++.
+// clang-format off
 EM_ASYNC_JS(void, jsYield, (int ms), { await codonHost.yieldFor(ms); });
 EM_JS(int, jsTakeRequests, (), { return codonHost.takeRequests(); });
 EM_JS(int, jsTrialsPerSecond, (), { return codonHost.trialsPerSecond; });
@@ -68,6 +70,7 @@ EM_JS(void, jsPostRecording, (int recording), { codonHost.post({type: 'recording
 EM_JS(void, jsPostFinished, (int status, const char* dump, int length), {
     codonHost.finished(status, UTF8ToString(dump, length));
 });
+// clang-format on
 
 }  // namespace
 

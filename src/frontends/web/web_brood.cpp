@@ -11,6 +11,8 @@
 
 namespace {
 
+// The body is JavaScript, laid out as JavaScript; clang-format reads it as C++.
+// clang-format off
 EM_JS(void, jsPostBrood, (const char* json, int length, const std::uint8_t* rgba, int side, int count), {
     if (length === 0) {
         codonHost.post({type: 'brood', brood: null});
@@ -19,6 +21,7 @@ EM_JS(void, jsPostBrood, (const char* json, int length, const std::uint8_t* rgba
     codonHost.post({type: 'brood', brood: JSON.parse(UTF8ToString(json, length)),
                     bytes: HEAPU8.slice(rgba, rgba + side * side * 4 * count), side});
 });
+// clang-format on
 
 void appendNumber(std::string& out, double value) {
     char text[32];

@@ -383,6 +383,8 @@ void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, st
     (void)randomState;
     if (why == ReferenceChange::loaded || titleName_.empty()) {
         titleName_ = shiftJisToUtf8(record.geneName);
+        // A notice already on show (a gene read as one line) gets the gene's name beside it.
+        if (why == ReferenceChange::loaded) sendTitle();
     }
     if (!keepRecovery_) return;
     recoveryRecord_ = record;
@@ -390,6 +392,12 @@ void WebFrontEnd::referenceChanged(const GeneRecord& record, float lifeValue, st
     recoverySchedule_.referenceChanged();
     // Kept at once when none was kept for the interval, otherwise when it is up.
     if (recoverySchedule_.due(clockNow())) sendRecoveryCopy();
+}
+
+void WebFrontEnd::lineFeedGeneFile(const std::string& fileNameUtf8) {
+    readClock();
+    notice_.show(lineFeedNotice(fileNameUtf8), clockNow(), lineFeedNoticeLength);
+    sendTitle();
 }
 
 void WebFrontEnd::geneRenamed(const GeneRecord& record) {

@@ -13,18 +13,17 @@
 #include "lifevalue/life_value_terms.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
-#include "evolution/host.h"
+#include "evolution/front_end.h"
 #include "evolution/key_script.h"
 #include "evolution/run_changes.h"
 #include "frontends/shared/held_keys.h"
 #include "frontends/shared/pace_control.h"
-#include "frontends/shared/recovery_policy.h"
+#include "recovery/recovery_policy.h"
 #include "frontends/shared/window_title.h"
 
 namespace codon {
 
-class WebFrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver,
-                    public RunChangeSource, public ChoiceWait {
+class WebFrontEnd : public FrontEnd, public RunChangeSource {
 public:
     // script holds the keys given ahead (the page's keys= hook), on top of the real keyboard.
     // Without keepRecovery no recovery copy is posted (the page's scripted runs keep none).
@@ -46,6 +45,8 @@ public:
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void geneRenamed(const GeneRecord& record) override;
+    // The page's title says so, in English, for half a minute.
+    void lineFeedGeneFile(const std::string& fileNameUtf8) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
     // Breeding by eye: the brood goes to the page's grid, and the run waits here for a tap.
     void broodChanged(const Brood* brood) override;
@@ -62,6 +63,11 @@ public:
     // The panel's requests as the run takes them. A file a save-as has written since the last
     // call is sent to the page, as a Save is, to be kept in its storage.
     std::optional<RunChange> takeRunChange() override;
+    // The run takes its changes through the front-end, which sees each save-as go by.
+    RunChangeSource& runChanges(RunChangeSource& requests) override {
+        (void)requests;
+        return *this;
+    }
 
     // Sends the final screen (blinking cells lit, as a screenshot has them) and text dump.
     void finish(int exitStatus);

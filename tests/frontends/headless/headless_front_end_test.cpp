@@ -44,13 +44,17 @@ TEST(HeadlessFrontEnd, WaitTakesTheNextKeyWhateverItsTrialThenEndsTheRun) {
     }
 }
 
-TEST(HeadlessFrontEnd, BellIsCountedAndFailuresGoToTheErrorStreamInUtf8) {
+// The Japanese message stays on the screen; the error stream gets the failures a run went on
+// after, in English, each on a line of its own.
+TEST(HeadlessFrontEnd, BellIsCountedAndFailuresGoToTheErrorStreamInEnglish) {
     std::ostringstream errors;
     HeadlessFrontEnd frontEnd(KeyScript{}, errors);
     for (int i = 0; i < 3; ++i) frontEnd.ringBell();
     EXPECT_EQ(frontEnd.bellCount(), 3);
     frontEnd.reportFailure(sjis("ファイルが見つかりません(ERR=53)"));
-    EXPECT_EQ(errors.str(), "ファイルが見つかりません(ERR=53)\n");
+    EXPECT_EQ(errors.str(), "");
+    frontEnd.runFailed("KIROKU.DAT: the storage is full (ERR=61)");
+    EXPECT_EQ(errors.str(), "codon-garden: KIROKU.DAT: the storage is full (ERR=61)\n");
 }
 
 TEST(HeadlessFrontEnd, BreakKeyEndsPollingAndWaitingWithStatus130) {

@@ -54,7 +54,6 @@ TEST(ScreenCaptions, NoneCoversTheCreaturesViewportOrLeavesTheScreen) {
         const bool besideViewport = last < 28 || caption.captionColumn > 53;
         EXPECT_TRUE(besideViewport || caption.captionRow > 15 || caption.captionRow < 2);
     }
-    EXPECT_NE(screenCaptionsJson().find("\"english\":\"mutation: loss\""), std::string::npos);
 }
 
 TEST(ScreenFigures, ReadBackWhereTheStatusPanelsPrint) {

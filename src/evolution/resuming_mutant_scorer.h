@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 #include "evolution/trial.h"
 
 namespace codon {

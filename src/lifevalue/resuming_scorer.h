@@ -74,6 +74,12 @@ struct RecordedReading {
 // holding the samples at its step (where the snapshots lie may differ).
 bool sameReading(const RecordedReading& a, const RecordedReading& b);
 
+// The order the scorer's searches rely on: steps whose examined end and read position never fall
+// back, writes by step and inside the sample grid, snapshots by step from step 0 on, each at its
+// step's first write, and last writers among the steps. Cheap enough to be asserted after every
+// splice in the debug and sanitizer builds; the samples a snapshot holds are sameReading's.
+bool recordingInOrder(const RecordedReading& r);
+
 class ResumingScorer {
 public:
     // Reads the reference from its first letter, recording; returns its life value. A text

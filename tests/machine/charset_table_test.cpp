@@ -1,4 +1,4 @@
-// The browser build's table-driven code page 932 conversion must agree with iconv's on every
+// The page's table-driven code page 932 conversion must agree with iconv's on every
 // byte, pair and character, and on the malformed input a user or a file can give.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "machine/charset.h"
-#include "frontends/web/charset_table.h"
-#include "frontends/web/utf8_encoding.h"
+#include "machine/charset_table.h"
+#include "machine/utf8_encoding.h"
 
 namespace codon {
 namespace {

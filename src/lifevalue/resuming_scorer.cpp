@@ -1,9 +1,10 @@
 // Recording a reference's reading, resuming mutants from it, and taking an accepted mutant's
 // reading over as the new reference's.
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -255,6 +256,31 @@ bool sameReading(const RecordedReading& a, const RecordedReading& b) {
            snapshotsHold(b);
 }
 
+bool recordingInOrder(const RecordedReading& r) {
+    const auto stepCount = static_cast<std::int32_t>(r.steps.size());
+    if (stepCount == 0) return false;
+    for (std::size_t n = 1; n < r.steps.size(); ++n) {
+        if (r.steps[n].examinedEnd < r.steps[n - 1].examinedEnd) return false;
+        if (r.steps[n].readPosition < r.steps[n - 1].readPosition) return false;
+    }
+    for (std::size_t w = 0; w < r.writes.size(); ++w) {
+        const SampleWrite& write = r.writes[w];
+        if (write.step < 0 || write.step >= stepCount) return false;
+        if (w > 0 && write.step < r.writes[w - 1].step) return false;
+        if (write.iLow > write.iHigh || write.iHigh >= sampleCount) return false;
+        if (write.jLow > write.jHigh || write.jHigh >= sampleCount) return false;
+    }
+    if (r.snapshots.empty() || r.snapshots.front().step != 0) return false;
+    for (std::size_t n = 0; n < r.snapshots.size(); ++n) {
+        const SampleSnapshot& snapshot = r.snapshots[n];
+        if (!snapshot.grid || snapshot.step >= stepCount) return false;
+        if (n > 0 && snapshot.step <= r.snapshots[n - 1].step) return false;
+        if (snapshot.write != r.firstWriteOf(snapshot.step)) return false;
+    }
+    return std::all_of(r.lastWriter.begin(), r.lastWriter.end(),
+                       [stepCount](std::int16_t writer) { return writer >= -1 && writer < stepCount; });
+}
+
 float ResumingScorer::setReference(std::string_view dna) {
     RecordedReading& r = reference_;
     referenceDna_.assign(dna);
@@ -437,6 +463,14 @@ void ResumingScorer::spliceLastScored() {
     lastAcceptance_ = repeats ? Acceptance::splicedRepeating : Acceptance::spliced;
     const auto m = static_cast<std::int32_t>(mutantSteps_.size());
     const std::int32_t shift = j + m - k;
+    // The mutant resumed at a step of the recording and, if it met the reference again, met it
+    // at one; its own steps and writes are numbered from the resume step on.
+    assert(j >= 0 && j < static_cast<std::int32_t>(r.steps.size()));
+    assert(k >= 0 && k <= static_cast<std::int32_t>(r.steps.size()));
+    assert(mutantWrites_.empty() || (mutantWrites_.front().step >= j && mutantWrites_.back().step < j + m));
+#ifndef NDEBUG
+    const std::size_t stepsBefore = r.steps.size();
+#endif
     const std::size_t wj = r.firstWriteOf(j);
     const std::size_t wk = r.firstWriteOf(k);
     const SampleGrid resumeGrid = r.gridAt(j);
@@ -524,6 +558,9 @@ void ResumingScorer::spliceLastScored() {
         r.touchedBorder = mutantTouched_;
         r.examinedEnd = mutantEnd_.examinedEnd;
     }
+    // The steps from j to k gave way to the mutant's m (or, met before j, came again after them).
+    assert(static_cast<std::int64_t>(r.steps.size()) == static_cast<std::int64_t>(stepsBefore) + m + j - k);
+    assert(firstTail >= firstReplaced && firstReplaced >= 1);
     // A mutant that read no step of its own met the reference where a kept snapshot already
     // lies; that one holds the same samples.
     if (firstTail < r.snapshots.size() &&
@@ -543,6 +580,7 @@ void ResumingScorer::spliceLastScored() {
     }
     r.lastWriter = lastWriters;
     r.lifeValue = mutantValue_;
+    assert(recordingInOrder(r));
 }
 
 void ResumingScorer::acceptLastScored(std::string_view dna) {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "frontends/shared/recovery_policy.h"
+#include "recovery/recovery_policy.h"
 
 namespace codon {
 namespace {

@@ -1,5 +1,5 @@
 // Table-driven code page 932 conversion.
-#include "frontends/web/charset_table.h"
+#include "machine/charset_table.h"
 
 #include <algorithm>
 

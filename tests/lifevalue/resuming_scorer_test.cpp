@@ -1,18 +1,20 @@
 // Tests that scoring mutants by resuming the reference's recorded reading gives every trial the
 // life value and the acceptance that reading each mutant from scratch gives, and that an
 // accepted mutant leaves the recording a fresh reading of it would make.
-#include "batch/resuming_scorer.h"
+#include "lifevalue/resuming_scorer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "batch/batch_evolution.h"
-#include "batch_test_support.h"
+#include "batch/batch_test_support.h"
 #include "evolution/trial.h"
 #include "expression/gene_texts.h"
 #include "genefile/dna_file.h"
@@ -74,6 +76,10 @@ public:
     void mutantAccepted(const GeneRecord& record, float) override {
         scorer.acceptLastScored(record.dna);
         ++acceptanceKinds[static_cast<int>(scorer.lastAcceptance())];
+        if (!recordingInOrder(scorer.reference())) {
+            ADD_FAILURE() << "recording out of order after acceptance of " << record.dna;
+            failed = true;
+        }
         // The recording kept is the one a fresh reading of the new reference makes; checked
         // at every acceptance of the shorter genes and at every 8th of the long ones.
         if (record.dna.size() < 4000 || ++acceptances % 8 == 0) {
@@ -268,6 +274,61 @@ TEST(ResumingScorer, TextsLongerThanAnyEvolutionMakesAreScoredFromScratch) {
     ResumingScorer fresh;
     fresh.setReference(shorter);
     EXPECT_TRUE(sameReading(fresh.reference(), scorer.reference()));
+}
+
+}  // namespace
+}  // namespace codon
+
+namespace codon {
+namespace {
+
+RecordedReading copyOf(const RecordedReading& r) {
+    RecordedReading copy;
+    copy.steps = r.steps;
+    copy.writes = r.writes;
+    for (const SampleSnapshot& snapshot : r.snapshots) {
+        copy.snapshots.push_back({snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
+    }
+    copy.finalGrid = r.finalGrid;
+    copy.lastWriter = r.lastWriter;
+    copy.touchedBorder = r.touchedBorder;
+    copy.examinedEnd = r.examinedEnd;
+    copy.lifeValue = r.lifeValue;
+    return copy;
+}
+
+TEST(ResumingScorer, TheOrderOfARecordingIsCheckedPartByPart) {
+    ResumingScorer scorer;
+    scorer.setReference(std::string(batchtest::lively) + batchtest::mixedDna(2000, 11));
+    const RecordedReading& recorded = scorer.reference();
+    ASSERT_TRUE(recordingInOrder(recorded));
+    ASSERT_GT(recorded.writes.size(), 4u);
+    ASSERT_GT(recorded.snapshots.size(), 2u);
+
+    // Each case breaks one thing the scorer's searches rely on.
+    const std::pair<const char*, std::function<void(RecordedReading&)>> disorders[] = {
+        {"no steps", [](RecordedReading& r) { r.steps.clear(); }},
+        {"an examined end that falls back", [](RecordedReading& r) { r.steps.back().examinedEnd = -1; }},
+        {"a read position that falls back", [](RecordedReading& r) { r.steps[1].readPosition = -5; }},
+        {"writes out of step order", [](RecordedReading& r) { std::swap(r.writes.front(), r.writes.back()); }},
+        {"a write past the last step",
+         [](RecordedReading& r) { r.writes.back().step = static_cast<std::int32_t>(r.steps.size()); }},
+        {"a write outside the grid",
+         [](RecordedReading& r) { r.writes[2].iHigh = static_cast<std::uint8_t>(sampling::sampleCount); }},
+        {"a write whose rectangle is turned over",
+         [](RecordedReading& r) { r.writes[2].jLow = static_cast<std::uint8_t>(r.writes[2].jHigh + 1); }},
+        {"no snapshot at step 0", [](RecordedReading& r) { r.snapshots.erase(r.snapshots.begin()); }},
+        {"snapshots out of order", [](RecordedReading& r) { std::swap(r.snapshots[1], r.snapshots[2]); }},
+        {"a snapshot at the wrong write", [](RecordedReading& r) { r.snapshots[1].write += 1; }},
+        {"a last writer past the last step",
+         [](RecordedReading& r) { r.lastWriter[7] = static_cast<std::int16_t>(r.steps.size()); }},
+    };
+    for (const auto& [what, disorder] : disorders) {
+        RecordedReading broken = copyOf(recorded);
+        ASSERT_TRUE(recordingInOrder(broken)) << "the copy itself, before: " << what;
+        disorder(broken);
+        EXPECT_FALSE(recordingInOrder(broken)) << what;
+    }
 }
 
 }  // namespace

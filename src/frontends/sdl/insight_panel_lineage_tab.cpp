@@ -1,0 +1,314 @@
+// The insight panel's Lineage tab: every individual of the run's history, the picked one with
+// its picture and figures, playing and exporting the line to the reference as a film,
+// branching from an individual and saving it as a gene file.
+#include "frontends/sdl/insight_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "frontends/sdl/insight_panel_text.h"
+#include "lineage/lineage_history.h"
+#include "lineage/run_requests.h"
+#include "machine/charset.h"
+#include "pictures/creature_picture.h"
+#include "pictures/film_encoder.h"
+#include "pictures/film_file.h"
+#include "pictures/lineage_film.h"
+
+namespace codon {
+
+void InsightPanel::selectIndividual(std::size_t index) {
+    selected_ = index;
+    selectedDna_ = history_->dnaAt(index);
+    selectedTerms_ = lifeValueTerms(selectedDna_);
+    const RgbImage picture = creaturePicture(selectedDna_, 1);
+    if (!selectedPicture_) {
+        selectedPicture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                                 picture.width, picture.height));
+    }
+    if (selectedPicture_) {
+        SDL_UpdateTexture(selectedPicture_.get(), nullptr, picture.rgb.data(), picture.width * 3);
+    }
+}
+
+std::vector<std::size_t> InsightPanel::lineToCurrent() const {
+    std::vector<std::size_t> line;
+    for (std::size_t at = history_->currentIndex();; at = history_->parentOf(at)) {
+        line.push_back(at);
+        if (at == 0) break;
+    }
+    return {line.rbegin(), line.rend()};
+}
+
+void InsightPanel::startPlay(std::size_t from) {
+    playLine_ = lineToCurrent();
+    // From the picked individual when it is on the line to the reference, else from the start.
+    const auto at = std::find(playLine_.begin(), playLine_.end(), from);
+    playAt_ = at == playLine_.end() || *at == playLine_.back() ? 0 : static_cast<std::size_t>(at - playLine_.begin());
+    playing_ = true;
+    followLatest_ = false;
+    playStepMs_ = SDL_GetTicks64();
+}
+
+std::optional<std::size_t> InsightPanel::advancePlay() {
+    if (!playing_ || playLine_.empty()) return std::nullopt;
+    const std::uint64_t nowMs = SDL_GetTicks64();
+    const std::uint64_t stepMs = 1000 / static_cast<std::uint64_t>(std::max(1, playFps_));
+    while (nowMs - playStepMs_ >= stepMs && playAt_ + 1 < playLine_.size()) {
+        ++playAt_;
+        playStepMs_ += stepMs;
+    }
+    if (playAt_ + 1 >= playLine_.size()) playing_ = false;
+    inputSinceDrawn_ = true;
+    return playLine_[playAt_];
+}
+
+void InsightPanel::exportFilm(const InsightSnapshot& snapshot) {
+    if (film_ && !film_->done) return;
+    if (filmThread_.joinable()) filmThread_.join();
+    std::vector<std::size_t> line = lineToCurrent();
+    // A film of a long run is kept to a length one watches: frames spread over the whole line.
+    if (line.size() > maxFilmFrames) {
+        std::vector<std::size_t> spread;
+        for (std::size_t n = 0; n < maxFilmFrames; ++n) {
+            spread.push_back(line[static_cast<std::size_t>(evenlySpreadIndex(n, maxFilmFrames, line.size()))]);
+        }
+        line = std::move(spread);
+    }
+    const std::filesystem::path folder =
+        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
+    std::string name = shiftJisToUtf8(snapshot.geneName);
+    if (name.empty()) name = "lineage";
+    // An earlier film is kept: the new one takes the next free name.
+    std::filesystem::path path = folder / (name + ".gif");
+    for (int n = 2; std::filesystem::exists(path); ++n) path = folder / (name + "-" + std::to_string(n) + ".gif");
+    film_ = std::make_shared<FilmExport>();
+    film_->path = path;
+    film_->total = line.size();
+    const FilmShape shape{defaultFilmScale, playFps_};
+    std::vector<HistoryEntry> entries;
+    for (std::size_t index : line) entries.push_back(history_->entry(index));
+    // Written on a thread of its own: the window stays live, and the history is safe to read
+    // from any thread.
+    filmThread_ = std::thread([film = film_, history = history_, line = std::move(line),
+                               entries = std::move(entries), shape] {
+        try {
+            writeFilmFile(film->path, [&](std::FILE* out) {
+                const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+                FilmMaker maker(*encoder, shape);
+                for (std::size_t n = 0; n < line.size(); ++n) {
+                    maker.add(history->dnaAt(line[n]), entries[n].birthGeneration, entries[n].lifeValue);
+                    film->made = n + 1;
+                }
+                maker.finish();
+            });
+            film->failure.clear();
+        } catch (const std::exception& error) {
+            std::lock_guard lock(film->mutex);
+            film->failure = error.what();
+        }
+        film->done = true;
+    });
+}
+
+void InsightPanel::drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status) {
+    const std::size_t count = history_->size();
+    const std::optional<std::size_t> played = advancePlay();
+    if (count == 0) return;
+    const std::size_t wanted = drawLineageList(count, played);
+    drawIndividual(wanted);
+    drawLineageActions(snapshot, status, wanted);
+    drawSelectedDna();
+}
+
+// The count, Follow, the slider and the list of every individual; the one they pick.
+std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::size_t> played) {
+    ImGui::Text("%s individuals, %s in memory", withThousands(count).c_str(),
+                byteSize(history_->memoryBytes()).c_str());
+    ImGui::SameLine();
+    ImGui::Checkbox("Follow", &followLatest_);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Follow the latest individual");
+
+    std::size_t wanted = played.value_or(selected_.value_or(count - 1));
+    if ((followLatest_ && !played) || wanted >= count) wanted = history_->currentIndex();
+    bool scrollList = wanted != listShown_;
+    int picked = static_cast<int>(wanted);
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::SliderInt("##individual", &picked, 0, static_cast<int>(count - 1), "individual %d")) {
+        followLatest_ = false;
+        playing_ = false;
+        wanted = static_cast<std::size_t>(picked);
+        scrollList = true;
+    }
+
+    // Every individual, listed without drawing those out of sight; it follows the pick, however
+    // it was made.
+    const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    const float listHeight = std::clamp(ImGui::GetContentRegionAvail().y * 0.22f, 3 * rowHeight + 8, 8 * rowHeight + 8);
+    if (ImGui::BeginChild("timeline", ImVec2(0, listHeight), true)) {
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(count), rowHeight);
+        // The picked row is laid out even when out of sight, so that the list can be scrolled
+        // to it.
+        if (scrollList) clipper.ForceDisplayRangeByIndices(static_cast<int>(wanted), static_cast<int>(wanted) + 1);
+        while (clipper.Step()) {
+            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+                const HistoryEntry entry = history_->entry(static_cast<std::size_t>(row));
+                char label[128];
+                std::snprintf(label, sizeof label, "%6d  gen %9d  life %5.0f  len %5u  rnd %8u%s", row,
+                              entry.birthGeneration, static_cast<double>(entry.lifeValue),
+                              entry.dnaLength, entry.randomState, entry.pickedByHand ? "  picked" : "");
+                const bool isWanted = static_cast<std::size_t>(row) == wanted;
+                if (ImGui::Selectable(label, isWanted)) {
+                    followLatest_ = false;
+                    playing_ = false;
+                    wanted = static_cast<std::size_t>(row);
+                } else if (isWanted && scrollList) {
+                    ImGui::SetScrollHereY(0.5f);
+                    relayoutWanted_ = true;
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+    listShown_ = wanted;
+    return wanted;
+}
+
+// The picked individual's picture and what it is: birth, life value and its terms, length,
+// parent and the generator's state.
+void InsightPanel::drawIndividual(std::size_t wanted) {
+    const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    if (!selected_ || *selected_ != wanted) selectIndividual(wanted);
+    const HistoryEntry entry = history_->entry(wanted);
+    // The picture shrinks in a short panel, so that the buttons under it stay in sight; the
+    // details go beside it when there is room for their longest line, else under it.
+    const float side = ImGui::GetContentRegionAvail().y >= creatureSide + 7 * rowHeight ? creatureSide : creatureSide * 2 / 3.0f;
+    char bornLine[64];
+    std::snprintf(bornLine, sizeof bornLine, "born in generation %d", entry.birthGeneration);
+    const float detailsWidth = ImGui::CalcTextSize(bornLine).x;
+    const bool beside = ImGui::GetContentRegionAvail().x >= side + ImGui::GetStyle().ItemSpacing.x + detailsWidth;
+    if (selectedPicture_) {
+        ImGui::Image(static_cast<ImTextureID>(selectedPicture_.get()), ImVec2(side, side));
+        if (beside) ImGui::SameLine();
+    }
+    ImGui::BeginGroup();
+    ImGui::Text("individual %zu", wanted);
+    ImGui::TextUnformatted(bornLine);
+    ImGui::Text("life value %.0f", static_cast<double>(entry.lifeValue));
+    ImGui::Text("  block term %d", selectedTerms_.blockTerm);
+    ImGui::Text("  symmetry term %d", selectedTerms_.symmetryTerm);
+    ImGui::Text("length %u", entry.dnaLength);
+    if (wanted > 0) ImGui::Text("parent: individual %zu", history_->parentOf(wanted));
+    // What `evolve --random-state` takes to repeat the run after this individual.
+    ImGui::Text("generator state %u", entry.randomState);
+    if (entry.pickedByHand) ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.0f, 1.0f), "picked by hand");
+    ImGui::EndGroup();
+}
+
+// What can be done with the picked individual: play or export the line to the reference,
+// branch from it, save it; and how the last of those went.
+void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const PanelStatus& status,
+                                      std::size_t wanted) {
+    // Play and Export film: the line from the start (or the picked individual) to the reference.
+    if (ImGui::Button(playing_ ? "Stop" : "Play")) {
+        if (playing_) {
+            playing_ = false;
+        } else {
+            startPlay(wanted);
+        }
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Play the line from individual 0, or the picked one, to the reference");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(90);
+    ImGui::SliderInt("##fps", &playFps_, 1, 50, "%d a second");
+    ImGui::SameLine();
+    const bool exporting = film_ && !film_->done;
+    if (exporting) ImGui::BeginDisabled();
+    if (ImGui::Button("Export film...")) exportFilm(snapshot);
+    if (exporting) ImGui::EndDisabled();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as NAME.gif in the run's folder");
+
+    if (requests_) {
+        if (ImGui::Button("Branch from here")) {
+            requests_->requestBranch(wanted);
+            followLatest_ = true;
+            playing_ = false;
+            lastRequest_ = "branched from individual " + std::to_string(wanted);
+            pendingSave_.reset();
+        }
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Save as...").x -
+                                                    3 * ImGui::GetStyle().ItemSpacing.x));
+        ImGui::InputTextWithHint("##name", "file name", saveName_.data(), saveName_.size());
+        ImGui::SameLine();
+        if (ImGui::Button("Save as...") && saveName_[0] != '\0') {
+            const std::string name(saveName_.data());
+            requests_->requestSaveAs(wanted, name);
+            const std::filesystem::path folder = snapshot.recordLogPath.empty()
+                                                     ? std::filesystem::path(".")
+                                                     : snapshot.recordLogPath.parent_path();
+            const std::filesystem::path file = saveAsFileName(name);
+            pendingSave_ = PendingSave{file.is_absolute() ? file : folder / file, wanted,
+                                       std::filesystem::file_time_type::clock::now(), SDL_GetTicks64()};
+            lastRequest_ = "saving individual " + std::to_string(wanted) + " as " + saveAsFileName(name) + "...";
+        }
+    }
+    noteSaveOutcome(status);
+    if (film_) {
+        std::lock_guard lock(film_->mutex);
+        if (!film_->done) {
+            ImGui::TextWrapped("exporting the film: %zu of %zu frames", film_->made.load(), film_->total);
+            inputSinceDrawn_ = true;
+        } else if (!film_->failure.empty()) {
+            ImGui::TextWrapped("the film was not written: %s", film_->failure.c_str());
+        } else {
+            ImGui::TextWrapped("film of %zu frames written: %s", film_->total, film_->path.string().c_str());
+        }
+    }
+    if (!lastRequest_.empty()) ImGui::TextWrapped("%s", lastRequest_.c_str());
+}
+
+// The picked individual's DNA.
+void InsightPanel::drawSelectedDna() {
+    if (ImGui::BeginChild("dna", ImVec2(0, 0), true)) {
+        // A long DNA is shown in part: the panel is for looking, the file for keeping.
+        constexpr std::size_t shownLetters = 6000;
+        if (selectedDna_.size() <= shownLetters) {
+            ImGui::TextWrapped("%s", selectedDna_.c_str());
+        } else {
+            ImGui::TextWrapped("%s... (%zu more letters)", selectedDna_.substr(0, shownLetters).c_str(),
+                               selectedDna_.size() - shownLetters);
+        }
+    }
+    ImGui::EndChild();
+}
+
+void InsightPanel::noteSaveOutcome(const PanelStatus& status) {
+    if (!pendingSave_) return;
+    // A save is made by the run between two trials: the file's arrival tells it is done.
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(pendingSave_->path, error);
+    if (!error && written + std::chrono::seconds(2) >= pendingSave_->askedAt) {
+        lastRequest_ = "saved individual " + std::to_string(pendingSave_->individual) + " as " +
+                       pendingSave_->path.string();
+        pendingSave_.reset();
+        return;
+    }
+    if (status.paused) {
+        lastRequest_ = "the save is made when the run goes on (paused)";
+        pendingSave_->askedAtMs = SDL_GetTicks64();
+        return;
+    }
+    if (SDL_GetTicks64() - pendingSave_->askedAtMs > 3000) {
+        lastRequest_ = "not saved as " + pendingSave_->path.string() + ": see the message on the screen";
+        pendingSave_.reset();
+    }
+}
+
+}  // namespace codon

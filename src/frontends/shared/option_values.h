@@ -1,0 +1,23 @@
+// The reading of an option's value that every front-end's command line shares: a usage mistake,
+// and a count of plain digits.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace codon {
+
+// A malformed option or count: the command prints the message and its usage, exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A whole decimal number of plain digits between lowest and highest; anything else (a sign, a
+// blank, a fraction, too many digits) is a UsageError naming the option.
+std::int64_t parseCount(std::string_view text, std::string_view optionName, std::int64_t lowest,
+                        std::int64_t highest);
+
+}  // namespace codon

@@ -1,0 +1,54 @@
+// The options of an evolution run that every front-end takes alike (--keys, --trials, --brood,
+// --no-recovery): declared on a command's CLI11 line, so that the program and the page read them
+// with the same words and the same checks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "evolution/brood.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace codon {
+
+struct RunOptions {
+    // The key script: keys, window keys, branches, saves and breeding by trial.
+    std::optional<std::filesystem::path> keys;
+    // The run ends after this trial (1 is the first after start-up).
+    std::optional<std::int64_t> trials;
+    // The tiles of a brood when breeding by eye: 4, 9 or 16.
+    int brood = defaultBroodSize;
+    // Whether the run keeps a recovery copy of its reference.
+    bool recovery = true;
+};
+
+// Each option is declared by a call of its own, so that a command's help lists them among its
+// other options where it wants them.
+class RunOptionsLine {
+public:
+    void declareKeys(CLI::App& command);
+    void declareTrials(CLI::App& command);
+    void declareBrood(CLI::App& command);
+    void declareNoRecovery(CLI::App& command);
+    // All four, in that order.
+    void declareAll(CLI::App& command);
+
+    // Once the command line has been parsed: what it gave, the rest as by default. A count that
+    // is not one, or a brood of another size, is a UsageError naming the option.
+    RunOptions read() const;
+
+private:
+    std::string keys_, trials_, brood_;
+    CLI::Option* keysOption_ = nullptr;
+    CLI::Option* trialsOption_ = nullptr;
+    CLI::Option* broodOption_ = nullptr;
+    CLI::Option* noRecoveryOption_ = nullptr;
+};
+
+}  // namespace codon
