@@ -51,9 +51,10 @@ void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, 
         return;
     }
     // After an acceptance or a pick the counter is the trial's number, which is the reference's
-    // birth generation; a branch sets it back to the birth generation too.
-    const std::int64_t trial = why == ReferenceChange::branched ? trialStarted_ - 1 : trialsDone_;
-    const HistoryMoment at{trial, record.birthGeneration, lifeValue, randomState};
+    // birth generation; a branch sets it back to the birth generation too. A branch comes
+    // between trials (while breeding, after the brood's trials that were run), so the trials
+    // done so far are where the run goes on from in every case.
+    const HistoryMoment at{trialsDone_, record.birthGeneration, lifeValue, randomState};
     lastKnown_ = at;
     write([&](HistoryRecorder& recorder) {
         const bool newIndividual = lineage_.size() > recorder.individuals();

@@ -85,6 +85,49 @@ TEST_F(HistoryCommandTest, TheExportOfARunEqualsItsRecordLogByteForByte) {
     }
 }
 
+// The interactive program's history against its own record log: plain, branched, bred (picks,
+// broods passed over, a branch while breeding) and saved runs, headless from key scripts.
+TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranched) {
+    struct Case {
+        const char* what;
+        const char* gene;
+        const char* script;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"plain", "NUKL", "1 K\n", "-n 3000"},
+        {"branched back twice", "NUKL", "1 K\n900 BRANCH 40\n1800 BRANCH 300\n", "-n 3000"},
+        {"bred: picks, a brood passed over, breeding left", "NUKL",
+         "1 K\n300 BREED\n300 PICK 3\n300 PICK 1\n300 AGAIN\n300 PICK 9\n300 BREED\n", "-n 2500 --brood 9"},
+        {"a branch while breeding, a save", "NUKL",
+         "1 K\n400 BREED\n400 PICK 2\n400 BRANCH 10\n400 PICK 4\n400 BREED\n900 SAVE-AS 12 KEPT\n", "-n 2000 --brood 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "KIROKU.DAT");
+        std::ofstream(folder_ / "run.keys") << c.script;
+        const Result ran = run(std::string("--headless --mute --no-recovery --keys run.keys ") + c.options +
+                               " --history RUN.HISTORY " + c.gene + ".DNA");
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const Result exported = run("history export RUN.HISTORY -o EXPORT.DAT");
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(readWhole(folder_ / "EXPORT.DAT"), readWhole(folder_ / "KIROKU.DAT"));
+        // Every individual on its own, from its checkpoint, equals its record.
+        const RecordLogContents log = readRecordLog(folder_ / "KIROKU.DAT");
+        ASSERT_GT(log.individuals.size(), 20u);
+        for (const std::size_t k : {std::size_t{1}, log.individuals.size() / 3, log.individuals.size() / 2,
+                                    log.individuals.size()}) {
+            const Result one = run("history export RUN.HISTORY --from " + std::to_string(k) + " --to " +
+                                   std::to_string(k) + " -o ONE.DAT");
+            ASSERT_EQ(one.status, 0) << one.err;
+            const RecordLogContents single = readRecordLog(folder_ / "ONE.DAT");
+            ASSERT_EQ(single.individuals.size(), 1u);
+            EXPECT_EQ(single.individuals[0].dna, log.individuals[k - 1].dna) << "individual " << k;
+            EXPECT_EQ(single.individuals[0].birthGeneration, log.individuals[k - 1].birthGeneration);
+        }
+    }
+}
+
 TEST_F(HistoryCommandTest, TheSummaryTellsTheGeneTheTrialsAndTheIndividuals) {
     ASSERT_EQ(run("evolve NUKL.DNA -n 3000 -q --record=RUN.DAT --history RUN.HISTORY").status, 0);
     const RecordLogContents log = readRecordLog(folder_ / "RUN.DAT");
