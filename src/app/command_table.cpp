@@ -15,6 +15,7 @@ struct Command {
 constexpr Command commands[] = {
     {"score", runScoreCommand},     {"evolve", runEvolveCommand}, {"search", runSearchCommand},
     {"render", runRenderCommand},   {"plot", runPlotCommand},     {"extract", runExtractCommand},
+    {"history", runHistoryCommand},
 };
 
 }  // namespace

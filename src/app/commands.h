@@ -24,6 +24,8 @@ int runRenderCommand(const Arguments& arguments);
 int runPlotCommand(const Arguments& arguments);
 // codon-garden extract LOG --generation N -o NAME.DNA
 int runExtractCommand(const Arguments& arguments);
+// codon-garden history HISTORY | history export HISTORY [--from A] [--to B] -o LOG
+int runHistoryCommand(const Arguments& arguments);
 
 // The command of that name, or none.
 using CommandRunner = int (*)(const Arguments& arguments);

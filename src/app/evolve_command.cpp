@@ -23,6 +23,7 @@
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
 #include "genefile/record_log.h"
+#include "lineage/history_recorder.h"
 #include "machine/interrupt.h"
 
 namespace codon {
@@ -103,6 +104,19 @@ std::optional<std::string> outputClash(const EvolveOptions& options) {
                    "; nothing was written";
         }
     }
+    if (options.historyPath) {
+        const std::string& history = *options.historyPath;
+        if (sameFile(history, options.geneFile)) {
+            return "--history " + history + " is the gene file being read; nothing was written";
+        }
+        if (options.recordPath && sameFile(history, *options.recordPath)) {
+            return "--history " + history + " and --record name one file; nothing was written";
+        }
+        if (options.saveName && sameFile(savedGeneFileName(*options.saveName), history)) {
+            return "--save " + *options.saveName + " would replace the history " + history +
+                   "; nothing was written";
+        }
+    }
     return std::nullopt;
 }
 
@@ -169,10 +183,45 @@ int runEvolveCommand(const Arguments& arguments) {
 
     BatchEvolution evolution(std::move(record), &log,
                              options.randomState.value_or(RandomGenerator::startState));
+    // The history is kept while its writes succeed; one that fails is reported, and the run
+    // goes on without it and ends with status 1.
+    std::optional<HistoryRecorder> history;
+    const auto historyFailed = [&](const FileFailure& failure) {
+        reportFileFailure(*options.historyPath, failure);
+        history.reset();
+        status = 1;
+    };
+    if (options.historyPath) {
+        try {
+            history.emplace(HistoryBlockWriter::create(*options.historyPath), evolution.record(), evolution.lifeValue(),
+                            evolution.state().random.state(), HistoryPacing{});
+        } catch (const FileFailure& failure) {
+            reportFileFailure(*options.historyPath, failure);
+            return 1;
+        }
+    }
     ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO), options.trials);
-    const BatchStop stop = runBatch(evolution, options.trials, interruptRequested,
-                                    [&display](const BatchEvolution& e) { display.trialDone(e); });
+    std::int64_t acceptancesSeen = 0;
+    const BatchStop stop = runBatch(evolution, options.trials, interruptRequested, [&](const BatchEvolution& e) {
+        display.trialDone(e);
+        if (!history) return;
+        const bool accepted = e.acceptances() != acceptancesSeen;
+        acceptancesSeen = e.acceptances();
+        try {
+            history->trialFinished(e.trialsDone(), accepted, e.record(), e.state());
+        } catch (const FileFailure& failure) {
+            historyFailed(failure);
+        }
+    });
     display.finish();
+    if (history) {
+        try {
+            const HistoryMoment end = momentOf(evolution.trialsDone(), evolution.state());
+            history->finish(evolution.record(), &end);
+        } catch (const FileFailure& failure) {
+            historyFailed(failure);
+        }
+    }
 
     if (stop == BatchStop::recordFailed) {
         reportFileFailure(*options.recordPath, *evolution.recordFailure());

@@ -14,7 +14,7 @@ namespace {
 
 const char* const evolveUsageLines =
     "Usage: codon-garden evolve FILE [-n N] [--record[=LOG]] [--save NAME] [-q]\n"
-    "                           [--random-state S]\n";
+    "                           [--random-state S] [--history HISTORY]\n";
 
 const char* const evolveDescription =
     "Evolves the gene in FILE without a screen: the same mutations, acceptances and\n"
@@ -37,6 +37,7 @@ struct EvolveArguments {
     std::string trials;
     std::string saveName;
     std::string randomState;
+    std::string historyPath;
 };
 
 // Declares the options on the command; what they hold is read by finishEvolveOptions.
@@ -49,6 +50,7 @@ struct EvolveCommandLine {
     CLI::Option* saveOption = nullptr;
     CLI::Option* quietOption = nullptr;
     CLI::Option* randomStateOption = nullptr;
+    CLI::Option* historyOption = nullptr;
 
     EvolveCommandLine() {
         describeCommand(command, evolveUsageLines, evolveDescription, evolveFooter);
@@ -72,6 +74,11 @@ struct EvolveCommandLine {
                             "run's history, its trials run again as they did in the run; S may "
                             "also be a gene file written by Save as, whose RND= line holds it")
                 ->type_name("S|FILE");
+        historyOption = command
+                            .add_option("--history", given.historyPath,
+                                        "keep the run's history in HISTORY, from which `codon-garden "
+                                        "history` rebuilds any individual and exports record logs")
+                            ->type_name("HISTORY");
     }
 
     // What the options hold, once the arguments are read into them.
@@ -124,6 +131,10 @@ EvolveOptions EvolveCommandLine::read() const {
         } else {
             options.randomStateFile = state;
         }
+    }
+    if (historyOption->count() > 0) {
+        if (given.historyPath.empty()) throw UsageError("--history needs a file name");
+        options.historyPath = given.historyPath;
     }
     options.quiet = quietOption->count() > 0;
     return options;

@@ -13,6 +13,7 @@ struct EvolveOptions {
     std::optional<std::int64_t> trials;     // none: until interrupted
     std::optional<std::string> recordPath;  // set by --record
     std::optional<std::string> saveName;    // set by --save
+    std::optional<std::string> historyPath;  // set by --history
     std::optional<std::uint32_t> randomState;  // set by --random-state: the generator's start
     // set by --random-state FILE: a gene file whose RND= line holds the generator's start
     std::optional<std::string> randomStateFile;

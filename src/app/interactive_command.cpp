@@ -171,6 +171,7 @@ struct InteractiveCommandLine {
                          ->type_name("N");
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         runOptions.declareNoRecovery(command);
+        runOptions.declareHistory(command);
         resume = command.add_flag("--resume")->description(
             "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
             "them): with a gene's name the best copy made from its folder, with a copy's number or "
@@ -375,7 +376,11 @@ public:
     int finish() {
         recovery_.finish(outcome);
         reportStartupReason(outcome);
-        const int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_, recovery_);
+        int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_, recovery_);
+        if (const std::optional<std::string> problem = run_.finishHistory()) {
+            std::fprintf(stderr, "codon-garden: %s\n", problem->c_str());
+            status = status == 0 ? 1 : status;
+        }
         return writeResults(options_, run_.screen(), run_.plane(), status);
     }
 

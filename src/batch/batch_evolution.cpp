@@ -17,6 +17,9 @@ BatchEvolution::BatchEvolution(GeneRecord record, RecordLog* log, std::uint32_t 
     state_.random.setState(randomState);
 }
 
+BatchEvolution::BatchEvolution(GeneRecord record, RecordLog* log, const EvolutionState& state)
+    : record_(std::move(record)), stage_(log), state_(state) {}
+
 bool BatchEvolution::canContinue() const {
     // The trial's number is the counter after its increment, which must stay a 32-bit value.
     return state_.generationCounter < std::numeric_limits<std::int32_t>::max() &&

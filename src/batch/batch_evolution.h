@@ -29,6 +29,9 @@ public:
     // Acceptances are appended to log while it is open. The generator starts from randomState.
     BatchEvolution(GeneRecord record, RecordLog* log,
                    std::uint32_t randomState = RandomGenerator::startState);
+    // Goes on from where a run was: its reference, and the counter, life value and generator of
+    // that moment (a history's checkpoint), without scoring the reference again.
+    BatchEvolution(GeneRecord record, RecordLog* log, const EvolutionState& state);
 
     // One trial. Call only while canContinue().
     TrialResult runOneTrial();

@@ -38,6 +38,7 @@ public:
         }
         const MutationKind kind = applyMutation(mutantDna, generationCounter, random, &edit_);
         session_.panelText.showMutationLabel(kind);
+        scoredThisTrial_ = false;
         return kind;
     }
 
@@ -54,6 +55,7 @@ public:
         }
         // The value the pixels would give (the two scorers agree), and the pages it selects.
         session_.host.plane.selectPages(1, session_.showMutants);
+        scoredThisTrial_ = scorer_ != nullptr;
         return scorer_ != nullptr ? scorer_->score(mutantDna) : lifeValueWithoutPainting(mutantDna);
     }
 
@@ -62,7 +64,13 @@ public:
     }
 
     void mutantAccepted(const GeneRecord& record, float lifeValue) override {
-        if (scorer_ != nullptr) scorer_->acceptLastScored(record.dna);
+        // Only a pick takes a mutant that was never scored (its text is the reference's): the
+        // scorer's last reading is then of another trial, so it starts again from the record.
+        if (scoredThisTrial_) {
+            scorer_->acceptLastScored(record.dna);
+        } else if (scorer_ != nullptr) {
+            session_.referenceReplaced = true;
+        }
         // Page 1 shows the same creature while page 0 is redrawn.
         session_.painting.drawAcceptedReference();
         restoreFailureMessage(session_);
@@ -74,6 +82,8 @@ private:
     EvolutionSession& session_;
     MutantScorer* scorer_;
     bool scorerHasReference_ = false;
+    // Whether the scorer read this trial's mutant, whose reading an acceptance splices in.
+    bool scoredThisTrial_ = false;
     DnaEdit edit_;
 };
 

@@ -15,7 +15,7 @@ check "$src" "$links" >/dev/null || fail "the house as the build states it was r
 # Each case: the room whose link list is changed, the sed expression that changes it, the words
 # the refusal must say.
 cases=(
-  "codon_batch|s/\$/;codon_lineage/|codon_batch links codon_lineage (lineage/), which none of its files include"
+  "codon_pictures|s/\$/;codon_lineage/|codon_pictures links codon_lineage (lineage/), which none of its files include"
   "codon_frontends_shared|s/\$/;codon_display/|codon_frontends_shared links codon_display (display/), which none of its files include"
   "codon_pictures|s/codon_lifevalue;\\?//|codon_pictures does not link codon_lifevalue"
   "codon_evolution|s/codon_mutation;\\?//|codon_evolution does not link codon_mutation"
@@ -32,10 +32,10 @@ done
 
 # An include that the layers allow but no link of the room brings.
 cp -r "$src" "$scratch/src"
-printf '#include "lineage/lineage_history.h"\n' >"$scratch/src/batch/planted.cpp"
+printf '#include "lineage/lineage_history.h"\n' >"$scratch/src/frontends/headless/planted.cpp"
 if out=$(check "$scratch/src" "$links"); then
-  fail "batch/planted.cpp including lineage/ without a link was let through"
+  fail "frontends/headless/planted.cpp including lineage/ without a link was let through"
 fi
-grep -qF 'codon_batch does not link codon_lineage: batch/planted.cpp includes "lineage/lineage_history.h"' <<<"$out" ||
+grep -qF 'codon_headless does not link codon_lineage: frontends/headless/planted.cpp includes "lineage/lineage_history.h"' <<<"$out" ||
   fail "the refusal does not name the planted include: $out"
 echo "link check: the house passes, $((${#cases[@]} + 1)) planted mismatches refused"

@@ -120,6 +120,28 @@ TEST(Breeding, PickingTheLifeValuesOwnChoiceOrPassingOverABroodItRejectsIsTheRun
     }
 }
 
+// After a branch while breeding, a pick of a tile whose mutant left the text as it was is never
+// scored: the resuming scorer must start again from the record rather than splice in the reading
+// of another trial (which corrupted its recording). Painting every mutant is the plain way.
+TEST(Breeding, APickAfterABranchWhileBreedingIsTheRunThatPaintsEveryMutant) {
+    const std::string script = breedingScript(400, {"PICK 2", "BRANCH 10", "PICK 4", "BREED"});
+    Scratch resumedFolder;
+    copySample("NUKL.DNA", resumedFolder.path());
+    LineageRun resumed(script);
+    resumed.broodSize = 4;
+    resumed.resumingScorer = true;
+    resumed.run(resumedFolder.path(), gene, trials);
+    Scratch folder;
+    copySample("NUKL.DNA", folder.path());
+    LineageRun painted(script);
+    painted.broodSize = 4;
+    painted.paintEveryMutant = true;
+    painted.run(folder.path(), gene, trials);
+    ASSERT_EQ(resumed.outcome.reason, EndReason::trialLimit);
+    EXPECT_EQ(resumed.collector.trials, painted.collector.trials);
+    EXPECT_EQ(readWhole(resumedFolder / "KIROKU.DAT"), readWhole(folder / "KIROKU.DAT"));
+}
+
 TEST(Breeding, APickBelowTheReferenceIsKeptUntilAMutantScoresNoLowerThanIt) {
     // A brood holding a changed mutant that scores below the reference.
     std::int64_t at = -1;

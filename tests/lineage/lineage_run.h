@@ -24,6 +24,7 @@
 #include "frontends/headless/headless_front_end.h"
 #include "evolution/key_script.h"
 #include "evolution/observer_fan_out.h"
+#include "evolution/resuming_mutant_scorer.h"
 #include "machine/text_screen.h"
 
 namespace codon::lineagetest {
@@ -96,11 +97,15 @@ struct LineageRun {
         options.folder = folder;
         options.paintEveryMutant = paintEveryMutant;
         options.broodSize = broodSize;
+        if (resumingScorer) options.scorer = &scorer;
         outcome = runProgram(host, commandText, options);
     }
 
     bool paintEveryMutant = false;
     int broodSize = defaultBroodSize;
+    // Mutants scored as every front-end's run set-up scores them, resuming the reference's reading.
+    bool resumingScorer = false;
+    ResumingMutantScorer scorer;
 
     GraphicsPlane plane;
     TextScreen screen{&plane};

@@ -45,6 +45,14 @@ void RunOptionsLine::declareNoRecovery(CLI::App& command) {
                             ->description("keep no recovery copy of the reference (see below)");
 }
 
+void RunOptionsLine::declareHistory(CLI::App& command) {
+    historyOption_ = command
+                         .add_option("--history", history_,
+                                     "keep the run's history in HISTORY, from which `codon-garden "
+                                     "history` rebuilds any individual and exports record logs")
+                         ->type_name("HISTORY");
+}
+
 void RunOptionsLine::declareAll(CLI::App& command) {
     declareKeys(command);
     declareTrials(command);
@@ -63,6 +71,10 @@ RunOptions RunOptionsLine::read() const {
         if (!isBroodSize(options.brood)) throw UsageError("--brood must be 4, 9 or 16, not " + brood_);
     }
     options.recovery = noRecoveryOption_ == nullptr || noRecoveryOption_->count() == 0;
+    if (historyOption_ != nullptr && historyOption_->count() > 0) {
+        if (history_.empty()) throw UsageError("--history needs a file name");
+        options.history = history_;
+    }
     return options;
 }
 

@@ -26,6 +26,8 @@ struct RunOptions {
     int brood = defaultBroodSize;
     // Whether the run keeps a recovery copy of its reference.
     bool recovery = true;
+    // The history file the run keeps, from which any of its individuals is rebuilt.
+    std::optional<std::filesystem::path> history;
 };
 
 // Each option is declared by a call of its own, so that a command's help lists them among its
@@ -36,7 +38,8 @@ public:
     void declareTrials(CLI::App& command);
     void declareBrood(CLI::App& command);
     void declareNoRecovery(CLI::App& command);
-    // All four, in that order.
+    void declareHistory(CLI::App& command);
+    // The first four, in that order.
     void declareAll(CLI::App& command);
 
     // Once the command line has been parsed: what it gave, the rest as by default. A count that
@@ -44,11 +47,12 @@ public:
     RunOptions read() const;
 
 private:
-    std::string keys_, trials_, brood_;
+    std::string keys_, trials_, brood_, history_;
     CLI::Option* keysOption_ = nullptr;
     CLI::Option* trialsOption_ = nullptr;
     CLI::Option* broodOption_ = nullptr;
     CLI::Option* noRecoveryOption_ = nullptr;
+    CLI::Option* historyOption_ = nullptr;
 };
 
 }  // namespace codon

@@ -19,12 +19,14 @@ RunSetUp::RunSetUp(const RunOptions& options, KeyScript& script, EvolutionOption
     evolution_.broodSize = options.brood;
     evolution_.scorer = &scorer_;
     if (paintEveryMutantRequested()) evolution_.paintEveryMutant = true;
+    if (options.history) historyFile_.emplace(*options.history, history_);
 }
 
 void RunSetUp::attach(FrontEnd& frontEnd, bool withInsight) {
     if (host_) throw std::logic_error("a run takes one front-end");
     observers_.add(frontEnd);
     observers_.add(history_);
+    if (historyFile_) observers_.add(*historyFile_);
     observers_.add(scripted_);
     if (withInsight) observers_.add(insight_);
     scripted_.setAfterScript(&frontEnd);
@@ -34,6 +36,13 @@ void RunSetUp::attach(FrontEnd& frontEnd, bool withInsight) {
 ProgramOutcome RunSetUp::runProgram(std::string_view commandText) {
     if (!host_) throw std::logic_error("a run needs its front-end attached first");
     return codon::runProgram(*host_, commandText, evolution_);
+}
+
+std::optional<std::string> RunSetUp::finishHistory() {
+    if (!historyFile_) return std::nullopt;
+    historyFile_->finish();
+    if (!historyFile_->failure()) return std::nullopt;
+    return historyFile_->path().string() + ": " + historyFile_->failure()->what();
 }
 
 int RunSetUp::statusAfterScript(int status) const {

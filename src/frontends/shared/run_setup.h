@@ -15,6 +15,7 @@
 #include "evolution/observer_fan_out.h"
 #include "frontends/shared/run_options.h"
 #include "insight/run_insight.h"
+#include "lineage/history_keeper.h"
 #include "lineage/lineage_history.h"
 #include "lineage/run_requests.h"
 #include "lineage/scripted_requests.h"
@@ -63,12 +64,20 @@ public:
     // once it has run and written all it was asked for.
     int statusAfterScript(int status) const;
 
+    // Once the run has ended: the history file written to its end and made durable. The
+    // problem, in English with the file, when it could not be kept (the run then ends with
+    // status 1); nothing when it was kept or none was asked for.
+    std::optional<std::string> finishHistory();
+
 private:
     GraphicsPlane plane_;
     TextScreen screen_{&plane_};
     // The run's lineage, which the panel's and the script's branch and save-as requests reach.
     LineageHistory history_;
     RunRequests requests_{history_};
+    // The history file, when the options ask for one; it follows the run after the lineage,
+    // whose numbering of the individuals it keeps.
+    std::optional<HistoryKeeper> historyFile_;
     ScriptedRequests scripted_;
     RunInsight insight_;
     // Mutants are scored as evolve scores them, resuming the reference's recorded reading.

@@ -1,0 +1,140 @@
+// Following an interactive run into its history file.
+#include "lineage/history_keeper.h"
+
+#include <utility>
+
+#include "evolution/brood.h"
+
+namespace codon {
+
+HistoryKeeper::HistoryKeeper(std::filesystem::path path, const LineageHistory& lineage, HistoryPacing pacing)
+    : path_(std::move(path)), lineage_(lineage), pacing_(pacing) {}
+
+HistoryKeeper::~HistoryKeeper() {
+    try {
+        finish();
+    } catch (...) {
+        // finish keeps its failure; a destructor has nobody to tell.
+    }
+}
+
+template <typename Write>
+void HistoryKeeper::write(Write&& write) {
+    if (!recorder_) return;
+    try {
+        write(*recorder_);
+    } catch (const FileFailure& failure) {
+        failure_ = failure;
+        recorder_.reset();
+    }
+}
+
+void HistoryKeeper::trialStarting(std::int64_t trial) { trialStarted_ = trial; }
+
+void HistoryKeeper::trialFinished(std::int64_t trial, const TrialResult& result, const std::string& mutantDna) {
+    (void)result;
+    (void)mutantDna;
+    trialsDone_ = trial;
+}
+
+void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                                     ReferenceChange why) {
+    reference_ = record;
+    if (why == ReferenceChange::loaded) {
+        if (recorder_ || failure_ || finished_) return;
+        try {
+            recorder_.emplace(HistoryBlockWriter::create(path_), record, lifeValue, randomState, pacing_);
+        } catch (const FileFailure& failure) {
+            failure_ = failure;
+        }
+        lastKnown_ = HistoryMoment{0, record.birthGeneration, lifeValue, randomState};
+        return;
+    }
+    // After an acceptance or a pick the counter is the trial's number, which is the reference's
+    // birth generation; a branch sets it back to the birth generation too. A branch comes
+    // between trials (while breeding, after the brood's trials that were run), so the trials
+    // done so far are where the run goes on from in every case.
+    const HistoryMoment at{trialsDone_, record.birthGeneration, lifeValue, randomState};
+    lastKnown_ = at;
+    write([&](HistoryRecorder& recorder) {
+        const bool newIndividual = lineage_.size() > recorder.individuals();
+        switch (why) {
+        case ReferenceChange::accepted:
+            recorder.accepted(record, at);
+            break;
+        case ReferenceChange::picked:
+            recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, {}}, record, at);
+            movedSinceBrood_ = true;
+            break;
+        case ReferenceChange::branched:
+            if (newIndividual) {
+                // A branch to an individual the lineage did not hold: it is kept as a new one.
+                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"}, record, at);
+            } else {
+                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::replay, 0, lineage_.currentIndex(), 0, {}},
+                                 record, at);
+            }
+            movedSinceBrood_ = true;
+            break;
+        case ReferenceChange::loaded:
+            break;
+        }
+    });
+}
+
+void HistoryKeeper::broodChanged(const Brood* brood) {
+    if (brood == nullptr) {
+        breeding_ = false;
+        return;
+    }
+    const HistoryMoment at{brood->firstTrial - 1, brood->counterBefore, brood->referenceLifeValue,
+                           brood->randomStateBefore};
+    write([&](HistoryRecorder& recorder) {
+        if (breeding_ && !movedSinceBrood_) {
+            // The brood before was passed over whole: its trials happened and none was taken.
+            recorder.changed(HistoryRunChange{HistoryRunChange::Kind::passedOver, 0, recorder.referenceIndex(), 0, {}},
+                             reference_, at);
+        } else {
+            recorder.checkpoint(reference_, at);
+        }
+    });
+    breeding_ = true;
+    movedSinceBrood_ = false;
+}
+
+void HistoryKeeper::geneRenamed(const GeneRecord& record) {
+    reference_.geneName = record.geneName;
+    reference_.parentName = record.parentName;
+    write([&](HistoryRecorder& recorder) {
+        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::renamed, trialStarted_, recorder.referenceIndex(), 0,
+                                        record.geneName + "\t" + record.parentName});
+    });
+}
+
+void HistoryKeeper::geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+    (void)keptOld;
+    write([&](HistoryRecorder& recorder) {
+        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::saved, trialStarted_, recorder.referenceIndex(), 0,
+                                        file.filename().string()});
+    });
+}
+
+void HistoryKeeper::recordingChanged(bool recording, const std::filesystem::path& logPath) {
+    (void)logPath;
+    const auto kind = recording ? HistoryRunChange::Kind::recordingStarted : HistoryRunChange::Kind::recordingStopped;
+    write([&](HistoryRecorder& recorder) {
+        recorder.noted(HistoryRunChange{kind, trialStarted_, recorder.referenceIndex(), 0, {}});
+    });
+}
+
+void HistoryKeeper::finish() {
+    if (finished_) return;
+    finished_ = true;
+    write([&](HistoryRecorder& recorder) {
+        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::ended, trialsDone_, recorder.referenceIndex(), 0, {}});
+        recorder.finish(reference_, lastKnown_ ? &*lastKnown_ : nullptr);
+    });
+    recorder_.reset();
+}
+
+}  // namespace codon
