@@ -19,6 +19,9 @@
 #include "genefile/file_failure.h"
 #include "machine/interrupt.h"
 #include "genefile/record_log_reader.h"
+#include "batch/history_replay.h"
+#include "lineage/history_blocks.h"
+#include "lineage/history_file.h"
 
 namespace codon {
 
@@ -30,7 +33,9 @@ const char* const extractDescription =
     "Writes the individual of the record log LOG born at generation N as a gene file:\n"
     "AGE=N, MOM= the gene name of the log's first header line, DNA= its DNA. NAME gets\n"
     "\".DNA\" when it has no extension. When a run branched back, a generation can stand in\n"
-    "the log more than once; the last of them is written and a note says so.\n";
+    "the log more than once; the last of them is written and a note says so. LOG may\n"
+    "be a history file (evolve --history, or the program's --history): the individual\n"
+    "is rebuilt from it, and the gene file also gets its generator state (RND=).\n";
 
 const char* const extractFooter =
     "Exit status 1 when the log holds no individual of that generation or a file cannot be\n"
@@ -59,7 +64,7 @@ struct ExtractCommandLine {
 
     ExtractCommandLine() {
         describeCommand(command, extractUsageLines, extractDescription, extractFooter);
-        command.add_option("LOG", logs, "the record log");
+        command.add_option("LOG", logs, "the record log or history file");
         generationOption = command.add_option("--generation", generation,
                                               "the birth generation of the individual")
                                ->type_name("N");
@@ -79,6 +84,39 @@ struct ExtractCommandLine {
     }
 };
 
+// The individual born at the generation, rebuilt from a history file's checkpoints.
+int extractFromHistory(const ExtractOptions& options) {
+    std::string failing = options.log;
+    try {
+        const HistoryFile history(options.log);
+        const std::vector<RebuiltIndividual> born = individualsBornAt(history, *options.generation);
+        if (born.empty()) {
+            std::fprintf(stderr,
+                         "codon-garden extract: %s: no individual born at generation %d in the "
+                         "history (it holds %llu individuals after the loaded gene)\n",
+                         options.log.c_str(), static_cast<int>(*options.generation),
+                         static_cast<unsigned long long>(history.individuals() - 1));
+            return 1;
+        }
+        if (born.size() > 1) {
+            std::fprintf(stderr,
+                         "codon-garden extract: %zu individuals were born at generation %d (the "
+                         "run branched back); writing the last\n",
+                         born.size(), static_cast<int>(*options.generation));
+        }
+        const RebuiltIndividual& chosen = born.back();
+        failing = savedGeneFileName(options.output);
+        writeGeneFileKeepingReplaced(failing, chosen.record.birthGeneration, history.start().geneName,
+                                     chosen.record.dna, replacedFolderFromEnvironment(), chosen.randomState);
+        return 0;
+    } catch (const FileFailure& failure) {
+        std::fprintf(stderr, "codon-garden extract: %s: %s\n", failing.c_str(), failure.what());
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "codon-garden extract: %s\n", error.what());
+    }
+    return 1;
+}
+
 }  // namespace
 
 int runExtractCommand(const Arguments& arguments) {
@@ -93,6 +131,7 @@ int runExtractCommand(const Arguments& arguments) {
         std::fprintf(stderr, "codon-garden extract: %s\n", clash->c_str());
         return 1;
     }
+    if (looksLikeHistoryFile(options.log)) return extractFromHistory(options);
     std::string failing = options.log;
     try {
         // Read as a stream, keeping only the individual wanted: a log of any length fits.

@@ -132,6 +132,29 @@ RebuiltIndividual rebuildIndividual(const HistoryFile& history, std::uint64_t in
     return found;
 }
 
+std::vector<RebuiltIndividual> individualsBornAt(const HistoryFile& history, std::int32_t generation) {
+    std::vector<RebuiltIndividual> born;
+    const std::vector<HistoryCheckpoint>& checkpoints = history.checkpoints();
+    for (std::size_t k = 0; k + 1 < checkpoints.size(); ++k) {
+        const HistoryCheckpoint& start = checkpoints[k];
+        const HistoryCheckpoint& end = checkpoints[k + 1];
+        const std::uint64_t first = start.individuals;
+        const std::uint64_t last = end.individuals;  // one past the stretch's individuals
+        if (first >= last) continue;
+        // Each trial advances the counter by one, so the stretch's births lie after the counter
+        // it starts from and at most its trials beyond; a pick that ends it is born where it says.
+        const std::int64_t lowest = std::int64_t{start.generationCounter} + 1;
+        const std::int64_t highest = std::int64_t{start.generationCounter} + (end.trial - start.trial);
+        const bool reachable = (generation >= lowest && generation <= highest) ||
+                               (end.newReference && end.birthGeneration == generation);
+        if (!reachable) continue;
+        replayIndividuals(history, first, last - 1, [&](const RebuiltIndividual& individual) {
+            if (individual.record.birthGeneration == generation) born.push_back(individual);
+        });
+    }
+    return born;
+}
+
 void exportRecordLog(const HistoryFile& history, std::uint64_t from, std::uint64_t to,
                      const std::filesystem::path& path) {
     checkRange(history, from);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "genefile/gene_record.h"
 #include "lineage/history_file.h"
@@ -36,6 +37,11 @@ RebuiltIndividual rebuildIndividual(const HistoryFile& history, std::uint64_t in
 // replay over the range. Throws as rebuildIndividual.
 void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint64_t to,
                        const std::function<void(const RebuiltIndividual&)>& take);
+
+// The individuals born at generation `generation` (1 the first after the loaded gene on), in the
+// order of the run: more than one where the run branched back. Only the stretches between
+// checkpoints whose trials can reach that generation are run again.
+std::vector<RebuiltIndividual> individualsBornAt(const HistoryFile& history, std::int32_t generation);
 
 // Writes individuals from..to as the record log that recording over them writes: the headers
 // with the gene's names, then one record an individual.

@@ -79,6 +79,13 @@ std::uint32_t historyChecksum(std::string_view bytes) {
     return crc ^ 0xFFFFFFFFu;
 }
 
+bool looksLikeHistoryFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(historyMagic.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in && start == historyMagic;
+}
+
 HistoryBlockWriter::HistoryBlockWriter(std::filesystem::path path, int descriptor, std::uint64_t size)
     : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
 

@@ -91,6 +91,10 @@ private:
     bool damaged_ = false;
 };
 
+// Whether the file at path begins as a history file does (any version): what a command given a
+// record log or a history tells them apart by. False for a file that cannot be read.
+bool looksLikeHistoryFile(const std::filesystem::path& path);
+
 // The CRC-32 (as zlib and PNG compute it) of bytes.
 std::uint32_t historyChecksum(std::string_view bytes);
 

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "genefile/record_log_reader.h"
@@ -125,6 +128,48 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
             EXPECT_EQ(single.individuals[0].dna, log.individuals[k - 1].dna) << "individual " << k;
             EXPECT_EQ(single.individuals[0].birthGeneration, log.individuals[k - 1].birthGeneration);
         }
+    }
+}
+
+// extract takes a history where it takes a record log: the same individual, the same note when
+// a branch repeated the generation, the same refusal of a generation nobody was born at.
+TEST_F(HistoryCommandTest, ExtractFromAHistoryIsExtractFromTheRecordLog) {
+    std::ofstream(folder_ / "run.keys") << "1 K\n900 BRANCH 40\n";
+    const Result ran = run("--headless --mute --no-recovery --keys run.keys -n 2500 --history RUN.HISTORY NUKL.DNA");
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const RecordLogContents log = readRecordLog(folder_ / "KIROKU.DAT");
+    ASSERT_GT(log.individuals.size(), 100u);
+    // A generation born twice (once before the branch back, once after), one born once late in
+    // the run, the first, and one nobody was born at.
+    std::map<std::int32_t, int> births;
+    for (const LoggedIndividual& individual : log.individuals) ++births[individual.birthGeneration];
+    std::vector<std::int32_t> generations{log.individuals.front().birthGeneration,
+                                          log.individuals.back().birthGeneration};
+    const auto twice = std::find_if(births.begin(), births.end(), [](const auto& b) { return b.second > 1; });
+    ASSERT_NE(twice, births.end()) << "the branch back must repeat a generation";
+    generations.push_back(twice->first);
+    std::int32_t nobody = 1;
+    while (births.count(nobody) > 0) ++nobody;
+    generations.push_back(nobody);
+    for (const std::int32_t generation : generations) {
+        SCOPED_TRACE(generation);
+        const std::string g = std::to_string(generation);
+        fs::remove(folder_ / "FROMLOG.DNA");
+        fs::remove(folder_ / "FROMHISTORY.DNA");
+        const Result fromLog = run("extract KIROKU.DAT --generation " + g + " -o FROMLOG");
+        const Result fromHistory = run("extract RUN.HISTORY --generation " + g + " -o FROMHISTORY");
+        EXPECT_EQ(fromHistory.status, fromLog.status) << fromHistory.err;
+        if (fromLog.status != 0) {
+            EXPECT_NE(fromHistory.err.find("no individual born at generation " + g), std::string::npos)
+                << fromHistory.err;
+            continue;
+        }
+        EXPECT_EQ(fromHistory.err, fromLog.err);
+        // The same gene file but for the generator's state the history knows and a log does not.
+        std::string fromHistoryFile = readWhole(folder_ / "FROMHISTORY.DNA");
+        const std::size_t rnd = fromHistoryFile.find("RND=");
+        ASSERT_NE(rnd, std::string::npos);
+        EXPECT_EQ(fromHistoryFile.substr(0, rnd), readWhole(folder_ / "FROMLOG.DNA"));
     }
 }
 
