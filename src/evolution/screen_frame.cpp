@@ -138,6 +138,35 @@ void showStatus(TextScreen& screen, int side, std::int32_t generation, float lif
     }
 }
 
+void blankGenerationIfNarrower(TextScreen& screen, int side, std::int32_t generation) {
+    const int column = static_cast<std::int16_t>(side * 52 + 18);
+    // The printed form is a blank or "-", digits, then a blank; on the right a long one runs on
+    // to row 12, as printing wrapped it.
+    int row = generationRow;
+    int at = column;
+    std::size_t shown = 0;
+    for (;; ++shown) {
+        if (at > TextScreen::columnCount) {
+            at = 1;
+            ++row;
+        }
+        if (row > TextScreen::rowCount) break;
+        const TextCell& cell = screen.cell(row, at);
+        const bool digit = cell.kind == CellKind::single && cell.byte >= '0' && cell.byte <= '9';
+        const bool lead = shown == 0 && cell.kind == CellKind::single && (cell.byte == ' ' || cell.byte == '-');
+        if (!digit && !lead) break;
+        ++at;
+    }
+    const std::size_t width = numberPrintText(generation).size();
+    // shown counts the sign's place and the digits; the trailing blank needs no blanking.
+    if (shown < 2 || shown + 1 <= width) return;
+    // The cursor is left where it was, for whatever prints next without placing it.
+    const TextCursorState cursor = screen.cursorState();
+    screen.locateText(generationRow, column);
+    screen.printText(std::string(shown, ' '), false);
+    screen.restoreCursorState(cursor);
+}
+
 void showNames(TextScreen& screen, std::string_view geneName, std::string_view parentName,
                std::string_view formerGeneName, std::string_view formerParentName) {
     auto line = [&](int row, int column, const std::string& label, std::string_view name,

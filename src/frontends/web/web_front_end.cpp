@@ -304,23 +304,20 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
     }
 }
 
-void WebFrontEnd::gatherScriptKeys() {
-    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(TypedKey{std::move(*key), false});
-}
-
 std::optional<std::string> WebFrontEnd::takeKey(KeyContext context) {
     while (!keys_.empty()) {
         TypedKey key = std::move(keys_.front());
         keys_.pop_front();
         if (keyCounts(key, context)) return std::move(key.bytes);
     }
-    return std::nullopt;
+    // The script's keys are taken one at a time, only when the program takes them, so that the
+    // script's lines after a key wait for it as they do in a headless run.
+    return script_.takeDueKey(currentTrial_);
 }
 
 std::optional<std::string> WebFrontEnd::pollKey() {
     noteDrawn();
     service();
-    gatherScriptKeys();
     return takeKey(KeyContext::topLevel);
 }
 
@@ -328,7 +325,6 @@ std::string WebFrontEnd::waitKey() {
     noteDrawn();
     service(true);
     for (;;) {
-        gatherScriptKeys();
         if (std::optional<std::string> key = takeKey(KeyContext::dialog)) return *key;
         if (std::optional<std::string> key = script_.takeNextKey()) return *key;
         yieldFor(longestWaitMs);
