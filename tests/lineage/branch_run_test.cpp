@@ -13,6 +13,7 @@
 
 #include "genefile/dna_file.h"
 #include "genefile/record_log_reader.h"
+#include "machine/number_print.h"
 #include "lineage_run.h"
 
 namespace codon {
@@ -320,6 +321,30 @@ TEST(LineageRun, ABranchAnewGoesOnFromTheIndividualIntoAFutureOfItsOwn) {
         ASSERT_EQ(evolve.status, 0);
         EXPECT_EQ(recordLines(readWhole(anewFolder / "ANC.LOG")),
                   std::vector<std::string>(logged.begin() + acceptedBefore, logged.end()));
+    }
+}
+
+// After a branch back to the loaded gene the panels' generations are true: no digits of the
+// longer ones printed before stand beside them, whether painting is put off or not.
+TEST(LineageRun, AfterABranchThePanelsShowTheirGenerationsAlone) {
+    for (const std::string branch : {"BRANCH", "BRANCH-NEW"}) {
+        for (const bool paintEveryMutant : {false, true}) {
+            SCOPED_TRACE(branch + (paintEveryMutant ? ", painting every mutant" : ""));
+            Scratch folder;
+            copySample("NUKL.DNA", folder.path());
+            LineageRun run("1200 " + branch + " 0\n");
+            run.paintEveryMutant = paintEveryMutant;
+            run.run(folder.path(), gene, 1200);
+            const std::string row = run.screen.rowBytes(11);
+            const auto field = [](std::int32_t generation) {
+                std::string text = numberPrintText(generation);
+                return text + std::string(8 - text.size(), ' ');
+            };
+            const std::int32_t reference = run.history.entry(run.history.currentIndex()).birthGeneration;
+            EXPECT_EQ(row.substr(17, 8), field(reference));
+            EXPECT_EQ(row.substr(69, 8), field(run.collector.trials.back().generation));
+            EXPECT_EQ(run.collector.trials.back().generation, 1);
+        }
     }
 }
 
