@@ -157,7 +157,8 @@ void WebFrontEnd::sendInsight() {
 
 namespace {
 
-// "show I", "branch I" or "save I NAME": the page's lineage requests, NAME in UTF-8.
+// "show I", "branch I" (a new future), "replay I" or "save I NAME": the page's lineage
+// requests, NAME in UTF-8.
 struct LineageCommand {
     std::string verb;
     std::size_t index = 0;
@@ -222,6 +223,8 @@ void WebFrontEnd::serveLineage() {
             // past the end is ever asked for, and nothing is sent for it.
             if (command->index < history_->size()) sendIndividual(command->index);
         } else if (command->verb == "branch") {
+            requests_->requestBranchAnew(command->index);
+        } else if (command->verb == "replay") {
             requests_->requestBranch(command->index);
         } else if (command->verb == "save" && !command->name.empty()) {
             // File names in the worker's folder are UTF-8, the host's encoding here.
