@@ -39,8 +39,11 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
     // one shorter than what stands there would leave its digits.
     blankGenerationIfNarrower(host.screen, referenceSide, record.birthGeneration);
     session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
+    // The mutant panel keeps the last trial's number until the next trial prints its own.
     if (formerCounter != state.generationCounter) {
-        blankGenerationIfNarrower(host.screen, mutantSide, static_cast<std::int32_t>(static_cast<std::uint32_t>(state.generationCounter) + 1u));
+        const auto nextTrial =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(state.generationCounter) + 1u);
+        blankGenerationIfNarrower(host.screen, mutantSide, nextTrial);
     }
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
                                    change.anew ? ReferenceChange::branchedAnew

@@ -140,22 +140,15 @@ void showStatus(TextScreen& screen, int side, std::int32_t generation, float lif
 
 void blankGenerationIfNarrower(TextScreen& screen, int side, std::int32_t generation) {
     const int column = static_cast<std::int16_t>(side * 52 + 18);
-    // The printed form is a blank or "-", digits, then a blank; on the right a long one runs on
-    // to row 12, as printing wrapped it.
-    int row = generationRow;
-    int at = column;
+    // The printed form is a blank or "-", digits, then a blank. Even the longest, eleven cells
+    // before its blank, ends on column 80 on the right, so only its blank ever wraps.
     std::size_t shown = 0;
-    for (;; ++shown) {
-        if (at > TextScreen::columnCount) {
-            at = 1;
-            ++row;
-        }
-        if (row > TextScreen::rowCount) break;
-        const TextCell& cell = screen.cell(row, at);
-        const bool digit = cell.kind == CellKind::single && cell.byte >= '0' && cell.byte <= '9';
-        const bool lead = shown == 0 && cell.kind == CellKind::single && (cell.byte == ' ' || cell.byte == '-');
+    for (int at = column; at <= TextScreen::columnCount; ++at, ++shown) {
+        const TextCell& cell = screen.cell(generationRow, at);
+        if (cell.kind != CellKind::single) break;
+        const bool digit = cell.byte >= '0' && cell.byte <= '9';
+        const bool lead = shown == 0 && (cell.byte == ' ' || cell.byte == '-');
         if (!digit && !lead) break;
-        ++at;
     }
     const std::size_t width = numberPrintText(generation).size();
     // shown counts the sign's place and the digits; the trailing blank needs no blanking.
