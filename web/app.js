@@ -509,6 +509,7 @@ function resetLineage() {
   $('lineage-dna').textContent = '';
   $('lineage-note').textContent = '';
   $('lineage-branch').disabled = true;
+  $('lineage-replay').disabled = true;
   $('lineage-save').disabled = true;
   $('lineage-creature').getContext('2d').clearRect(0, 0, 201, 201);
 }
@@ -578,6 +579,7 @@ function showIndividual(message) {
   }));
   $('lineage-dna').textContent = individual.dna;
   $('lineage-branch').disabled = false;
+  $('lineage-replay').disabled = false;
   $('lineage-save').disabled = false;
   // Play and the film go on from here (film.js).
   if (typeof lineageIndividualShown === 'function') lineageIndividualShown(individual);
@@ -585,13 +587,16 @@ function showIndividual(message) {
   askIndividual();
 }
 
-$('lineage-branch').addEventListener('click', () => {
+// Branch opens a new future from the individual; Replay runs its trials again as they first ran.
+function branchFromShown(verb, note) {
   if (!worker || !run || run.ended || lineage.shown === null) return;
-  worker.postMessage({type: 'lineage', command: `branch ${lineage.shown}`});
-  $('lineage-note').textContent = `Branched from individual ${lineage.shown}.`;
+  worker.postMessage({type: 'lineage', command: `${verb} ${lineage.shown}`});
+  $('lineage-note').textContent = `${note} individual ${lineage.shown}.`;
   // The reference is the individual branched to until the next acceptance.
   $('lineage-follow').checked = true;
-});
+}
+$('lineage-branch').addEventListener('click', () => branchFromShown('branch', 'Branched from'));
+$('lineage-replay').addEventListener('click', () => branchFromShown('replay', 'Replaying from'));
 
 $('lineage-save').addEventListener('click', () => {
   if (!worker || !run || run.ended || lineage.shown === null) return;

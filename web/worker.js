@@ -9,7 +9,8 @@ const bits = {breakRun: 1, frame: 2, blinkLit: 4, paused: 8, step: 16, mute: 32,
 // {key, repeat}: the key as UTF-8 text (a control key as its byte), and whether the keyboard
 // repeated it.
 const keys = [];
-// The panel's lineage requests, as the program reads them: "show I", "branch I", "save I NAME".
+// The panel's lineage requests, as the program reads them: "show I", "branch I" (a new future),
+// "replay I", "save I NAME".
 const lineageCommands = [];
 let paused = false;
 let muted = false;

@@ -96,6 +96,33 @@ struct ShownRun {
     BreedingLoop& loop;
 };
 
+// The branches, saves and breeding waiting beside the run, made now.
+void makeWaitingChanges(ShownRun& run) {
+    Host& host = run.session.host;
+    if (host.runChanges != nullptr) {
+        makeRunChanges(run.session, run.state, *host.runChanges, host.choices, &run.loop);
+    }
+}
+
+// The key step of the trial the loop stands at: the changes asked for before it, then one key
+// and the changes asked for after that key (a script's lines of one trial act in its order, so
+// that a K before a BREED records the pick). Breeding may move the loop on to a later trial,
+// whose key step then follows.
+void keyStep(ShownRun& run) {
+    Host& host = run.session.host;
+    const std::int64_t& trial = run.loop.trial;
+    for (;;) {
+        makeWaitingChanges(run);
+        std::optional<std::string> key = host.keys.pollKey();
+        if (!key) return;
+        handleKey(run.session, *key);
+        const std::int64_t keyTrial = trial;
+        host.progress.keyHandled(keyTrial);
+        makeWaitingChanges(run);
+        if (trial == keyTrial) return;
+    }
+}
+
 // One trial of the shown run, from the limit's check to the progress report; true when the
 // mutant was accepted.
 bool runShownTrial(ShownRun& run) {
@@ -108,10 +135,7 @@ bool runShownTrial(ShownRun& run) {
     if (run.loop.trialLimit && trial >= *run.loop.trialLimit) throw TrialLimitReached{{0}};
     ++trial;
     host.progress.trialStarting(trial);
-    if (host.runChanges != nullptr) {
-        makeRunChanges(session, run.state, *host.runChanges, host.choices, &run.loop);
-    }
-    if (std::optional<std::string> key = host.keys.pollKey()) handleKey(session, *key);
+    keyStep(run);
     std::string& mutantDna = run.loop.scratch[trial % 2];
     const TrialResult result = runTrial(record, run.state, run.loop.stage, mutantDna);
     // After an acceptance the record holds the mutant, the scratch text the former one.

@@ -20,8 +20,10 @@ namespace codon {
 
 // Why the reference is what it is now: the loaded gene, an accepted mutant, an earlier
 // individual made the reference again by a branch, or a mutant of a brood picked by hand (an
-// acceptance in every other way).
-enum class ReferenceChange { loaded, accepted, branched, picked };
+// acceptance in every other way). A branch either replays (branched: the individual's own
+// generator state is restored, so the trials after it run again as they first did) or opens a
+// new future (branchedAnew: the generator goes on as it was, so the trials after it differ).
+enum class ReferenceChange { loaded, accepted, branched, picked, branchedAnew };
 
 // Told where the program is, so that a front-end can show frames, a key script can release keys
 // by trial, and what a front-end keeps beside the run (recovery copy, history, panel) can follow
@@ -31,6 +33,9 @@ public:
     virtual ~ProgressObserver() = default;
     // Before the key step of each trial; 1 is the first trial after start-up.
     virtual void trialStarting(std::int64_t trial) { (void)trial; }
+    // After the key step has acted on a key (and on all the menu or the save dialog it opened
+    // waited for), before the trial's mutation: the script's lines after that key may follow.
+    virtual void keyHandled(std::int64_t trial) { (void)trial; }
     // After each trial, accepted or not; mutantDna is the mutant as it was scored.
     virtual void trialFinished(std::int64_t trial, const TrialResult& result,
                                const std::string& mutantDna) {
@@ -40,7 +45,8 @@ public:
     }
     // The reference once it is loaded and scored, again after each acceptance (after
     // trialFinished), and after a branch has made an earlier individual the reference (before
-    // the key step). randomState is the generator's state from which the next trial goes on.
+    // the key step). randomState is the generator's state from which the next trial goes on
+    // (after a branchedAnew, the state it went on with rather than the individual's own).
     virtual void referenceChanged(const GeneRecord& record, float lifeValue,
                                   std::uint32_t randomState, ReferenceChange why) {
         (void)record;

@@ -123,6 +123,8 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
     }
     if (word == "BRANCH") {
         request.kind = ScriptedRequest::Kind::branch;
+    } else if (word == "BRANCH-NEW") {
+        request.kind = ScriptedRequest::Kind::branchAnew;
     } else if (word == "SAVE-AS") {
         request.kind = ScriptedRequest::Kind::saveAs;
     } else {
@@ -146,8 +148,8 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
                              std::to_string(trial - 1) + " then");
     }
     rest = trimmed(rest.substr(indexEnd));
-    if (request.kind == ScriptedRequest::Kind::branch) {
-        if (!rest.empty()) fail(lineNumber, "BRANCH takes only a history index");
+    if (request.kind != ScriptedRequest::Kind::saveAs) {
+        if (!rest.empty()) fail(lineNumber, std::string(word) + " takes only a history index");
         return request;
     }
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
@@ -199,6 +201,7 @@ KeyScript KeyScript::parse(std::string_view text) {
             continue;
         }
         if (std::optional<ScriptedRequest> request = parseRequest(rest, trial, lineNumber)) {
+            request->keysBefore = script.keys_.size();
             script.requests_.push_back(std::move(*request));
             continue;
         }
@@ -234,6 +237,7 @@ std::optional<std::string> KeyScript::takeNextKey() {
     if (keys_.empty()) return std::nullopt;
     std::string key = std::move(keys_.front().key);
     keys_.pop_front();
+    ++*keysTaken_;
     return key;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +30,18 @@ struct ScriptedWindowKey {
 // A change of the run that a script asks for beside its keys: branch from, or save, the
 // individual at an index of the run's history (0 is the loaded gene, then one per acceptance);
 // or breed by eye: start or end breeding, pick a tile of the brood on show, pass it over.
+// branch replays the trials after the individual as they first ran; branchAnew goes on from it
+// with the generator as it is, into a future of its own.
 struct ScriptedRequest {
-    enum class Kind { branch, saveAs, breed, pick, again };
-    std::int64_t trial = 0;  // made before the key step of this trial
+    enum class Kind { branch, branchAnew, saveAs, breed, pick, again };
+    std::int64_t trial = 0;  // made at the key step of this trial
     Kind kind = Kind::branch;
     std::size_t historyIndex = 0;
     std::string fileName;  // saveAs only: UTF-8, as written in the script
     std::size_t tile = 0;  // pick only: 1 is the first tile
+    // The keys written before this line: it waits until the program has taken them, so that
+    // the lines of one trial act in the script's order (a K before a BREED records the pick).
+    std::size_t keysBefore = 0;
 };
 
 class KeyScript {
@@ -43,7 +49,8 @@ public:
     // Lines "TRIAL KEY"; blank lines and lines starting with '#' ignored. KEY is one printable
     // ASCII character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, BACKSPACE, a double-quoted
     // UTF-8 text typed character by character, or one of the window's keys F5 (also PAUSE),
-    // F6, F7 and F8. Lines "TRIAL BRANCH INDEX" and "TRIAL SAVE-AS INDEX NAME" are requests
+    // F6, F7 and F8. Lines "TRIAL BRANCH INDEX", "TRIAL BRANCH-NEW INDEX" and "TRIAL SAVE-AS
+    // INDEX NAME" are requests
     // rather than keys, and so are the breeding lines "TRIAL BREED" (start or end breeding),
     // "TRIAL PICK J" (tile J, 1 the first) and "TRIAL AGAIN" (another brood); while a brood is
     // on show the next of these is taken whatever its trial. The whole script is checked here,
@@ -55,6 +62,10 @@ public:
 
     // The next key due at or before this trial, taken from the script.
     std::optional<std::string> takeDueKey(std::int64_t currentTrial);
+    // How many keys have been taken from the script so far, by whoever holds it now: shared,
+    // so that what passes the script's requests on can hold each one until the keys before it
+    // are taken, wherever the script has been moved to.
+    std::shared_ptr<const std::size_t> keysTaken() const { return keysTaken_; }
     // The next key whatever its trial, for a program that waits for a key.
     std::optional<std::string> takeNextKey();
     bool empty() const { return keys_.empty(); }
@@ -70,6 +81,7 @@ private:
     std::deque<ScriptedKey> keys_;
     std::deque<ScriptedWindowKey> windowKeys_;
     std::deque<ScriptedRequest> requests_;
+    std::shared_ptr<std::size_t> keysTaken_ = std::make_shared<std::size_t>(0);
 };
 
 }  // namespace codon

@@ -21,6 +21,9 @@ public:
     void trialStarting(std::int64_t trial) override {
         for (ProgressObserver* observer : observers_) observer->trialStarting(trial);
     }
+    void keyHandled(std::int64_t trial) override {
+        for (ProgressObserver* observer : observers_) observer->keyHandled(trial);
+    }
     void trialFinished(std::int64_t trial, const TrialResult& result,
                        const std::string& mutantDna) override {
         for (ProgressObserver* observer : observers_) observer->trialFinished(trial, result, mutantDna);

@@ -19,15 +19,35 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
     session.referenceReplaced = true;
     record.birthGeneration = change.birthGeneration;
     state.referenceLifeValue = change.lifeValue;
-    // The counter goes back with the generator: the seed of each mutation depends on both.
+    // The counter goes back with the branch either way, so that the generations after it count
+    // on from the individual's, as a replay's do (the record log and its plot show the branch by
+    // that step back).
+    const std::int32_t formerCounter = state.generationCounter;
     state.generationCounter = change.birthGeneration;
-    state.random.setState(change.randomState);
+    if (!change.anew) {
+        state.random.setState(change.randomState);
+    } else if (sameAfterReseed(state.random.state(), change.randomState)) {
+        // A generator whose kept byte matches the individual's would replay its trials after
+        // all (straight after a replay to it, say): one draw moves that byte, and every draw
+        // does, since the generator's full period leaves no byte value in place.
+        state.random.nextRandom();
+    }
     Host& host = session.host;
     expressGene(0, 1, record.dna, host.screen, host.plane);
     restoreFailureMessage(session);
+    // A generation only grows without branches, so the panels print each over the one before;
+    // one shorter than what stands there would leave its digits.
+    blankGenerationIfNarrower(host.screen, referenceSide, record.birthGeneration);
     session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
+    // The mutant panel keeps the last trial's number until the next trial prints its own.
+    if (formerCounter != state.generationCounter) {
+        const auto nextTrial =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(state.generationCounter) + 1u);
+        blankGenerationIfNarrower(host.screen, mutantSide, nextTrial);
+    }
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
-                                   ReferenceChange::branched);
+                                   change.anew ? ReferenceChange::branchedAnew
+                                               : ReferenceChange::branched);
 }
 
 void saveIndividual(EvolutionSession& session, const SaveAsChange& change) {

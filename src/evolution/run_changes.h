@@ -11,13 +11,15 @@
 
 namespace codon {
 
-// Makes this individual the reference with the generator state and counter it had when it was
-// accepted, so that the trials after it run again as they first did.
+// Makes this individual the reference, the counter back at its birth generation. A replay
+// restores the generator state it had when it was accepted, so that the trials after it run
+// again as they first did; a new future (anew) keeps the generator as it is, so that they differ.
 struct BranchChange {
     std::string dna;
     std::int32_t birthGeneration = 0;
     float lifeValue = 0.0f;
-    std::uint32_t randomState = 0;
+    std::uint32_t randomState = 0;  // the individual's own, after its acceptance
+    bool anew = false;
 };
 
 // Writes this individual as a gene file, its parent the gene's name at that moment. A relative

@@ -138,6 +138,28 @@ void showStatus(TextScreen& screen, int side, std::int32_t generation, float lif
     }
 }
 
+void blankGenerationIfNarrower(TextScreen& screen, int side, std::int32_t generation) {
+    const int column = static_cast<std::int16_t>(side * 52 + 18);
+    // The printed form is a blank or "-", digits, then a blank. Even the longest, eleven cells
+    // before its blank, ends on column 80 on the right, so only its blank ever wraps.
+    std::size_t shown = 0;
+    for (int at = column; at <= TextScreen::columnCount; ++at, ++shown) {
+        const TextCell& cell = screen.cell(generationRow, at);
+        if (cell.kind != CellKind::single) break;
+        const bool digit = cell.byte >= '0' && cell.byte <= '9';
+        const bool lead = shown == 0 && (cell.byte == ' ' || cell.byte == '-');
+        if (!digit && !lead) break;
+    }
+    const std::size_t width = numberPrintText(generation).size();
+    // shown counts the sign's place and the digits; the trailing blank needs no blanking.
+    if (shown < 2 || shown + 1 <= width) return;
+    // The cursor is left where it was, for whatever prints next without placing it.
+    const TextCursorState cursor = screen.cursorState();
+    screen.locateText(generationRow, column);
+    screen.printText(std::string(shown, ' '), false);
+    screen.restoreCursorState(cursor);
+}
+
 void showNames(TextScreen& screen, std::string_view geneName, std::string_view parentName,
                std::string_view formerGeneName, std::string_view formerParentName) {
     auto line = [&](int row, int column, const std::string& label, std::string_view name,

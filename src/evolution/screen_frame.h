@@ -47,6 +47,11 @@ inline constexpr std::size_t blanksAfterLifeValue = 11;
 void showStatus(TextScreen& screen, int side, std::int32_t generation, float lifeValue,
                 std::size_t trailingBlanks = blanksAfterLifeValue);
 
+// Blanks the generation printed in one panel when `generation` would print narrower over it:
+// without branches a generation only grows, so showStatus prints each over the one before and
+// leaves nothing of it. Nothing changes when the new number covers the old.
+void blankGenerationIfNarrower(TextScreen& screen, int side, std::int32_t generation);
+
 // Reprints the names of both panels after the reference has been renamed; what is left of the
 // longer former names is blanked.
 void showNames(TextScreen& screen, std::string_view geneName, std::string_view parentName,

@@ -98,13 +98,18 @@ std::size_t LineageHistory::memoryBytes() const {
     return bytes;
 }
 
-BranchChange LineageHistory::branchTo(std::size_t index) {
+BranchChange LineageHistory::branchTo(std::size_t index, bool anew) {
     std::lock_guard lock(mutex_);
     checkIndex(index, nodes_.size());
     const HistoryEntry& chosen = nodes_[index].entry;
     pendingBranch_ = static_cast<std::uint32_t>(index);
     return BranchChange{rebuildLocked(index), chosen.birthGeneration, chosen.lifeValue,
-                        chosen.randomState};
+                        chosen.randomState, anew};
+}
+
+std::vector<LineageHistory::Branch> LineageHistory::branches() const {
+    std::lock_guard lock(mutex_);
+    return branches_;
 }
 
 void LineageHistory::trialFinished(std::int64_t, const TrialResult& result, const std::string&) {
@@ -127,12 +132,16 @@ void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
         keyframes_.clear();
         pool_.clear();
         pendingBranch_.reset();
+        branches_.clear();
         currentIndex_ = 0;
         currentKept_ = false;
     }
-    if (why == ReferenceChange::branched && pendingBranch_) {
+    const bool branch = why == ReferenceChange::branched || why == ReferenceChange::branchedAnew;
+    if (branch && pendingBranch_) {
         currentIndex_ = *pendingBranch_;
         pendingBranch_.reset();
+        branches_.push_back(Branch{currentIndex_, nodes_.size(), randomState,
+                                   why == ReferenceChange::branchedAnew});
         if (currentKept_) current_ = record.dna;
         return;
     }

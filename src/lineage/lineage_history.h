@@ -50,9 +50,21 @@ public:
     // What the history holds in memory, its own bookkeeping included.
     std::size_t memoryBytes() const;
 
-    // The change that makes entry index the reference again. The branch is remembered, so that
-    // the reference it gives (told back through referenceChanged) is known as that entry.
-    BranchChange branchTo(std::size_t index);
+    // The change that makes entry index the reference again, replaying the trials after it or
+    // (anew) opening a new future from it. The branch is remembered, so that the reference it
+    // gives (told back through referenceChanged) is known as that entry.
+    BranchChange branchTo(std::size_t index, bool anew = false);
+
+    // Each branch the run made: the individual it went back to, how many entries the history
+    // held then (the acceptances after it are its future), the generator state it went on with
+    // and whether it opened a new future.
+    struct Branch {
+        std::size_t individual = 0;
+        std::size_t historySize = 0;
+        std::uint32_t randomState = 0;
+        bool anew = false;
+    };
+    std::vector<Branch> branches() const;
 
     // An accepted trial's edit, when the trial tells it, makes the next acceptance's entry
     // without comparing the texts.
@@ -96,6 +108,7 @@ private:
     // The reference's index, the parent of the next acceptance.
     std::uint32_t currentIndex_ = 0;
     std::optional<std::uint32_t> pendingBranch_;
+    std::vector<Branch> branches_;
     // The reference's text, kept only while acceptances come without their edits (which are
     // then found by comparing): copying a long text at every acceptance would cost more than
     // the trial. When not kept, a comparison rebuilds it.

@@ -7,6 +7,10 @@ namespace codon {
 
 void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt, std::nullopt}); }
 
+void RunRequests::requestBranchAnew(std::size_t historyIndex) {
+    push(Request{historyIndex, std::nullopt, std::nullopt, true});
+}
+
 void RunRequests::requestSaveAs(std::size_t historyIndex, std::string fileName) {
     push(Request{historyIndex, std::move(fileName), std::nullopt});
 }
@@ -52,7 +56,7 @@ std::optional<RunChange> RunRequests::takeRunChange() {
         }
         if (request.breed) return *request.breed;
         if (request.historyIndex >= history_.size()) continue;
-        if (!request.fileName) return history_.branchTo(request.historyIndex);
+        if (!request.fileName) return history_.branchTo(request.historyIndex, request.anew);
         const HistoryEntry chosen = history_.entry(request.historyIndex);
         // The generator's state goes with it, so that the file repeats the run after it.
         return SaveAsChange{saveAsFileName(*request.fileName), history_.dnaAt(request.historyIndex),

@@ -21,6 +21,9 @@ public:
     // Makes history entry historyIndex the reference, with its generator state and counter, at
     // the start of the next trial.
     void requestBranch(std::size_t historyIndex);
+    // Makes history entry historyIndex the reference with the generator as it is then, so that
+    // the trials after it open a new future, at the start of the next trial.
+    void requestBranchAnew(std::size_t historyIndex);
     // Writes history entry historyIndex as a gene file: AGE its birth generation, MOM the
     // gene's name. fileName is a path in the host's encoding, relative to the run's folder
     // unless absolute; ".DNA" is added when its last component has no ".".
@@ -43,6 +46,7 @@ private:
         std::size_t historyIndex = 0;
         std::optional<std::string> fileName;  // none for a branch
         std::optional<BreedChange> breed;     // a breeding request, which names no individual
+        bool anew = false;                    // a branch into a new future
     };
 
     void push(Request request);

@@ -14,13 +14,16 @@ void ScriptedRequests::skip(const ScriptedRequest& request, const std::string& w
 }
 
 void ScriptedRequests::trialStarting(std::int64_t trial) {
-    while (!requests_.empty() && requests_.front().trial <= trial) {
+    while (!requests_.empty() && requests_.front().trial <= trial &&
+           requests_.front().keysBefore <= *keysTaken_) {
         const ScriptedRequest request = std::move(requests_.front());
         requests_.pop_front();
         release(request);
         if (request.kind == ScriptedRequest::Kind::breed) return;
     }
 }
+
+void ScriptedRequests::keyHandled(std::int64_t trial) { trialStarting(trial); }
 
 void ScriptedRequests::broodChanged(const Brood* brood) {
     if (brood) {
@@ -44,6 +47,7 @@ void ScriptedRequests::awaitChoice() {
 void ScriptedRequests::release(const ScriptedRequest& request) {
     switch (request.kind) {
     case ScriptedRequest::Kind::branch:
+    case ScriptedRequest::Kind::branchAnew:
     case ScriptedRequest::Kind::saveAs: {
         const std::size_t size = history_.size();
         if (request.historyIndex >= size) {
@@ -53,6 +57,8 @@ void ScriptedRequests::release(const ScriptedRequest& request) {
         }
         if (request.kind == ScriptedRequest::Kind::branch) {
             runRequests_.requestBranch(request.historyIndex);
+        } else if (request.kind == ScriptedRequest::Kind::branchAnew) {
+            runRequests_.requestBranchAnew(request.historyIndex);
         } else {
             runRequests_.requestSaveAs(request.historyIndex, request.fileName);
         }

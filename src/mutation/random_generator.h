@@ -23,4 +23,7 @@ private:
     std::uint32_t state_ = startState;
 };
 
+// Whether two states give the same draws from a mutation on: its reseed keeps only the low byte.
+inline bool sameAfterReseed(std::uint32_t a, std::uint32_t b) { return (a & 0xFF) == (b & 0xFF); }
+
 }  // namespace codon

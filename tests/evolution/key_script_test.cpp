@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -238,38 +239,44 @@ TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
         "40 SAVE-AS 3 pool/ANC\n"
         "41 SAVE-AS 0 \"with space\"\n"
         "45\tBRANCH\t0\t\n"
+        "45 \"ab\"\n"
+        "46 BRANCH-NEW 7\n"
         "50 B\n");
     std::deque<ScriptedRequest> requests = script.takeRequests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 5u);
     using Kind = ScriptedRequest::Kind;
     const struct {
         std::int64_t trial;
         Kind kind;
         std::size_t index;
         const char* fileName;
+        std::size_t keysBefore;  // each typed character is a key of its own
     } expected[] = {
-        {40, Kind::branch, 12, ""},
-        {40, Kind::saveAs, 3, "pool/ANC"},
-        {41, Kind::saveAs, 0, "with space"},
-        {45, Kind::branch, 0, ""},
+        {40, Kind::branch, 12, "", 1},
+        {40, Kind::saveAs, 3, "pool/ANC", 1},
+        {41, Kind::saveAs, 0, "with space", 1},
+        {45, Kind::branch, 0, "", 1},
+        {46, Kind::branchAnew, 7, "", 3},
     };
     for (std::size_t k = 0; k < requests.size(); ++k) {
         EXPECT_EQ(requests[k].trial, expected[k].trial) << k;
         EXPECT_EQ(requests[k].kind, expected[k].kind) << k;
         EXPECT_EQ(requests[k].historyIndex, expected[k].index) << k;
         EXPECT_EQ(requests[k].fileName, expected[k].fileName) << k;
+        EXPECT_EQ(requests[k].keysBefore, expected[k].keysBefore) << k;
     }
     EXPECT_TRUE(script.takeRequests().empty()) << "taken once";
     // The largest index a trial's history can hold is taken.
     EXPECT_EQ(KeyScript::parse("3000 BRANCH 2999\n").takeRequests().front().historyIndex, 2999u);
     // The keys are untouched by the requests among them.
-    EXPECT_EQ(keysOf(std::move(script)), (std::vector<std::string>{"K", "B"}));
+    EXPECT_EQ(keysOf(std::move(script)), (std::vector<std::string>{"K", "a", "b", "B"}));
 }
 
 TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
     const std::vector<std::string> texts = {
         "1 BRANCH", "1 BRANCH x", "1 BRANCH -1", "1 BRANCH 2 3", "1 SAVE-AS 2", "1 SAVE-AS ANC",
-        "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999",
+        "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999", "1 BRANCH-NEW", "1 BRANCH-NEW 0 1",
+        "3000 BRANCH-NEW 3000", "1 BRANCH-NEWER 0",
         // An index no history can hold by the line's trial (one individual per trial at most),
         // and control bytes in a name to be written.
         "3000 BRANCH 99999", "3000 BRANCH 3000", "10 SAVE-AS 10 A", std::string("10 SAVE-AS 0 A\0B", 16),
@@ -283,6 +290,22 @@ TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
             EXPECT_EQ(std::string(error.what()).rfind("key script line 2: ", 0), 0u) << text << " -> " << error.what();
         }
     }
+}
+
+// What passes the requests on reads the count after the script has moved to its front-end.
+TEST(KeyScript, TheKeysTakenAreCountedWhereverTheScriptIs) {
+    KeyScript script = KeyScript::parse("1 K\n1 BREED\n2 \"ab\"\n9 ESC\n");
+    const std::shared_ptr<const std::size_t> taken = script.keysTaken();
+    KeyScript moved = std::move(script);
+    EXPECT_EQ(*taken, 0u);
+    EXPECT_EQ(moved.takeDueKey(1), "K");
+    EXPECT_FALSE(moved.takeDueKey(1).has_value());
+    EXPECT_EQ(*taken, 1u) << "a key not due is not taken";
+    EXPECT_EQ(moved.takeDueKey(5), "a");
+    EXPECT_EQ(moved.takeNextKey(), "b");
+    EXPECT_EQ(moved.takeNextKey(), std::string(1, keycode::escape));
+    EXPECT_FALSE(moved.takeNextKey().has_value());
+    EXPECT_EQ(*taken, 4u);
 }
 
 }  // namespace

@@ -190,6 +190,35 @@ TEST_F(StatusTest, RightPanelLeavesTheCursorOnRow14) {
     EXPECT_EQ(screen.cursorColumn(), 7);
 }
 
+TEST_F(StatusTest, ABranchsShorterGenerationBlanksTheLongerOneFirst) {
+    struct Case {
+        int side;
+        std::int32_t shown, next;
+        int row, first, last;  // where the field ends up, the next number printed
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {0, 74010, 7, 11, 18, 25, " 7     X"},
+        {1, 74010, 7, 11, 70, 77, " 7     X"},
+        // Of the same width or wider, the number covers the old one and nothing is blanked.
+        {0, 74010, 12345, 11, 18, 25, " 12345 X"},
+        {0, 7, 74010, 11, 18, 25, " 74010 X"},
+        {0, -5, 3, 11, 18, 21, " 3 X"},
+        // On the right the longest number reaches column 80, its trailing blank row 12.
+        {1, 1234567890, 8, 11, 70, 80, " 8" + std::string(9, ' ')},
+        {1, -1234567890, 8, 11, 70, 80, " 8" + std::string(9, ' ')},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fillRow(screen, 12, 'X');
+        showStatus(screen, c.side, c.shown, 100.0f);
+        blankGenerationIfNarrower(screen, c.side, c.next);
+        showStatus(screen, c.side, c.next, 100.0f);
+        EXPECT_EQ(bytes(c.row, c.first, c.last), c.bytes) << "side " << c.side << ", " << c.shown << " then " << c.next;
+        EXPECT_EQ(bytes(12, 4, 4), "X") << "nothing past the old number is blanked";
+    }
+}
+
 TEST(LifeValueText, IsThePrintedFormOfEverySingle) {
     std::vector<float> values;
     // Every life value there can be, and whole numbers well past them up to the last that

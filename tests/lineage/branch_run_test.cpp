@@ -4,12 +4,16 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "genefile/dna_file.h"
 #include "genefile/record_log_reader.h"
+#include "machine/number_print.h"
 #include "lineage_run.h"
 
 namespace codon {
@@ -235,6 +239,150 @@ TEST(LineageRun, TheHeadlessProgramTakesBranchAndSaveAsLinesFromItsKeyScript) {
     ASSERT_GT(back, 5u) << "no branch in the log";
     EXPECT_EQ(log.individuals[back].birthGeneration, log.individuals[5].birthGeneration);
     EXPECT_EQ(log.individuals[back].dna, log.individuals[5].dna);
+}
+
+// A branch into a new future goes back to the individual and its generation, as a replay does,
+// but keeps the generator as it is: the trials after it differ from the replay's, the history
+// says which state it went on with, and evolve from the individual with that state records
+// what the run recorded after the branch.
+TEST(LineageRun, ABranchAnewGoesOnFromTheIndividualIntoAFutureOfItsOwn) {
+    constexpr std::int64_t following = 400;
+    Scratch plainFolder;
+    copySample("NUKL.DNA", plainFolder.path());
+    LineageRun plain("");
+    plain.run(plainFolder.path(), gene, 1500);
+    const std::int64_t branchTrial = trialRightAfterAnAcceptance(plain.collector.trials, 900);
+    ASSERT_GT(branchTrial, 0);
+    const std::size_t latest = plain.indices.current[branchTrial - 1];
+    const std::string at = std::to_string(branchTrial);
+
+    struct Case {
+        const char* name;
+        std::size_t individual;
+        std::string lines;  // after "1 K"
+    };
+    const std::vector<Case> cases = {
+        {"from the latest", latest, at + " BRANCH-NEW " + std::to_string(latest) + "\n"},
+        {"from an ancestor", 3, at + " BRANCH-NEW 3\n"},
+        // A replay to it first leaves the generator in the individual's own state.
+        {"right after a replay to it", 3, at + " BRANCH 3\n" + at + " BRANCH-NEW 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t born = plain.history.entry(c.individual).birthGeneration;
+        const auto runOf = [&](const std::string& lines, Scratch& folder) {
+            copySample("NUKL.DNA", folder.path());
+            auto run = std::make_unique<LineageRun>("1 K\n" + lines);
+            run->run(folder.path(), gene, branchTrial - 1 + following);
+            return run;
+        };
+        Scratch anewFolder, againFolder, replayFolder;
+        const auto anew = runOf(c.lines, anewFolder);
+        const auto again = runOf(c.lines, againFolder);
+        const auto replay = runOf(at + " BRANCH " + std::to_string(c.individual) + "\n", replayFolder);
+        const auto& trials = anew->collector.trials;
+        ASSERT_EQ(trials.size(), static_cast<std::size_t>(branchTrial - 1 + following));
+        for (std::int64_t k = 0; k + 1 < branchTrial; ++k) ASSERT_EQ(trials[k], plain.collector.trials[k]);
+        // The generations count on from the individual's, for either kind of branch.
+        EXPECT_EQ(trials[branchTrial - 1].generation, born + 1);
+        EXPECT_EQ(replay->collector.trials[branchTrial - 1].generation, born + 1);
+        const std::vector<TrialRecord> anewAfter(trials.begin() + branchTrial - 1, trials.end());
+        const std::vector<TrialRecord> replayAfter(replay->collector.trials.begin() + branchTrial - 1,
+                                                   replay->collector.trials.end());
+        EXPECT_NE(anewAfter, replayAfter) << "a new future, not the replay";
+        EXPECT_NE(anewAfter.front().mutantDna, replayAfter.front().mutantDna);
+        // Exact: the same script gives the same run.
+        EXPECT_EQ(again->collector.trials, trials);
+
+        const std::vector<LineageHistory::Branch> branches = anew->history.branches();
+        ASSERT_FALSE(branches.empty());
+        const LineageHistory::Branch& branch = branches.back();
+        EXPECT_TRUE(branch.anew);
+        EXPECT_EQ(branch.individual, c.individual);
+        EXPECT_NE(branch.randomState & 0xFF, plain.history.entry(c.individual).randomState & 0xFF);
+        ASSERT_EQ(replay->history.branches().size(), 1u);
+        EXPECT_FALSE(replay->history.branches().front().anew);
+        EXPECT_EQ(replay->history.branches().front().randomState,
+                  plain.history.entry(c.individual).randomState);
+        // The first individual accepted after the branch descends from the one branched to.
+        ASSERT_LT(branch.historySize, anew->history.size());
+        EXPECT_EQ(anew->history.parentOf(branch.historySize), c.individual);
+
+        // The state the history holds is the one the run went on with.
+        std::size_t acceptedBefore = 0;
+        for (std::int64_t k = 0; k + 1 < branchTrial; ++k) acceptedBefore += trials[k].accepted;
+        const std::vector<std::string> logged = recordLines(readWhole(anewFolder / "KIROKU.DAT"));
+        ASSERT_GT(logged.size(), acceptedBefore);
+        writeGeneFile(anewFolder / "ANC.DNA", born, "NUKL", plain.history.dnaAt(c.individual));
+        const CommandRun evolve = runCommand(anewFolder.path(), "evolve ANC.DNA --quiet --trials " +
+                                                                    std::to_string(following) +
+                                                                    " --record=ANC.LOG --random-state " +
+                                                                    std::to_string(branch.randomState));
+        ASSERT_EQ(evolve.status, 0);
+        EXPECT_EQ(recordLines(readWhole(anewFolder / "ANC.LOG")),
+                  std::vector<std::string>(logged.begin() + acceptedBefore, logged.end()));
+    }
+}
+
+// After a branch back to the loaded gene the panels' generations are true: no digits of the
+// longer ones printed before stand beside them, whether painting is put off or not.
+TEST(LineageRun, AfterABranchThePanelsShowTheirGenerationsAlone) {
+    for (const std::string branch : {"BRANCH", "BRANCH-NEW"}) {
+        for (const bool paintEveryMutant : {false, true}) {
+            SCOPED_TRACE(branch + (paintEveryMutant ? ", painting every mutant" : ""));
+            Scratch folder;
+            copySample("NUKL.DNA", folder.path());
+            LineageRun run("1200 " + branch + " 0\n");
+            run.paintEveryMutant = paintEveryMutant;
+            run.run(folder.path(), gene, 1200);
+            const std::string row = run.screen.rowBytes(11);
+            const auto field = [](std::int32_t generation) {
+                std::string text = numberPrintText(generation);
+                return text + std::string(8 - text.size(), ' ');
+            };
+            const std::int32_t reference = run.history.entry(run.history.currentIndex()).birthGeneration;
+            EXPECT_EQ(row.substr(17, 8), field(reference));
+            EXPECT_EQ(row.substr(69, 8), field(run.collector.trials.back().generation));
+            EXPECT_EQ(run.collector.trials.back().generation, 1);
+        }
+    }
+}
+
+// The record log of either kind of branch steps back in generation, so plot draws the stretch
+// after it as a line of its own and extract says when a generation stands twice.
+TEST(LineageRun, PlotAndExtractSeeEitherKindOfBranchInTheRecordLog) {
+    for (const std::string branch : {"BRANCH", "BRANCH-NEW"}) {
+        SCOPED_TRACE(branch);
+        Scratch folder;
+        copySample("NUKL.DNA", folder.path());
+        {
+            std::ofstream script(folder / "keys.txt", std::ios::binary);
+            script << "1 K\n300 " << branch << " 5\n";
+        }
+        ASSERT_EQ(runCommand(folder.path(), "--headless --keys keys.txt --trials 900 NUKL").status, 0);
+        const RecordLogContents log = readRecordLog(folder / "KIROKU.DAT");
+        std::map<std::int32_t, int> born;
+        std::size_t back = 0;
+        for (std::size_t k = 0; k < log.individuals.size(); ++k) {
+            ++born[log.individuals[k].birthGeneration];
+            if (k > 0 && log.individuals[k].birthGeneration < log.individuals[k - 1].birthGeneration) back = k;
+        }
+        ASSERT_GT(back, 5u) << "no step back in the log";
+
+        ASSERT_EQ(runCommand(folder.path(), "plot KIROKU.DAT -o plot.svg").status, 0);
+        const std::string svg = readWhole(folder / "plot.svg");
+        std::size_t lines = 0;
+        for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
+        EXPECT_EQ(lines, 4u) << "two lines in each of the two panels";
+
+        const auto twice = std::find_if(born.begin(), born.end(), [](const auto& g) { return g.second > 1; });
+        ASSERT_NE(twice, born.end()) << "no generation stands twice";
+        const CommandRun extract = runCommand(
+            folder.path(), "extract KIROKU.DAT --generation " + std::to_string(twice->first) + " -o TWICE");
+        EXPECT_EQ(extract.status, 0);
+        EXPECT_NE(readWhole(folder / "err.txt").find("branched back"), std::string::npos)
+            << readWhole(folder / "err.txt");
+    }
 }
 
 }  // namespace

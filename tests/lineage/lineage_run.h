@@ -80,7 +80,7 @@ public:
 struct LineageRun {
     explicit LineageRun(std::string_view script)
         : keys(KeyScript::parse(script)),
-          scripted(keys.takeRequests(), history, requests),
+          scripted(keys, history, requests),
           frontEnd(std::move(keys), errors),
           indices(history) {}
 

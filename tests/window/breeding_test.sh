@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Breeding by eye in the real window on a virtual X display. First a bred key script (BREED,
-# PICK, AGAIN, leaving breeding, a branch and a save-as while breeding, Quit) run headless and in
+# PICK, AGAIN, leaving breeding, a branch and a save-as while breeding, a key and a branch into a
+# new future on one trial, Quit) run headless and in
 # the window leaves the same record log, saved gene, final text and final picture. Then a person:
 # F3 on a paused run opens the side area with a brood, a click on the first tile and the key 3
 # pick, F3 leaves; the record log holds what the same choices made by a script give.
@@ -28,6 +29,9 @@ cat > "$work/keys.txt" <<'KEYS'
 300 BRANCH 3
 300 PICK 5
 300 BREED
+450 SPACE
+450 BRANCH-NEW 2
+520 SPACE
 600 ESC
 600 RIGHT
 600 ENTER
@@ -54,6 +58,9 @@ done
 for generation in 41 59 60; do
     grep -q "^ $generation ," "$work/window/KIROKU.DAT" || fail "no record of the pick at generation $generation"
 done
+# Each branch steps the log back in generation: the replay at 300 and the new future at 450.
+steps=$(tail -n +3 "$work/window/KIROKU.DAT" | awk -F, '{ g = $1 + 0; if (NR > 1 && g < last) n++; last = g } END { print n + 0 }')
+[ "$steps" -eq 2 ] || fail "the record log steps back $steps times, not twice"
 
 # --- a person breeding in the window
 mkdir -p "$work/person" "$work/person-headless"

@@ -24,6 +24,13 @@ const cases = [
     script: ['1 K', '20 ESC', '20 ENTER', '20 "ジーン"', '20 ENTER', '40 K', '45 ESC', '45 LEFT', '45 ESC', '50 SPACE'],
   },
   {
+    // K before BREED on one trial records the pick; a branch into a new future after a key on
+    // one trial, then a replay, each printing a shorter generation over a longer one.
+    name: 'keys and run changes on one trial in order, both kinds of branch',
+    gene: 'NUKL.DNA', address: 'NUKL', trials: 400,
+    script: ['1 K', '1 BREED', '1 PICK 1', '1 BREED', '150 SPACE', '150 BRANCH-NEW 3', '250 BRANCH 2', '300 SPACE'],
+  },
+  {
     name: 'mutants hidden throughout, quit while recording',
     gene: 'QUILT.DNA', address: 'QUILT.DNA', trials: 300,
     script: ['1 SPACE', '3 K', '70 ESC', '70 RIGHT', '70 ENTER'],
@@ -176,8 +183,8 @@ describe('the insight panel', () => {
 });
 
 describe('the lineage in the insight panel', () => {
-  test('individual 0 is the loaded gene: it is shown, saved as a gene file and branched from', async () => {
-    // TOTEM's first trial keeps nothing, so the trial replayed right after a branch to the
+  test('individual 0 is the loaded gene: it is shown, saved as a gene file, replayed and branched from', async () => {
+    // TOTEM's first trial keeps nothing, so the trial replayed right after a replay of the
     // loaded gene leaves the reference as it is.
     const geneFile = readFileSync(path.join(root, 'samples', 'TOTEM.DNA'), 'latin1');
     const loadedDna = /^DNA=(.*)$/m.exec(geneFile)[1].trim();
@@ -218,7 +225,7 @@ describe('the lineage in the insight panel', () => {
 
     await page.type('#lineage-name', 'root');
     await page.click('#lineage-save');
-    await page.click('#lineage-branch');
+    await page.click('#lineage-replay');
     // Paused, the requests are made as the next trial starts.
     await page.click('#step');
     await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="root.DNA"]'), {timeout: 30000});
@@ -230,6 +237,24 @@ describe('the lineage in the insight panel', () => {
     await page.waitForFunction((age) => new RegExp(`reference of generation ${age},`).test(
       document.getElementById('insight-summary').textContent), {timeout: 10000}, loadedAge);
     assert.match(await page.$eval('#lineage-size', (element) => element.textContent), /the reference is 0\)/);
+
+    // Moved on again, a branch into a new future from individual 0 also takes the counter back:
+    // one trial later the reference is born at the loaded gene's generation or the one after.
+    const size = await page.$eval('#lineage-size', (element) => Number(/\((\d+) individuals/.exec(element.textContent)[1]));
+    await page.click('#pause');
+    await page.waitForFunction((before) => Number(/\((\d+) individuals/.exec(document.getElementById('lineage-size').textContent)?.[1]) >= before + 2,
+                               {timeout: 60000}, size);
+    await page.click('#pause');
+    assert.ok(await referenceGeneration() > loadedAge + 1, 'the run has moved on again');
+    await page.$eval('#lineage-number', (input) => {
+      input.value = '0';
+      input.dispatchEvent(new Event('change'));
+    });
+    await page.waitForFunction((dna) => document.getElementById('lineage-dna').textContent === dna, {timeout: 10000}, loadedDna);
+    await page.click('#lineage-branch');
+    await page.click('#step');
+    await page.waitForFunction((age) => new RegExp(`reference of generation (${age}|${age + 1}),`).test(
+      document.getElementById('insight-summary').textContent), {timeout: 10000}, loadedAge);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -235,14 +235,28 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as NAME.gif in the run's folder");
 
     if (requests_) {
-        if (ImGui::Button("Branch from here")) {
-            requests_->requestBranch(wanted);
+        // Branch opens a new future from the individual; Replay runs its trials again as they
+        // first ran, as a key script's BRANCH does.
+        const auto branch = [&](bool anew) {
+            if (anew) {
+                requests_->requestBranchAnew(wanted);
+            } else {
+                requests_->requestBranch(wanted);
+            }
             followLatest_ = true;
             playing_ = false;
-            lastRequest_ = "branched from individual " + std::to_string(wanted);
+            lastRequest_ = (anew ? "branched from individual " : "replaying from individual ") + std::to_string(wanted);
             pendingSave_.reset();
+        };
+        if (ImGui::Button("Branch from here")) branch(true);
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("Make it the reference and evolve on with the generator as it is: a new future");
         }
         ImGui::SameLine();
+        if (ImGui::Button("Replay from here")) branch(false);
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("Make it the reference with its own generator state: the trials after it run again as they first did");
+        }
         ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Save as...").x -
                                                     3 * ImGui::GetStyle().ItemSpacing.x));
         ImGui::InputTextWithHint("##name", "file name", saveName_.data(), saveName_.size());

@@ -72,19 +72,18 @@ void SdlFrontEnd::Impl::throwIfBreak() const {
 
 // Keys typed in the window come before the script's keys due now, as they were typed
 // during the trial just ended.
-void SdlFrontEnd::Impl::gatherKeys() {
-    link.takeKeys(keys);
-    if (!options.script) return;
-    while (auto key = options.script->takeDueKey(currentTrial)) keys.push_back(TypedKey{std::move(*key), false});
-}
+void SdlFrontEnd::Impl::gatherKeys() { link.takeKeys(keys); }
 
-// The next key that counts where the program asks; repeats that do not count are dropped.
+// The next key that counts where the program asks; repeats that do not count are dropped. The
+// script's keys are taken one at a time, only when the program takes them, so that the
+// script's lines after a key wait for it as they do without a window.
 std::optional<std::string> SdlFrontEnd::Impl::takeKey(KeyContext context) {
     while (!keys.empty()) {
         TypedKey key = std::move(keys.front());
         keys.pop_front();
         if (keyCounts(key, context)) return std::move(key.bytes);
     }
+    if (options.script) return options.script->takeDueKey(currentTrial);
     return std::nullopt;
 }
 

@@ -13,7 +13,7 @@ bool paintEveryMutantRequested() {
 
 RunSetUp::RunSetUp(const RunOptions& options, KeyScript& script, EvolutionOptions evolution,
                    ScriptedRequests::SkipReport reportSkipped)
-    : scripted_(script.takeRequests(), history_, requests_, std::move(reportSkipped)),
+    : scripted_(script, history_, requests_, std::move(reportSkipped)),
       evolution_(std::move(evolution)) {
     evolution_.trialLimit = options.trials;
     evolution_.broodSize = options.brood;

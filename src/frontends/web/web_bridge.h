@@ -36,7 +36,7 @@ int trialsPerSecond();
 // whether the keyboard repeated it; empty bytes when none waits.
 TypedKey takeTypedKey();
 double nowMs();
-// The next lineage request of the panel ("show I", "branch I", "save I NAME", UTF-8); empty
+// The next lineage request of the panel ("show I", "branch I", "replay I", "save I NAME", UTF-8); empty
 // when none waits.
 std::string takeLineageCommand();
 

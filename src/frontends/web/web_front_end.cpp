@@ -157,7 +157,8 @@ void WebFrontEnd::sendInsight() {
 
 namespace {
 
-// "show I", "branch I" or "save I NAME": the page's lineage requests, NAME in UTF-8.
+// "show I", "branch I" (a new future), "replay I" or "save I NAME": the page's lineage
+// requests, NAME in UTF-8.
 struct LineageCommand {
     std::string verb;
     std::size_t index = 0;
@@ -222,6 +223,8 @@ void WebFrontEnd::serveLineage() {
             // past the end is ever asked for, and nothing is sent for it.
             if (command->index < history_->size()) sendIndividual(command->index);
         } else if (command->verb == "branch") {
+            requests_->requestBranchAnew(command->index);
+        } else if (command->verb == "replay") {
             requests_->requestBranch(command->index);
         } else if (command->verb == "save" && !command->name.empty()) {
             // File names in the worker's folder are UTF-8, the host's encoding here.
@@ -304,23 +307,20 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
     }
 }
 
-void WebFrontEnd::gatherScriptKeys() {
-    while (std::optional<std::string> key = script_.takeDueKey(currentTrial_)) keys_.push_back(TypedKey{std::move(*key), false});
-}
-
 std::optional<std::string> WebFrontEnd::takeKey(KeyContext context) {
     while (!keys_.empty()) {
         TypedKey key = std::move(keys_.front());
         keys_.pop_front();
         if (keyCounts(key, context)) return std::move(key.bytes);
     }
-    return std::nullopt;
+    // The script's keys are taken one at a time, only when the program takes them, so that the
+    // script's lines after a key wait for it as they do in a headless run.
+    return script_.takeDueKey(currentTrial_);
 }
 
 std::optional<std::string> WebFrontEnd::pollKey() {
     noteDrawn();
     service();
-    gatherScriptKeys();
     return takeKey(KeyContext::topLevel);
 }
 
@@ -328,7 +328,6 @@ std::string WebFrontEnd::waitKey() {
     noteDrawn();
     service(true);
     for (;;) {
-        gatherScriptKeys();
         if (std::optional<std::string> key = takeKey(KeyContext::dialog)) return *key;
         if (std::optional<std::string> key = script_.takeNextKey()) return *key;
         yieldFor(longestWaitMs);

@@ -82,7 +82,6 @@ private:
     void yieldFor(int ms);
     void readClock();
     void takeRequests();
-    void gatherScriptKeys();
     std::optional<std::string> takeKey(KeyContext context);
     // What falls due with time: the recovery copy, the end of the title's notice.
     void serveTimers();
