@@ -67,12 +67,16 @@ void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, 
             movedSinceBrood_ = true;
             break;
         case ReferenceChange::branched:
+        case ReferenceChange::branchedAnew:
             if (newIndividual) {
                 // A branch to an individual the lineage did not hold: it is kept as a new one.
                 recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"}, record, at);
             } else {
-                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::replay, 0, lineage_.currentIndex(), 0, {}},
-                                 record, at);
+                // Either way the run goes on from the state told, which the checkpoint keeps: a
+                // replay's is the individual's own, a new future's the generator as it was.
+                const auto kind = why == ReferenceChange::branched ? HistoryRunChange::Kind::replay
+                                                                   : HistoryRunChange::Kind::newFuture;
+                recorder.changed(HistoryRunChange{kind, 0, lineage_.currentIndex(), 0, {}}, record, at);
             }
             movedSinceBrood_ = true;
             break;

@@ -100,6 +100,7 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
     const Case cases[] = {
         {"plain", "NUKL", "1 K\n", "-n 3000"},
         {"branched back twice", "NUKL", "1 K\n900 BRANCH 40\n1800 BRANCH 300\n", "-n 3000"},
+        {"a new future, then a replay of it", "NUKL", "1 K\n900 BRANCH-NEW 40\n1800 BRANCH 300\n", "-n 3000"},
         {"bred: picks, a brood passed over, breeding left", "NUKL",
          "1 K\n300 BREED\n300 PICK 3\n300 PICK 1\n300 AGAIN\n300 PICK 9\n300 BREED\n", "-n 2500 --brood 9"},
         {"a branch while breeding, a save", "NUKL",
