@@ -18,7 +18,7 @@ function clearBrood() {
   breeding.chosen = false;
   $('brood').hidden = true;
   $('brood-grid').replaceChildren();
-  $('breed').textContent = 'Breed';
+  $('breed').textContent = 'Breed (F3)';
   $('breed').setAttribute('aria-pressed', 'false');
 }
 
@@ -55,8 +55,10 @@ function showBrood(message) {
     const caption = document.createElement('span');
     const kind = tile.changed ? kindLabels[tile.kind - 1] : 'unchanged';
     caption.textContent = `${index + 1} · ${tile.lifeValue} · ${kind}`;
+    // The name begins with the tile's visible words, so that a person who says what they see to
+    // their speech input reaches it; the rest says what the picture shows.
     button.setAttribute('aria-label',
-      `Tile ${index + 1}: generation ${tile.generation}, life value ${tile.lifeValue}, ${kind}` +
+      `${caption.textContent}: tile ${index + 1}, generation ${tile.generation}, life value ${tile.lifeValue}, ${kind}` +
       (brood.acceptable === index ? ', the life value would accept it first' : ''));
     button.append(canvas, caption);
     button.addEventListener('click', () => chooseFromBrood(`pick ${index}`));
@@ -70,7 +72,7 @@ function showBrood(message) {
                                : ` The framed one (${brood.acceptable + 1}) is the one the life value would accept first.`);
   $('brood').classList.remove('waiting');
   $('brood').hidden = false;
-  $('breed').textContent = 'Stop breeding';
+  $('breed').textContent = 'Stop breeding (F3)';
   $('breed').setAttribute('aria-pressed', 'true');
 }
 
