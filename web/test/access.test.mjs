@@ -35,6 +35,13 @@ async function runningPage(viewport, gene = 'SPROUT') {
   return {page, errors};
 }
 
+// A run slowed to 20 trials a second before it records: at full speed a log grows by about a
+// gigabyte a second.
+async function slowDown(page) {
+  await page.select('#speed', '20');
+  await page.waitForFunction(() => document.getElementById('speed').value === '20');
+}
+
 // Insight opened and its lineage filled, so that every control of the page is on show.
 async function openInsight(page) {
   await page.evaluate(() => { document.getElementById('insight').open = true; });
@@ -163,6 +170,7 @@ describe('the page on a phone with a finger', () => {
       assert.ok(button, `no ${text} button`);
       await button.tap();
     };
+    await slowDown(page);
     await tapKey('Record');
     await page.waitForFunction(() => run.recording === true, {timeout: 30000});
     await tapKey('Save…');
@@ -225,6 +233,7 @@ describe('the page when something is wrong', () => {
       return event.defaultPrevented;
     });
     assert.equal(await asks(), false);
+    await slowDown(page);
     await page.click('#screen');
     await page.keyboard.press('k');
     await page.waitForFunction(() => run.recording === true, {timeout: 30000});
@@ -238,6 +247,7 @@ describe('the page when something is wrong', () => {
     const page = await context.newPage();
     await page.goto(`${site.origin}/?gene=TOTEM`);
     await page.waitForFunction(() => typeof run === 'object' && run && run.started, {timeout: 60000});
+    await slowDown(page);
     await page.click('#screen');
     await page.keyboard.press('k');
     await page.waitForFunction(() => run.recording === true && Number(/\d+/.exec(document.getElementById('log-size').textContent)?.[0]) > 0,
