@@ -963,6 +963,9 @@ for (const control of document.querySelectorAll('button, select, input')) {
 // The newest few recovery copies of earlier runs, each with its gene, time and life value. Read
 // before this page's own run starts, so that the run that starts by itself is never among them.
 const recoveryOffered = 5;
+// Runs of other tabs waited for, and those whose tabs have gone since.
+const recoveryWaited = new Set();
+const recoveryFreed = new Set();
 async function offerRecovery() {
   let copies = [];
   try {
@@ -970,9 +973,17 @@ async function offerRecovery() {
   } catch (error) {
     console.warn('recovery copies unavailable:', error);
   }
-  // A run still going in another tab holds its lock: it is that tab's, not one to recover.
+  // A run still going in another tab holds its lock: it is that tab's, not one to recover. It is
+  // offered once that tab has gone (a page being reloaded lets go of its lock a moment late).
   const live = (await heldRunIds().catch(() => null)) || new Set();
-  copies = copies.filter((copy) => !live.has(copy.runId));
+  for (const copy of copies) {
+    if (!live.has(copy.runId) || recoveryWaited.has(copy.runId)) continue;
+    recoveryWaited.add(copy.runId);
+    navigator.locks.request(runLockPrefix + copy.runId, () => {
+      recoveryFreed.add(copy.runId);
+    }).then(offerRecovery, () => {});
+  }
+  copies = copies.filter((copy) => !live.has(copy.runId) || recoveryFreed.has(copy.runId));
   copies.sort((a, b) => b.time - a.time);
   const list = $('recovery-list');
   list.replaceChildren();

@@ -71,7 +71,10 @@ function showBrood(message) {
     (brood.acceptable === null ? ' The life value would accept none of them.'
                                : ` The framed one (${brood.acceptable + 1}) is the one the life value would accept first.`);
   $('brood').classList.remove('waiting');
+  // A brood that comes into view is brought on screen: on a phone it lies under the screen.
+  const appearing = $('brood').hidden;
   $('brood').hidden = false;
+  if (appearing) $('brood').scrollIntoView({block: 'nearest'});
   $('breed').textContent = 'Stop breeding (F3)';
   $('breed').setAttribute('aria-pressed', 'true');
 }
