@@ -516,6 +516,8 @@ function resetLineage() {
   $('lineage-note').textContent = '';
   $('lineage-branch').disabled = true;
   $('lineage-save').disabled = true;
+  $('lineage-share').disabled = true;
+  $('lineage-link').hidden = true;
   $('lineage-creature').getContext('2d').clearRect(0, 0, 201, 201);
 }
 
@@ -585,6 +587,7 @@ function showIndividual(message) {
   $('lineage-dna').textContent = individual.dna;
   $('lineage-branch').disabled = false;
   $('lineage-save').disabled = false;
+  $('lineage-share').disabled = false;
   // Play and the film go on from here (film.js).
   if (typeof lineageIndividualShown === 'function') lineageIndividualShown(individual);
   // The pick may have moved on while this one was on its way.
@@ -1045,6 +1048,21 @@ async function main() {
     showSaved();
     await offerRecovery();
     removeOldRecordLogs();
+  }
+  // A shared creature in the address is evolved in place of the named gene.
+  // A link whose gene is broken evolves nothing else in its place: it says so.
+  if (!hookMode && typeof sharedGene === 'function') {
+    let shared = null;
+    try {
+      shared = await sharedGene(location.hash);
+    } catch (error) {
+      showFailure(`The link's gene cannot be read: ${error.message}.`);
+      return;
+    }
+    if (shared) {
+      await startRun(shared.fileName, shared.bytes);
+      return;
+    }
   }
   await startGeneByName(gene, extra);
 }
