@@ -729,6 +729,11 @@ keyInput.addEventListener('keydown', (event) => {
     if (worker && run && !run.ended) worker.postMessage({type: 'break'});
     return;
   }
+  // While a brood is on show, 1 to 9 pick its tiles, as a tap does (brood.js).
+  if (!event.ctrlKey && !event.altKey && !event.metaKey && typeof broodKey === 'function' && broodKey(event.key, event.repeat)) {
+    event.preventDefault();
+    return;
+  }
   // The window's own keys, as in the native window: they never reach the program.
   if (windowKey(event.key, event.repeat)) {
     event.preventDefault();

@@ -1,7 +1,8 @@
 // Breeding by eye on the page: the Breed control stops the run between trials and the worker
 // sends a brood, the mutants of the next trials, shown as a grid the person taps. A tap makes
 // that mutant the reference; "Another brood" passes the brood over; Breed again lets the life
-// value choose. On a phone, whose keyboard has no Esc or arrows, this is the way to play.
+// value choose; keys 1 to 9 pick as a tap does. On a phone, whose keyboard has no Esc or
+// arrows, this is the way to play.
 'use strict';
 
 const kindLabels = ['insertion', 'substitution', 'deletion', 'duplication', 'loss'];
@@ -77,6 +78,15 @@ function showBrood(message) {
   if (appearing) $('brood').scrollIntoView({block: 'nearest'});
   $('breed').textContent = 'Stop breeding (F3)';
   $('breed').setAttribute('aria-pressed', 'true');
+}
+
+// 1 to 9 on the screen pick that tile of the brood on show; true when the key was one of them.
+// A held key picks once.
+function broodKey(key, repeat) {
+  if (!breeding.brood || !/^[1-9]$/.test(key)) return false;
+  const index = Number(key) - 1;
+  if (!repeat && index < breeding.brood.tiles.length) chooseFromBrood(`pick ${index}`);
+  return true;
 }
 
 $('breed').addEventListener('click', () => askBreeding('breed'));
