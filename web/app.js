@@ -264,6 +264,9 @@ function onWorkerMessage(message) {
     case 'individual':
       showIndividual(message);
       break;
+    case 'explanation':
+      showExplanation(message);
+      break;
     case 'captions':
       showCaptions(message.captions);
       break;
@@ -456,10 +459,45 @@ function animate(now) {
 
 // ------------------------------------------------------------------ the insight panel
 
-// Asked for a few times a second, and only while the panel is open.
+// Asked for a few times a second, and only while the panel or the explaining picture is open
+// (the insight names the reference).
 setInterval(() => {
-  if ($('insight').open && worker && run && !run.ended) worker.postMessage({type: 'insight'});
+  if (($('insight').open || explaining()) && worker && run && !run.ended) worker.postMessage({type: 'insight'});
 }, 250);
+
+// ------------------------------------------------------------------ the explaining picture
+
+// F2 or Explain lays the picture that explains the reference's life value over the screen, as
+// render --explain draws it; it follows the reference as the run goes.
+const explanation = {shown: null, asked: null};
+function explaining() {
+  return $('explain').getAttribute('aria-pressed') === 'true';
+}
+function setExplaining(on) {
+  $('explain').setAttribute('aria-pressed', String(on));
+  $('explanation').hidden = !on;
+  explanation.shown = explanation.asked = null;
+  if (on && worker) worker.postMessage({type: 'insight'});
+}
+function askExplanation(reference) {
+  if (!explaining() || !worker || !run || run.ended) return;
+  if (explanation.asked !== null || reference === explanation.shown) return;
+  explanation.asked = reference;
+  worker.postMessage({type: 'lineage', command: `explain ${reference}`});
+}
+function showExplanation(message) {
+  explanation.asked = null;
+  if (!explaining()) return;
+  explanation.shown = message.index;
+  const picture = $('explanation');
+  picture.width = message.width;
+  picture.height = message.height;
+  picture.getContext('2d').putImageData(
+    new ImageData(new Uint8ClampedArray(message.bytes.buffer), message.width, message.height), 0, 0);
+  picture.dataset.individual = String(message.index);
+  askExplanation(lineage.current);
+}
+$('explain').addEventListener('click', () => setExplaining(!explaining()));
 
 function showInsight(insight) {
   const reference = insight.reference;
@@ -531,6 +569,7 @@ function askIndividual() {
 function showLineage(summary) {
   lineage.size = summary.size;
   lineage.current = summary.current;
+  if (summary.size) askExplanation(summary.current);
   $('lineage-size').textContent = summary.size ? `(${summary.size} individuals, the reference is ${summary.current})` : '';
   const last = Math.max(0, summary.size - 1);
   for (const id of ['lineage-index', 'lineage-number']) $(id).max = String(last);
@@ -925,7 +964,7 @@ $('pause').onclick = () => {
 };
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
 
-// F1 opens or closes Insight, F3 breeds by eye or stops, F9 mutes or unmutes, F4 shows or hides
+// F1 opens or closes Insight, F2 lays the explaining picture over the screen, F3 breeds by eye or stops, F9 mutes or unmutes, F4 shows or hides
 // the English captions, F5 and Pause pause or resume, F6 runs one trial (pausing a running
 // evolution first), F7 and F8 step the pace down and up. True when the key
 // was one of them. As in the window, holding the pause key toggles once; stepping and the pace
@@ -940,6 +979,8 @@ function windowKey(key, repeat = false) {
     if (paused) $('step').click(); else $('pause').click();
   } else if (key === 'F1') {
     if (!repeat) $('insight').open = !$('insight').open;
+  } else if (key === 'F2') {
+    if (!repeat) $('explain').click();
   } else if (key === 'F3') {
     if (!repeat) $('breed').click();
   } else if (key === 'F9') {

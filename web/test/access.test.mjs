@@ -5,7 +5,9 @@ import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {launchBrowser, openPage, root, startServer} from './harness.mjs';
+import {spawnSync} from 'node:child_process';
+import {mkdirSync} from 'node:fs';
+import {launchBrowser, nativeBinary, openPage, readPng, root, scratch, startServer} from './harness.mjs';
 
 let browser;
 let site;
@@ -107,6 +109,50 @@ describe('the page by keyboard alone', () => {
     await page.waitForFunction(() => document.getElementById('breed').getAttribute('aria-pressed') === 'true', {timeout: 30000});
     assert.deepEqual(await state(), {insight: true, muted: false, breeding: 'true'});
     assert.equal(await active(page), 'key-input');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the explaining picture on the page', () => {
+  test('F2 lays it over the screen for the reference, drawn as render --explain draws it, and F2 again takes it away', async () => {
+    const {page, errors} = await runningPage(desktop, 'NUKL');
+    await page.evaluate(() => {
+      window.explanations = [];
+      const passOn = onWorkerMessage;
+      onWorkerMessage = (message) => {
+        if (message.type === 'explanation') {
+          window.explanations.push({index: message.index, width: message.width, height: message.height,
+                                    rgba: Array.from(message.bytes)});
+        }
+        passOn(message);
+      };
+    });
+    await page.click('#screen');
+    await page.keyboard.press('F2');
+    await page.waitForFunction(() => !document.getElementById('explanation').hidden &&
+                                     document.getElementById('explanation').dataset.individual === String(lineage.current),
+                               {timeout: 30000});
+    assert.equal(await page.$eval('#explain', (button) => button.getAttribute('aria-pressed')), 'true');
+    assert.equal(await active(page), 'key-input');
+    // Individual 0 is the loaded gene: its picture is the native program's for the gene file.
+    await page.evaluate(() => worker.postMessage({type: 'lineage', command: 'explain 0'}));
+    await page.waitForFunction(() => window.explanations.some((picture) => picture.index === 0), {timeout: 30000});
+    const picture = await page.evaluate(() => window.explanations.find((entry) => entry.index === 0));
+    const folder = path.join(scratch, 'explain');
+    mkdirSync(path.join(folder, 'home'), {recursive: true});
+    const result = spawnSync(nativeBinary, ['render', '--explain', path.join(root, 'samples/NUKL.DNA'), '-o', path.join(folder, 'NUKL.png')],
+                             {env: {...process.env, HOME: path.join(folder, 'home'), XDG_STATE_HOME: path.join(folder, 'home')}, encoding: 'utf8'});
+    assert.equal(result.status, 0, result.stderr);
+    const native = readPng(path.join(folder, 'NUKL.png'));
+    assert.deepEqual([picture.width, picture.height], [native.width, native.height]);
+    let differing = 0;
+    for (let i = 0; i < native.width * native.height; ++i) {
+      for (let c = 0; c < 3; ++c) if (picture.rgba[i * 4 + c] !== native.rgb[i * 3 + c]) ++differing;
+    }
+    assert.equal(differing, 0, 'the pictures differ');
+    await page.keyboard.press('F2');
+    assert.equal(await page.$eval('#explanation', (layer) => layer.hidden), true);
     assert.deepEqual(errors, []);
     await page.close();
   });
