@@ -150,15 +150,18 @@ async function heldRunIds() {
     .filter((name) => name.startsWith(runLockPrefix)).map((name) => name.slice(runLockPrefix.length)));
 }
 
-// Record logs of runs whose tabs are gone, left in the file storage.
+// Record logs of runs whose tabs are gone, left in the file storage: a run's log stays as long
+// as its recovery copy does (a reload in the middle of recording loses nothing), and the copies
+// made for downloads go.
 async function removeOldRecordLogs() {
   try {
     const held = await heldRunIds();
     if (!held || !navigator.storage?.getDirectory) return;
+    const recovered = new Set((await storage.allRecovery()).map((copy) => copy.runId));
     const directory = await navigator.storage.getDirectory();
     for await (const name of directory.keys()) {
       const match = /^kiroku-(.+?)(-copy)?\.dat$/.exec(name);
-      if (match && !held.has(match[1]) && !(run && run.runId === match[1])) {
+      if (match && !held.has(match[1]) && !(run && run.runId === match[1]) && (match[2] || !recovered.has(match[1]))) {
         await directory.removeEntry(name).catch(() => {});
       }
     }
@@ -260,6 +263,9 @@ function onWorkerMessage(message) {
       break;
     case 'individual':
       showIndividual(message);
+      break;
+    case 'explanation':
+      showExplanation(message);
       break;
     case 'captions':
       showCaptions(message.captions);
@@ -453,10 +459,45 @@ function animate(now) {
 
 // ------------------------------------------------------------------ the insight panel
 
-// Asked for a few times a second, and only while the panel is open.
+// Asked for a few times a second, and only while the panel or the explaining picture is open
+// (the insight names the reference).
 setInterval(() => {
-  if ($('insight').open && worker && run && !run.ended) worker.postMessage({type: 'insight'});
+  if (($('insight').open || explaining()) && worker && run && !run.ended) worker.postMessage({type: 'insight'});
 }, 250);
+
+// ------------------------------------------------------------------ the explaining picture
+
+// F2 or Explain lays the picture that explains the reference's life value over the screen, as
+// render --explain draws it; it follows the reference as the run goes.
+const explanation = {shown: null, asked: null};
+function explaining() {
+  return $('explain').getAttribute('aria-pressed') === 'true';
+}
+function setExplaining(on) {
+  $('explain').setAttribute('aria-pressed', String(on));
+  $('explanation').hidden = !on;
+  explanation.shown = explanation.asked = null;
+  if (on && worker) worker.postMessage({type: 'insight'});
+}
+function askExplanation(reference) {
+  if (!explaining() || !worker || !run || run.ended) return;
+  if (explanation.asked !== null || reference === explanation.shown) return;
+  explanation.asked = reference;
+  worker.postMessage({type: 'lineage', command: `explain ${reference}`});
+}
+function showExplanation(message) {
+  explanation.asked = null;
+  if (!explaining()) return;
+  explanation.shown = message.index;
+  const picture = $('explanation');
+  picture.width = message.width;
+  picture.height = message.height;
+  picture.getContext('2d').putImageData(
+    new ImageData(new Uint8ClampedArray(message.bytes.buffer), message.width, message.height), 0, 0);
+  picture.dataset.individual = String(message.index);
+  askExplanation(lineage.current);
+}
+$('explain').addEventListener('click', () => setExplaining(!explaining()));
 
 function showInsight(insight) {
   const reference = insight.reference;
@@ -464,10 +505,13 @@ function showInsight(insight) {
     `${insight.gene}: ${insight.trials} trials, ${insight.acceptances} kept · reference of generation ` +
     `${reference.generation}, life value ${reference.lifeValue}, ${reference.length} letters` +
     (insight.recording ? ' · recording' : '');
-  const rows = insight.kinds.map((kind) => {
+  // The kinds come in their order of MutationKind, as the brood's tiles name them (brood.js).
+  const english = $('captions-toggle').checked;
+  const rows = insight.kinds.map((kind, index) => {
     const row = document.createElement('tr');
     const share = kind.tried ? (100 * kind.accepted / kind.tried).toFixed(1) : '\u2013';
-    for (const text of [kind.label, kind.tried, kind.accepted, share]) {
+    const label = english ? kindLabels[index] : kind.label;
+    for (const text of [label, kind.tried, kind.accepted, share]) {
       const cell = document.createElement('td');
       cell.textContent = String(text);
       row.append(cell);
@@ -511,6 +555,8 @@ function resetLineage() {
   $('lineage-branch').disabled = true;
   $('lineage-replay').disabled = true;
   $('lineage-save').disabled = true;
+  $('lineage-share').disabled = true;
+  $('lineage-link').hidden = true;
   $('lineage-creature').getContext('2d').clearRect(0, 0, 201, 201);
 }
 
@@ -524,6 +570,7 @@ function askIndividual() {
 function showLineage(summary) {
   lineage.size = summary.size;
   lineage.current = summary.current;
+  if (summary.size) askExplanation(summary.current);
   $('lineage-size').textContent = summary.size ? `(${summary.size} individuals, the reference is ${summary.current})` : '';
   const last = Math.max(0, summary.size - 1);
   for (const id of ['lineage-index', 'lineage-number']) $(id).max = String(last);
@@ -581,6 +628,7 @@ function showIndividual(message) {
   $('lineage-branch').disabled = false;
   $('lineage-replay').disabled = false;
   $('lineage-save').disabled = false;
+  $('lineage-share').disabled = false;
   // Play and the film go on from here (film.js).
   if (typeof lineageIndividualShown === 'function') lineageIndividualShown(individual);
   // The pick may have moved on while this one was on its way.
@@ -610,16 +658,38 @@ $('lineage-save').addEventListener('click', () => {
   $('lineage-note').textContent = `Saving individual ${lineage.shown} as ${/\.[^/]*$/.test(name) ? name : name + '.DNA'}.`;
 });
 
-// Life value and DNA length over generations, each scaled to its own range.
+// Life value and DNA length over generations, each scaled to its own range: the life value's
+// axis on the left, the length's on the right, the generations along the foot, each with its
+// least and greatest number.
+const plotMargin = {left: 52, right: 52, top: 8, bottom: 20};
 function plotSeries(series) {
   const plot = $('insight-plot');
   const draw = plot.getContext('2d');
   draw.fillStyle = '#000';
   draw.fillRect(0, 0, plot.width, plot.height);
+  const inner = {left: plotMargin.left, right: plot.width - plotMargin.right,
+                 top: plotMargin.top, bottom: plot.height - plotMargin.bottom};
+  draw.strokeStyle = '#666';
+  draw.beginPath();
+  draw.moveTo(inner.left, inner.top);
+  draw.lineTo(inner.left, inner.bottom);
+  draw.lineTo(inner.right, inner.bottom);
+  draw.lineTo(inner.right, inner.top);
+  draw.stroke();
+  draw.font = '11px system-ui, sans-serif';
   if (series.length < 2) return;
   const first = series[0][0];
-  const span = Math.max(1, series[series.length - 1][0] - first);
-  for (const [index, colour] of [[1, '#ff0'], [2, '#0ff']]) {
+  const lastGeneration = series[series.length - 1][0];
+  const span = Math.max(1, lastGeneration - first);
+  draw.fillStyle = '#aaa';
+  draw.textBaseline = 'top';
+  draw.textAlign = 'left';
+  draw.fillText(String(first), inner.left, inner.bottom + 4);
+  draw.textAlign = 'right';
+  draw.fillText(String(lastGeneration), inner.right, inner.bottom + 4);
+  draw.textAlign = 'center';
+  draw.fillText('generation', (inner.left + inner.right) / 2, inner.bottom + 4);
+  for (const [index, colour, axisX, align] of [[1, '#ff0', inner.left - 4, 'right'], [2, '#0ff', inner.right + 4, 'left']]) {
     let low = Infinity;
     let high = -Infinity;
     for (const point of series) {
@@ -627,11 +697,17 @@ function plotSeries(series) {
       high = Math.max(high, point[index]);
     }
     const range = high > low ? high - low : 1;
+    draw.fillStyle = colour;
+    draw.textAlign = align;
+    draw.textBaseline = 'top';
+    draw.fillText(String(high), axisX, inner.top);
+    draw.textBaseline = 'bottom';
+    draw.fillText(String(low), axisX, inner.bottom);
     draw.strokeStyle = colour;
     draw.beginPath();
     series.forEach((point, i) => {
-      const x = 4 + (plot.width - 8) * (point[0] - first) / span;
-      const y = plot.height - 4 - (plot.height - 8) * (point[index] - low) / range;
+      const x = inner.left + (inner.right - inner.left) * (point[0] - first) / span;
+      const y = inner.bottom - (inner.bottom - inner.top) * (point[index] - low) / range;
       if (i === 0) draw.moveTo(x, y); else draw.lineTo(x, y);
     });
     draw.stroke();
@@ -649,7 +725,11 @@ function fitScreen() {
   let width = screenWidth;
   if (!hookMode) {
     const style = getComputedStyle(document.querySelector('main'));
-    const room = document.documentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    // Beside the side column when the page lays them out side by side (style.css).
+    const side = $('side');
+    const beside = getComputedStyle(side).gridColumnStart === '2';
+    const sideRoom = beside ? parseFloat(getComputedStyle(side).minWidth) + parseFloat(style.columnGap) : 0;
+    const room = document.documentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - sideRoom;
     const height = window.innerHeight - canvas.getBoundingClientRect().top - window.scrollY - 12;
     // The most device pixels across that fit the page's width and the window's height.
     const fit = Math.max(1, Math.floor(Math.min(room, height * screenWidth / screenHeight) * ratio));
@@ -675,12 +755,27 @@ function sendKeys(list, repeat = false) {
   }
 }
 
+// The keys a phone's keyboard has not got, as buttons beside the screen. Save opens the menu
+// and takes Save, and leaves the keys with the screen for the name, however it was pressed.
+for (const button of document.querySelectorAll('#screen-keys button')) {
+  button.addEventListener('click', () => {
+    bell.unlock();
+    sendKeys(button.dataset.keys.split(' ').map((name) => keyBytes[name] || (name === 'Space' ? ' ' : name)));
+    if (button.id === 'save-key') keyInput.focus({preventScroll: true});
+  });
+}
+
 keyInput.addEventListener('keydown', (event) => {
   bell.unlock();
   if (event.isComposing || event.keyCode === 229) return;
   if (event.ctrlKey && (event.key === 'c' || event.key === 'C')) {
     event.preventDefault();
     if (worker && run && !run.ended) worker.postMessage({type: 'break'});
+    return;
+  }
+  // While a brood is on show, 1 to 9 pick its tiles, as a tap does (brood.js).
+  if (!event.ctrlKey && !event.altKey && !event.metaKey && typeof broodKey === 'function' && broodKey(event.key, event.repeat)) {
+    event.preventDefault();
     return;
   }
   // The window's own keys, as in the native window: they never reach the program.
@@ -736,9 +831,19 @@ function isTextField(element) {
 document.addEventListener('focusin', (event) => {
   if (isTextField(event.target)) screenHasKeys = false;
 });
+// Only a control pressed with the pointer hands the keys back: one reached by Tab and worked
+// by Space, Enter or the arrows keeps the focus, so that a keyboard user can go on from it (a
+// slider takes its next step, Tab goes to the next control).
+const controlSelector = 'button, input[type=checkbox], input[type=range], select, summary';
+let pointedControl = null;
+// A label pressed counts as its box pressed.
+document.addEventListener('pointerdown', (event) => {
+  pointedControl = event.target.closest?.(controlSelector) || event.target.closest?.('label')?.control || null;
+}, true);
+document.addEventListener('keydown', () => { pointedControl = null; }, true);
 function keysBackToScreen(event) {
-  const control = event.target.closest?.('button, input[type=checkbox], input[type=range], select, summary');
-  if (!control || !screenHasKeys) return;
+  const control = event.target.closest?.(controlSelector);
+  if (!control || !screenHasKeys || !pointedControl || !(pointedControl === control || pointedControl.contains(control))) return;
   // The control has acted on this click or change by now (the document hears it last).
   keyInput.focus({preventScroll: true});
 }
@@ -775,6 +880,8 @@ async function startGeneByName(name, extra) {
   }
   console.warn('cannot load the gene', fileName);
   statusLine.textContent = `Cannot load ${fileName}.`;
+  showFailure(`Cannot load the gene ${fileName}: the page has no such file. Choose a bundled sample, ` +
+              'open a gene from the disk, or drop one on the page.');
 }
 
 // The bytes with a CR put before every LF that does not follow one, or null when there is none:
@@ -862,8 +969,9 @@ $('pause').onclick = () => {
 };
 $('step').onclick = () => { if (worker) worker.postMessage(paceMessage(true)); };
 
-// F4 shows or hides the English captions, F5 and Pause pause or resume, F6 runs one trial
-// (pausing a running evolution first), F7 and F8 step the pace down and up. True when the key
+// F1 opens or closes Insight, F2 lays the explaining picture over the screen, F3 breeds by eye or stops, F9 mutes or unmutes, F4 shows or hides
+// the English captions, F5 and Pause pause or resume, F6 runs one trial (pausing a running
+// evolution first), F7 and F8 step the pace down and up. True when the key
 // was one of them. As in the window, holding the pause key toggles once; stepping and the pace
 // keys repeat.
 function windowKey(key, repeat = false) {
@@ -874,6 +982,14 @@ function windowKey(key, repeat = false) {
     if (!repeat) $('pause').click();
   } else if (key === 'F6') {
     if (paused) $('step').click(); else $('pause').click();
+  } else if (key === 'F1') {
+    if (!repeat) $('insight').open = !$('insight').open;
+  } else if (key === 'F2') {
+    if (!repeat) $('explain').click();
+  } else if (key === 'F3') {
+    if (!repeat) $('breed').click();
+  } else if (key === 'F9') {
+    if (!repeat) $('mute').click();
   } else if (key === 'F7' || key === 'F8') {
     const select = $('speed');
     const next = select.selectedIndex + (key === 'F8' ? 1 : -1);
@@ -901,6 +1017,9 @@ for (const control of document.querySelectorAll('button, select, input')) {
 // The newest few recovery copies of earlier runs, each with its gene, time and life value. Read
 // before this page's own run starts, so that the run that starts by itself is never among them.
 const recoveryOffered = 5;
+// Runs of other tabs waited for, and those whose tabs have gone since.
+const recoveryWaited = new Set();
+const recoveryFreed = new Set();
 async function offerRecovery() {
   let copies = [];
   try {
@@ -908,6 +1027,17 @@ async function offerRecovery() {
   } catch (error) {
     console.warn('recovery copies unavailable:', error);
   }
+  // A run still going in another tab holds its lock: it is that tab's, not one to recover. It is
+  // offered once that tab has gone (a page being reloaded lets go of its lock a moment late).
+  const live = (await heldRunIds().catch(() => null)) || new Set();
+  for (const copy of copies) {
+    if (!live.has(copy.runId) || recoveryWaited.has(copy.runId)) continue;
+    recoveryWaited.add(copy.runId);
+    navigator.locks.request(runLockPrefix + copy.runId, () => {
+      recoveryFreed.add(copy.runId);
+    }).then(offerRecovery, () => {});
+  }
+  copies = copies.filter((copy) => !live.has(copy.runId) || recoveryFreed.has(copy.runId));
   copies.sort((a, b) => b.time - a.time);
   const list = $('recovery-list');
   list.replaceChildren();
@@ -920,10 +1050,27 @@ async function offerRecovery() {
     button.textContent = `Resume ${copy.fileName} (life ${copy.lifeValue}${trials}, ${new Date(copy.time).toLocaleString()})`;
     button.onclick = () => startRun(copy.fileName, copy.bytes);
     item.append(button);
+    const log = await recordLogFile(`kiroku-${copy.runId}.dat`).catch(() => null);
+    if (log) {
+      const save = document.createElement('button');
+      save.type = 'button';
+      save.className = 'recovered-log';
+      save.textContent = `Its record log KIROKU.DAT (${sizeText(log.size)})`;
+      save.onclick = async () => download('KIROKU.DAT', await recordLogFile(`kiroku-${copy.runId}.dat`));
+      item.append(' ', save);
+    }
     list.append(item);
   }
   $('recovery').hidden = copies.length === 0;
 }
+
+// Leaving a page whose run is recording would end the record log halfway: the browser asks
+// first. A log left behind is kept beside its run's recovery copy all the same.
+addEventListener('beforeunload', (event) => {
+  if (hookMode || !run || run.ended || !run.recording) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
 
 async function main() {
   fitScreen();
@@ -952,6 +1099,21 @@ async function main() {
     showSaved();
     await offerRecovery();
     removeOldRecordLogs();
+  }
+  // A shared creature in the address is evolved in place of the named gene.
+  // A link whose gene is broken evolves nothing else in its place: it says so.
+  if (!hookMode && typeof sharedGene === 'function') {
+    let shared = null;
+    try {
+      shared = await sharedGene(location.hash);
+    } catch (error) {
+      showFailure(`The link's gene cannot be read: ${error.message}.`);
+      return;
+    }
+    if (shared) {
+      await startRun(shared.fileName, shared.bytes);
+      return;
+    }
   }
   await startGeneByName(gene, extra);
 }

@@ -1,7 +1,8 @@
 // Breeding by eye on the page: the Breed control stops the run between trials and the worker
 // sends a brood, the mutants of the next trials, shown as a grid the person taps. A tap makes
 // that mutant the reference; "Another brood" passes the brood over; Breed again lets the life
-// value choose. On a phone, whose keyboard has no Esc or arrows, this is the way to play.
+// value choose; keys 1 to 9 pick as a tap does. On a phone, whose keyboard has no Esc or
+// arrows, this is the way to play.
 'use strict';
 
 const kindLabels = ['insertion', 'substitution', 'deletion', 'duplication', 'loss'];
@@ -18,7 +19,7 @@ function clearBrood() {
   breeding.chosen = false;
   $('brood').hidden = true;
   $('brood-grid').replaceChildren();
-  $('breed').textContent = 'Breed';
+  $('breed').textContent = 'Breed (F3)';
   $('breed').setAttribute('aria-pressed', 'false');
 }
 
@@ -55,8 +56,10 @@ function showBrood(message) {
     const caption = document.createElement('span');
     const kind = tile.changed ? kindLabels[tile.kind - 1] : 'unchanged';
     caption.textContent = `${index + 1} · ${tile.lifeValue} · ${kind}`;
+    // The name begins with the tile's visible words, so that a person who says what they see to
+    // their speech input reaches it; the rest says what the picture shows.
     button.setAttribute('aria-label',
-      `Tile ${index + 1}: generation ${tile.generation}, life value ${tile.lifeValue}, ${kind}` +
+      `${caption.textContent}: tile ${index + 1}, generation ${tile.generation}, life value ${tile.lifeValue}, ${kind}` +
       (brood.acceptable === index ? ', the life value would accept it first' : ''));
     button.append(canvas, caption);
     button.addEventListener('click', () => chooseFromBrood(`pick ${index}`));
@@ -69,9 +72,21 @@ function showBrood(message) {
     (brood.acceptable === null ? ' The life value would accept none of them.'
                                : ` The framed one (${brood.acceptable + 1}) is the one the life value would accept first.`);
   $('brood').classList.remove('waiting');
+  // A brood that comes into view is brought on screen: on a phone it lies under the screen.
+  const appearing = $('brood').hidden;
   $('brood').hidden = false;
-  $('breed').textContent = 'Stop breeding';
+  if (appearing) $('brood').scrollIntoView({block: 'nearest'});
+  $('breed').textContent = 'Stop breeding (F3)';
   $('breed').setAttribute('aria-pressed', 'true');
+}
+
+// 1 to 9 on the screen pick that tile of the brood on show; true when the key was one of them.
+// A held key picks once.
+function broodKey(key, repeat) {
+  if (!breeding.brood || !/^[1-9]$/.test(key)) return false;
+  const index = Number(key) - 1;
+  if (!repeat && index < breeding.brood.tiles.length) chooseFromBrood(`pick ${index}`);
+  return true;
 }
 
 $('breed').addEventListener('click', () => askBreeding('breed'));

@@ -1,6 +1,7 @@
 // The lineage as a film on the page: Play shows the individuals one after another in the
 // lineage section's picture, from individual 0 (or the one picked) to the latest, at a chosen
-// pace; Download film records the same play with the browser's MediaRecorder as a WebM file.
+// pace; Download film records the same play with the browser's MediaRecorder as a WebM file,
+// up to the individual that was the latest when it was pressed.
 'use strict';
 
 const filmScale = 2;
@@ -11,8 +12,8 @@ const filmAnswerTimeoutMs = 5000;
 // The last frame is held this long, as the window's films hold theirs.
 const filmLastFrameMs = 1000;
 
-// {next, waiting, timer, watchdog} while playing; recorder while a film is being made.
-const player = {playing: false, next: 0, waiting: null, timer: null, watchdog: null, recorder: null, lastShown: null};
+// {next, end, waiting, timer, watchdog} while playing; recorder while a film is being made.
+const player = {playing: false, next: 0, end: Infinity, waiting: null, timer: null, watchdog: null, recorder: null, lastShown: null};
 
 // The film's own canvas: the creature at twice its size over a line of its birth generation
 // and life value. Kept off the page; only its stream is recorded.
@@ -64,7 +65,7 @@ function lineageIndividualShown(individual) {
 function playNext() {
   player.timer = null;
   if (!player.playing) return;
-  if (!worker || !run || run.ended || player.next >= lineage.size) {
+  if (!worker || !run || run.ended || player.next >= lineage.size || player.next > player.end) {
     stopPlaying(true);
     return;
   }
@@ -86,6 +87,9 @@ function startPlaying(record) {
   // From the picked individual, unless the latest is followed or the pick is the latest itself.
   const followed = $('lineage-follow').checked || lineage.picked === null;
   player.next = followed || lineage.picked >= last ? 0 : lineage.picked;
+  // A film ends at the latest individual of the moment it was asked for, however fast the run
+  // goes on; a play follows the lineage as it grows.
+  player.end = record ? last : Infinity;
   player.playing = true;
   if (record && !startRecorder()) {
     player.playing = false;

@@ -23,6 +23,7 @@ const scratchEnvironment = {...process.env, HOME: home, XDG_STATE_HOME: path.joi
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 // The site at / (the built one unless another folder is given), the scratch folder's cases at

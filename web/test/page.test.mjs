@@ -86,6 +86,8 @@ describe('the page as a visitor uses it', () => {
     const {page, errors} = await openPage(browser, `${site.origin}/?gene=SPROUT`);
     await page.waitForFunction(() => typeof run === 'object' && run && /trial \d+/.test(document.getElementById('status').textContent),
                                {timeout: 60000});
+    // Slowed, so that the log stays small: it is kept after the reload.
+    await page.select('#speed', '20');
     await page.click('#screen');
     await page.keyboard.press('k');
     await page.waitForFunction(() => run.recording === true, {timeout: 30000});
@@ -105,7 +107,11 @@ describe('the page as a visitor uses it', () => {
     assert.ok(saved.includes(Buffer.from('MOM=SPROUT')), saved.toString('latin1'));
     // The saved file is offered as a download too.
     assert.ok((await downloaded(downloads, '芽.DNA')).equals(saved));
+    // The run records: the browser asks before the page is left, and the visitor says yes.
+    const asked = [];
+    page.on('dialog', (dialog) => { asked.push(dialog.type()); dialog.accept(); });
     await page.reload();
+    assert.deepEqual(asked, ['beforeunload']);
     await page.waitForFunction(() => document.querySelector('#saved li[data-file-name="芽.DNA"]'), {timeout: 30000});
     assert.ok((await storedGenes(page)).get('芽.DNA').equals(saved));
     // The recovery copy of the run before the reload is offered.
@@ -319,6 +325,33 @@ describe('the lineage as a film', () => {
     assert.ok(film.length > 1000, `the film holds ${film.length} bytes`);
     assert.deepEqual([...film.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3]);
     assert.ok(film.subarray(0, 64).includes(Buffer.from('webm')), 'the document type is webm');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a film of a running evolution ends at the latest individual of the moment Download was pressed', async () => {
+    const downloads = await catchDownloads(browser);
+    const {page, errors} = await openPage(browser, `${site.origin}/?gene=NUKL`);
+    // The lineage grows faster than the film plays, so that a film chasing it would never end.
+    await page.select('#speed', '500');
+    await page.select('#lineage-play-speed', '50');
+    await page.click('#insight summary');
+    await page.waitForFunction(() => lineage.size >= 30, {timeout: 60000});
+    const latest = await page.evaluate(() => {
+      window.filmed = [];
+      const shown = lineageIndividualShown;
+      lineageIndividualShown = (individual) => {
+        if (player.recorder) window.filmed.push(individual.index);
+        shown(individual);
+      };
+      document.getElementById('lineage-film').click();
+      return lineage.size - 1;
+    });
+    await downloaded(downloads, 'NUKL.webm', 60000);
+    const filmed = await page.evaluate(() => window.filmed);
+    assert.deepEqual(filmed, Array.from({length: latest + 1}, (_, index) => index));
+    assert.ok(await page.evaluate((at) => lineage.size > at + 1, latest), 'the run went on meanwhile');
+    assert.equal(await page.evaluate(() => run.ended), false);
     assert.deepEqual(errors, []);
     await page.close();
   });

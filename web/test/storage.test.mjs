@@ -139,17 +139,28 @@ describe('recovery copies on the page', () => {
     const secondRun = await second.evaluate(() => run.runId);
     for (let copies = []; copies.length < 2; copies = await recoveryCopies(first)) await new Promise((r) => setTimeout(r, 200));
 
+    // The second tab's run is still going: it is that tab's, and the reloaded first offers only
+    // its own earlier run. Once the second tab has gone, its run is offered too.
+    const offeredRuns = async (page, wanted) => {
+      await page.waitForFunction((ids) => ids.every((id) => document.querySelector(`#recovery-list button[data-run-id="${id}"]`)),
+                                 {timeout: 30000}, wanted);
+      const offered = await page.$$eval('#recovery-list button[data-run-id]', (buttons) => buttons.map((b) => [b.dataset.runId, b.textContent]));
+      for (const [, text] of offered) assert.match(text, /^Resume TOTEM\.DNA \(life \d+(\.\d+)?, .*\d.*\)$/);
+      return offered.map(([runId]) => runId);
+    };
     await first.reload();
-    await first.waitForFunction(() => document.querySelectorAll('#recovery-list button').length >= 2, {timeout: 30000});
-    const offered = await first.$$eval('#recovery-list button', (buttons) => buttons.map((b) => [b.dataset.runId, b.textContent]));
-    const offeredRuns = offered.map(([runId]) => runId);
-    assert.ok(offeredRuns.includes(firstRun) && offeredRuns.includes(secondRun), JSON.stringify(offered));
-    for (const [, text] of offered) assert.match(text, /^Resume TOTEM\.DNA \(life \d+(\.\d+)?, .*\d.*\)$/);
+    const whileLive = await offeredRuns(first, [firstRun]);
+    assert.ok(whileLive.includes(firstRun), JSON.stringify(whileLive));
+    assert.ok(!whileLive.includes(secondRun), 'a run live in another tab is not offered');
     // The run that starts by itself after the reload keeps a third copy beside them.
     const reloadedRun = await first.evaluate(() => run.runId);
     for (let copies = []; copies.length < 3; copies = await recoveryCopies(first)) await new Promise((r) => setTimeout(r, 200));
     const runs = (await recoveryCopies(first)).map((copy) => copy.runId);
     assert.deepEqual(new Set(runs), new Set([firstRun, secondRun, reloadedRun]));
+    await second.close();
+    await first.reload();
+    const afterClose = await offeredRuns(first, [secondRun, reloadedRun]);
+    assert.ok(afterClose.includes(secondRun) && afterClose.includes(reloadedRun), JSON.stringify(afterClose));
     await context.close();
   });
 });

@@ -36,6 +36,9 @@ EM_JS(void, jsPostIndividual, (const char* json, int length, const std::uint8_t*
     codonHost.post({type: 'individual', individual: JSON.parse(UTF8ToString(json, length)),
                     bytes: HEAPU8.slice(rgba, rgba + width * height * 4), width, height});
 });
+EM_JS(void, jsPostExplanation, (double index, const std::uint8_t* rgba, int width, int height), {
+    codonHost.post({type: 'explanation', index, bytes: HEAPU8.slice(rgba, rgba + width * height * 4), width, height});
+});
 EM_JS(void, jsPostFrame, (const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, double trial, int final), {
     codonHost.postFrame(HEAPU8.subarray(codes, codes + width * height), width, height, HEAPU8.slice(palette, palette + 24),
                         trial, final !== 0);
@@ -108,6 +111,9 @@ void postInsight(std::string_view json) { jsPostInsight(json.data(), static_cast
 void postCaptions(std::string_view json) { jsPostCaptions(json.data(), static_cast<int>(json.size())); }
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height) {
     jsPostIndividual(json.data(), static_cast<int>(json.size()), rgba, width, height);
+}
+void postExplanation(std::size_t index, const std::uint8_t* rgba, int width, int height) {
+    jsPostExplanation(static_cast<double>(index), rgba, width, height);
 }
 void postFailure(std::string_view utf8Message, std::string_view english) {
     jsPostFailure(utf8Message.data(), static_cast<int>(utf8Message.size()), english.data(),

@@ -52,6 +52,8 @@ void postInsight(std::string_view json);
 void postCaptions(std::string_view json);
 // One individual of the lineage, with its creature's picture.
 void postIndividual(std::string_view json, const std::uint8_t* rgba, int width, int height);
+// The picture that explains individual index's life value (its creature, the marks, the legend).
+void postExplanation(std::size_t index, const std::uint8_t* rgba, int width, int height);
 // The screen's message, and its English words when it is one of the program's failures.
 void postFailure(std::string_view utf8Message, std::string_view english = {});
 // A file Save or save-as has written, for the page to keep.

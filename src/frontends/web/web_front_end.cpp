@@ -13,6 +13,7 @@
 #include "genefile/file_names.h"
 #include "machine/charset.h"
 #include "pictures/creature_picture.h"
+#include "pictures/explain_overlay.h"
 #include "display/screen_image.h"
 #include "display/screen_dump.h"
 #include "machine/graphics_plane.h"
@@ -157,8 +158,8 @@ void WebFrontEnd::sendInsight() {
 
 namespace {
 
-// "show I", "branch I" (a new future), "replay I" or "save I NAME": the page's lineage
-// requests, NAME in UTF-8.
+// "show I", "explain I", "branch I" (a new future), "replay I" or "save I NAME": the page's
+// lineage requests, NAME in UTF-8.
 struct LineageCommand {
     std::string verb;
     std::size_t index = 0;
@@ -198,6 +199,19 @@ bool serveBreeding(RunRequests& requests, const std::string& text) {
     return true;
 }
 
+// The picture as the canvas takes it, four bytes a pixel.
+std::vector<std::uint8_t> rgbaOf(const RgbImage& picture) {
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<std::uint8_t> rgba(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4] = picture.rgb[i * 3];
+        rgba[i * 4 + 1] = picture.rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = picture.rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
 }  // namespace
 
 void WebFrontEnd::broodChanged(const Brood* brood) {
@@ -222,6 +236,8 @@ void WebFrontEnd::serveLineage() {
             // The page may ask for an individual a branch has just made unreachable: only one
             // past the end is ever asked for, and nothing is sent for it.
             if (command->index < history_->size()) sendIndividual(command->index);
+        } else if (command->verb == "explain") {
+            if (command->index < history_->size()) sendExplanation(command->index);
         } else if (command->verb == "branch") {
             requests_->requestBranchAnew(command->index);
         } else if (command->verb == "replay") {
@@ -236,17 +252,17 @@ void WebFrontEnd::serveLineage() {
 void WebFrontEnd::sendIndividual(std::size_t index) {
     const std::string dna = history_->dnaAt(index);
     const RgbImage picture = creaturePicture(dna, 1);
-    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
-    std::vector<std::uint8_t> rgba(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        rgba[i * 4] = picture.rgb[i * 3];
-        rgba[i * 4 + 1] = picture.rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = picture.rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = 255;
-    }
+    const std::vector<std::uint8_t> rgba = rgbaOf(picture);
     web::postIndividual(individualJson(index, history_->parentOf(index), history_->entry(index), dna,
                                        lifeValueTerms(dna)),
                         rgba.data(), picture.width, picture.height);
+}
+
+// As render --explain draws it, at its own scale.
+void WebFrontEnd::sendExplanation(std::size_t index) {
+    const RgbImage picture = explainPicture(history_->dnaAt(index), defaultExplainScale);
+    const std::vector<std::uint8_t> rgba = rgbaOf(picture);
+    web::postExplanation(index, rgba.data(), picture.width, picture.height);
 }
 
 std::optional<RunChange> WebFrontEnd::takeRunChange() {

@@ -95,6 +95,7 @@ private:
     // Answers the page's lineage requests: an individual to show, a branch, a save-as.
     void serveLineage();
     void sendIndividual(std::size_t index);
+    void sendExplanation(std::size_t index);
     void sendSavedFile(const std::string& fileName);
     // The program may have drawn since it last called its host.
     void noteDrawn() { drawnSinceFrame_ = true; }
