@@ -38,14 +38,15 @@ std::int64_t unzigzag(std::uint64_t value) {
 
 // Life values are whole numbers, which take a varint of twice their value; any other single
 // (a fraction, -0, a NaN) takes an odd marker and its four bytes, so that every value comes back
-// bit for bit.
+// bit for bit. The bytes are copied with memcpy: the page's library has no std::bit_cast.
 void putSingle(std::string& out, float value) {
     if (value >= 0.0f && value < 2147483648.0f && std::floor(value) == value && !std::signbit(value)) {
         putVarint(out, static_cast<std::uint64_t>(value) << 1);
         return;
     }
     putVarint(out, 1);
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((bits >> (8 * k)) & 0xff));
 }
 
@@ -123,7 +124,9 @@ public:
         if (marker != 1) fail("an unknown kind of number");
         std::uint32_t bits = 0;
         for (int k = 0; k < 4; ++k) bits |= std::uint32_t{byte()} << (8 * k);
-        return std::bit_cast<float>(bits);
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
     }
     std::string text(std::uint64_t length) {
         // The length is checked against what is left before anything is allocated for it.
