@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -284,6 +285,8 @@ bool recordingInOrder(const RecordedReading& r) {
 float ResumingScorer::setReference(std::string_view dna) {
     RecordedReading& r = reference_;
     referenceDna_.assign(dna);
+    referenceDnaKept_ = true;
+    referenceLength_ = static_cast<std::int32_t>(dna.size());
     hasReference_ = true;
     fromScratch_ = dna.size() > maxTextLength;
     if (fromScratch_) {
@@ -310,8 +313,28 @@ float ResumingScorer::setReference(std::string_view dna) {
 }
 
 float ResumingScorer::score(std::string_view mutant) {
-    const RecordedReading& r = reference_;
+    // After a mutant accepted by its edit the text is not kept; comparing with a stale one
+    // would score wrongly.
+    if (!referenceDnaKept_) throw std::logic_error("a mutant of a reference taken over by its edit is scored by its edit");
+    lastScoredByEdit_ = false;
     const std::string_view reference = referenceDna_;
+    if (fromScratch_ || mutant.size() > maxTextLength) return scoreFrom(mutant, 0, 0);
+    const auto change = static_cast<std::int32_t>(commonPrefix(reference, mutant));
+    const auto tailStart =
+        static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
+    return scoreFrom(mutant, change, tailStart);
+}
+
+float ResumingScorer::score(std::string_view mutant, std::size_t sharedStart, std::size_t sharedEnd) {
+    // A reading resumed earlier than it could be, or followed longer before it meets the
+    // reference, reads the same steps: shorter shared parts change the work, not the value.
+    lastScoredByEdit_ = true;
+    return scoreFrom(mutant, static_cast<std::int32_t>(sharedStart),
+                     static_cast<std::int32_t>(mutant.size() - sharedEnd));
+}
+
+float ResumingScorer::scoreFrom(std::string_view mutant, std::int32_t change, std::int32_t tailStart) {
+    const RecordedReading& r = reference_;
     mutantSteps_.clear();
     mutantWrites_.clear();
     rejoinStep_ = -1;
@@ -322,9 +345,7 @@ float ResumingScorer::score(std::string_view mutant) {
         return mutantValue_;
     }
 
-    // The first letter that differs; every step of the reference that looked only before it
-    // is the mutant's too.
-    const auto change = static_cast<std::int32_t>(commonPrefix(reference, mutant));
+    // Every step of the reference that looked only before the first change is the mutant's too.
     if (r.examinedEnd <= change) {
         lastOutcome_ = Outcome::readBeforeChange;
         mutantValue_ = r.lifeValue;
@@ -341,9 +362,7 @@ float ResumingScorer::score(std::string_view mutant) {
 
     // The shared tail: the mutant's letters from tailStart on are the reference's from
     // tailStart - lengthChange on.
-    lengthChange_ = static_cast<std::int32_t>(mutant.size()) - static_cast<std::int32_t>(reference.size());
-    const auto tailStart =
-        static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
+    lengthChange_ = static_cast<std::int32_t>(mutant.size()) - referenceLength_;
     const std::int32_t firstTarget = tailStart + 1 - lengthChange_;
     const auto cursor = std::lower_bound(r.steps.begin(), r.steps.end(), firstTarget,
                                          [](const ReadingState& s, std::int32_t t) {
@@ -592,7 +611,10 @@ void ResumingScorer::acceptLastScored(std::string_view dna) {
     }
     lastAcceptance_ = Acceptance::readingUnchanged;
     if (lastOutcome_ != Outcome::readBeforeChange) spliceLastScored();
-    referenceDna_.assign(dna);
+    // A mutant scored by its edit needs no text, and its successors are scored so too.
+    referenceDnaKept_ = !lastScoredByEdit_;
+    if (referenceDnaKept_) referenceDna_.assign(dna);
+    referenceLength_ = static_cast<std::int32_t>(dna.size());
 }
 
 }  // namespace codon
