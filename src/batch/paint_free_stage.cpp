@@ -21,7 +21,7 @@ MutationKind PaintFreeStage::mutateInPlace(std::string& dna, std::int32_t& gener
 
 float PaintFreeStage::scoreMutant(const std::string& mutantDna) {
     // Every mutant of this stage is the reference changed by the edit just made.
-    return scorer_.score(mutantDna, edit_.at, mutantDna.size() - edit_.at - edit_.inserted);
+    return scorer_.score(mutantDna, edit_.at, editSharedEnd(edit_, mutantDna.size()));
 }
 
 void PaintFreeStage::mutantAccepted(const GeneRecord& record, float lifeValue) {

@@ -98,6 +98,11 @@ DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char lette
     return {};
 }
 
+std::size_t editSharedEnd(const DnaEdit& edit, std::size_t editedLength) {
+    const std::size_t after = editedLength - edit.at - edit.inserted;
+    return edit.repeatsBefore ? after + edit.inserted : after;
+}
+
 bool editChangedText(std::string_view edited, const DnaEdit& edit, std::string_view removedBytes) {
     if (edit.removed != edit.inserted) return true;
     return edited.substr(edit.at, edit.inserted) != removedBytes;

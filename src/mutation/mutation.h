@@ -52,6 +52,11 @@ struct DnaEdit {
 DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter,
                 std::string* removedBytes = nullptr);
 
+// The letters the edited text, editedLength long, shares at its end with the one before: those
+// after the edit, and for a repeat the stretch it repeats as well (the copy then stands where
+// the stretch stood, and the stretch where the copy is said to be). The shared start is at.
+std::size_t editSharedEnd(const DnaEdit& edit, std::size_t editedLength);
+
 // Whether the edited text differs from the one before: every edit that removes or inserts
 // changes it except a substitution by the letter that stood there.
 bool editChangedText(std::string_view edited, const DnaEdit& edit, std::string_view removedBytes);
