@@ -178,9 +178,10 @@ void mutantReadOfEvolve(benchmark::State& state, const char* geneFile) {
         undoDnaEdit(mutant, edit, removed);
     }
     state.SetItemsProcessed(steps);
-    state.counters["trial_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+    // Seconds per trial.
+    state.counters["per_trial"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(penChainAlone, evolved600, evolvedGene);
