@@ -86,6 +86,32 @@ bool samePen(const ReadingState& a, const ReadingState& b) {
            bitsOf(a.previousValue) == bitsOf(b.previousValue);
 }
 
+// Paints the samples of span with colour: a row of samples is two registers, so each row takes
+// one masked write however wide the span.
+inline void paintSpan(SampleGrid& grid, const SampleSpan& span, std::uint8_t colour) {
+#if defined(__SSE2__)
+    static_assert(sizeof(grid[0]) == 32, "a row of samples is two registers");
+    const __m128i low = _mm_set1_epi16(static_cast<short>(span.jLow - 1));
+    const __m128i high = _mm_set1_epi16(static_cast<short>(span.jHigh + 1));
+    const __m128i lanesA = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lanesB = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i maskA = _mm_and_si128(_mm_cmpgt_epi16(lanesA, low), _mm_cmplt_epi16(lanesA, high));
+    const __m128i maskB = _mm_and_si128(_mm_cmpgt_epi16(lanesB, low), _mm_cmplt_epi16(lanesB, high));
+    const __m128i value = _mm_set1_epi16(colour);
+    const __m128i paintA = _mm_and_si128(maskA, value);
+    const __m128i paintB = _mm_and_si128(maskB, value);
+    for (int i = span.iLow; i <= span.iHigh; ++i) {
+        auto* row = reinterpret_cast<__m128i*>(grid[i].data());
+        _mm_storeu_si128(row, _mm_or_si128(_mm_andnot_si128(maskA, _mm_loadu_si128(row)), paintA));
+        _mm_storeu_si128(row + 1, _mm_or_si128(_mm_andnot_si128(maskB, _mm_loadu_si128(row + 1)), paintB));
+    }
+#else
+    for (int i = span.iLow; i <= span.iHigh; ++i) {
+        for (int j = span.jLow; j <= span.jHigh; ++j) grid[i][j] = colour;
+    }
+#endif
+}
+
 // Samples the creature as the painting-free scorer does, records every step and the samples
 // it paints, and, when following a reference's reading, declines the step at which its own
 // reading is back in step with the reference's.
@@ -135,9 +161,7 @@ public:
         const SampleSpan span = samplesUnder(rect);
         const auto colour = static_cast<std::uint8_t>(countedColour(box.colour));
         if (span.iLow > span.iHigh || span.jLow > span.jHigh) return;
-        for (int i = span.iLow; i <= span.iHigh; ++i) {
-            for (int j = span.jLow; j <= span.jHigh; ++j) grid_[i][j] = colour;
-        }
+        paintSpan(grid_, span, colour);
         const std::int32_t step = firstStep_ + static_cast<std::int32_t>(steps_.size()) - 1;
         writes_.push_back({step, static_cast<std::uint8_t>(span.iLow),
                            static_cast<std::uint8_t>(span.iHigh), static_cast<std::uint8_t>(span.jLow),
