@@ -188,8 +188,8 @@ private:
 void applyWritesBefore(const std::vector<SampleWrite>& writes, std::size_t& w, std::int32_t step,
                        SampleGrid& grid) {
     for (; w < writes.size() && writes[w].step < step; ++w) {
-        const std::int16_t colour = writes[w].colour;
-        writes[w].forEachSample([&grid, colour](int i, int j) { grid[i][j] = colour; });
+        const SampleWrite& write = writes[w];
+        paintSpan(grid, SampleSpan{write.iLow, write.iHigh, write.jLow, write.jHigh}, write.colour);
     }
 }
 
