@@ -23,6 +23,11 @@ public:
 
     MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
                         RandomGenerator& random) override;
+    // The mutant is the reference's text edited, scored by its edit and undone when rejected.
+    bool editsInPlace() const override { return true; }
+    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter,
+                               RandomGenerator& random, std::string& removedBytes) override;
+    std::optional<DnaEdit> lastEdit() const override { return edit_; }
     float scoreMutant(const std::string& mutantDna) override;
     void mutantAccepted(const GeneRecord& record, float lifeValue) override;
 
@@ -33,6 +38,7 @@ private:
     RecordLog* log_;
     // The reference's reading, from which every mutant's scoring resumes.
     ResumingScorer scorer_;
+    DnaEdit edit_;
     std::optional<FileFailure> recordFailure_;
 };
 

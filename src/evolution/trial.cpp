@@ -23,8 +23,41 @@ EvolutionState startEvolution(const GeneRecord& record, float referenceLifeValue
     return state;
 }
 
+namespace {
+
+// The trial with the mutant made in the record's own text, undone when it is rejected; what it
+// decides is runTrial's.
+TrialResult runTrialInPlace(GeneRecord& record, EvolutionState& state, TrialStage& stage,
+                            std::string& removedBytes, bool acceptAnyway) {
+    TrialResult result;
+    result.kind = stage.mutateInPlace(record.dna, state.generationCounter, state.random, removedBytes);
+    result.trialNumber = state.generationCounter;
+    result.edit = stage.lastEdit();
+    const DnaEdit& edit = *result.edit;
+    stage.mutantMade(record.dna);
+
+    result.dnaChanged = editChangedText(record.dna, edit, removedBytes);
+    result.mutantLifeValue =
+        result.dnaChanged ? stage.scoreMutant(record.dna) : state.referenceLifeValue;
+    stage.mutantScored(result.trialNumber, result.mutantLifeValue);
+
+    result.accepted =
+        acceptAnyway || (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
+    if (result.accepted) {
+        record.birthGeneration = state.generationCounter;
+        state.referenceLifeValue = result.mutantLifeValue;
+        stage.mutantAccepted(record, state.referenceLifeValue);
+    } else {
+        undoDnaEdit(record.dna, edit, removedBytes);
+    }
+    return result;
+}
+
+}  // namespace
+
 TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
                      std::string& mutantDna, bool acceptAnyway) {
+    if (stage.editsInPlace()) return runTrialInPlace(record, state, stage, mutantDna, acceptAnyway);
     TrialResult result;
     mutantDna.assign(record.dna);
     result.kind = stage.mutate(mutantDna, state.generationCounter, state.random);

@@ -47,6 +47,16 @@ public:
     // Where the last mutate changed the copy, for a stage that keeps it; what follows the run
     // (the lineage history) then takes the edit over instead of comparing the two texts.
     virtual std::optional<DnaEdit> lastEdit() const { return std::nullopt; }
+    // A stage that needs the mutant only while it is scored may have the reference's own text
+    // edited into it and back: on a long gene that spares copying, comparing and scanning the
+    // whole text each trial. Such a stage's mutate keeps in removedBytes what it took out (see
+    // applyMutation) and lastEdit tells where it edited.
+    virtual bool editsInPlace() const { return false; }
+    virtual MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter,
+                                       RandomGenerator& random, std::string& removedBytes) {
+        removedBytes.clear();
+        return mutate(dna, generationCounter, random);
+    }
     // Every mutant, changed or not, before it is scored (the interactive program draws it).
     virtual void mutantMade(const std::string& mutantDna) { (void)mutantDna; }
     // The life value of a mutant whose DNA differs from the reference's.
@@ -76,7 +86,8 @@ public:
 };
 
 // Runs one trial on the record. mutantDna is the caller's scratch text, kept between trials to
-// spare an allocation. With acceptAnyway the mutant is accepted whatever its life value, as a
+// spare an allocation: the mutant, or for a stage that edits in place the bytes the edit took
+// out, with the record's text back as it was when the mutant is rejected. With acceptAnyway the mutant is accepted whatever its life value, as a
 // person's pick among a brood is.
 TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
                      std::string& mutantDna, bool acceptAnyway = false);

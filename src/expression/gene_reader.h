@@ -94,8 +94,8 @@ enum class ReadingEnd {
 // Sink needs echoCodon, echoSkipped and fill as ExpressionSink has them. A sink may also have
 // stopped(): once it returns true after a fill, the reading ends, as when a scorer has seen the
 // creature touch its border and nothing later can change the value. A sink may have
-// stepStarting(const ReadingState&): it sees the state before every step and returns false to
-// end the reading there, leaving state at that step.
+// stepStarting(const ReadingState&): it sees the state before every step (a copy, not state
+// itself) and returns false to end the reading there, leaving state at that step.
 //
 // The reading starts from state (a fresh ReadingState reads from the first letter) and leaves it
 // where it ended.
@@ -126,8 +126,11 @@ ReadingEnd readGeneFrom(std::string_view dna, ReadingState& state, Sink& sink) {
 
     do {
         if constexpr (requires { sink.stepStarting(state); }) {
-            keep();
-            if (!sink.stepStarting(static_cast<const ReadingState&>(state))) {
+            // Made from the registers rather than read back from state just written field by
+            // field: a sink that copies it (a recording) would wait on every one of those stores.
+            const ReadingState current{readPosition, examinedEnd, penX, penY, branchX, branchY, previousValue};
+            if (!sink.stepStarting(current)) {
+                keep();
                 return ReadingEnd::declined;
             }
         }

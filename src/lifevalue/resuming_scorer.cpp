@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -85,6 +86,32 @@ bool samePen(const ReadingState& a, const ReadingState& b) {
            bitsOf(a.previousValue) == bitsOf(b.previousValue);
 }
 
+// Paints the samples of span with colour: a row of samples is two registers, so each row takes
+// one masked write however wide the span.
+inline void paintSpan(SampleGrid& grid, const SampleSpan& span, std::uint8_t colour) {
+#if defined(__SSE2__)
+    static_assert(sizeof(grid[0]) == 32, "a row of samples is two registers");
+    const __m128i low = _mm_set1_epi16(static_cast<short>(span.jLow - 1));
+    const __m128i high = _mm_set1_epi16(static_cast<short>(span.jHigh + 1));
+    const __m128i lanesA = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lanesB = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i maskA = _mm_and_si128(_mm_cmpgt_epi16(lanesA, low), _mm_cmplt_epi16(lanesA, high));
+    const __m128i maskB = _mm_and_si128(_mm_cmpgt_epi16(lanesB, low), _mm_cmplt_epi16(lanesB, high));
+    const __m128i value = _mm_set1_epi16(colour);
+    const __m128i paintA = _mm_and_si128(maskA, value);
+    const __m128i paintB = _mm_and_si128(maskB, value);
+    for (int i = span.iLow; i <= span.iHigh; ++i) {
+        auto* row = reinterpret_cast<__m128i*>(grid[i].data());
+        _mm_storeu_si128(row, _mm_or_si128(_mm_andnot_si128(maskA, _mm_loadu_si128(row)), paintA));
+        _mm_storeu_si128(row + 1, _mm_or_si128(_mm_andnot_si128(maskB, _mm_loadu_si128(row + 1)), paintB));
+    }
+#else
+    for (int i = span.iLow; i <= span.iHigh; ++i) {
+        for (int j = span.jLow; j <= span.jHigh; ++j) grid[i][j] = colour;
+    }
+#endif
+}
+
 // Samples the creature as the painting-free scorer does, records every step and the samples
 // it paints, and, when following a reference's reading, declines the step at which its own
 // reading is back in step with the reference's.
@@ -134,9 +161,7 @@ public:
         const SampleSpan span = samplesUnder(rect);
         const auto colour = static_cast<std::uint8_t>(countedColour(box.colour));
         if (span.iLow > span.iHigh || span.jLow > span.jHigh) return;
-        for (int i = span.iLow; i <= span.iHigh; ++i) {
-            for (int j = span.jLow; j <= span.jHigh; ++j) grid_[i][j] = colour;
-        }
+        paintSpan(grid_, span, colour);
         const std::int32_t step = firstStep_ + static_cast<std::int32_t>(steps_.size()) - 1;
         writes_.push_back({step, static_cast<std::uint8_t>(span.iLow),
                            static_cast<std::uint8_t>(span.iHigh), static_cast<std::uint8_t>(span.jLow),
@@ -163,8 +188,8 @@ private:
 void applyWritesBefore(const std::vector<SampleWrite>& writes, std::size_t& w, std::int32_t step,
                        SampleGrid& grid) {
     for (; w < writes.size() && writes[w].step < step; ++w) {
-        const std::int16_t colour = writes[w].colour;
-        writes[w].forEachSample([&grid, colour](int i, int j) { grid[i][j] = colour; });
+        const SampleWrite& write = writes[w];
+        paintSpan(grid, SampleSpan{write.iLow, write.iHigh, write.jLow, write.jHigh}, write.colour);
     }
 }
 
@@ -284,6 +309,8 @@ bool recordingInOrder(const RecordedReading& r) {
 float ResumingScorer::setReference(std::string_view dna) {
     RecordedReading& r = reference_;
     referenceDna_.assign(dna);
+    referenceDnaKept_ = true;
+    referenceLength_ = static_cast<std::int32_t>(dna.size());
     hasReference_ = true;
     fromScratch_ = dna.size() > maxTextLength;
     if (fromScratch_) {
@@ -310,8 +337,28 @@ float ResumingScorer::setReference(std::string_view dna) {
 }
 
 float ResumingScorer::score(std::string_view mutant) {
-    const RecordedReading& r = reference_;
+    // After a mutant accepted by its edit the text is not kept; comparing with a stale one
+    // would score wrongly.
+    if (!referenceDnaKept_) throw std::logic_error("a mutant of a reference taken over by its edit is scored by its edit");
+    lastScoredByEdit_ = false;
     const std::string_view reference = referenceDna_;
+    if (fromScratch_ || mutant.size() > maxTextLength) return scoreFrom(mutant, 0, 0);
+    const auto change = static_cast<std::int32_t>(commonPrefix(reference, mutant));
+    const auto tailStart =
+        static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
+    return scoreFrom(mutant, change, tailStart);
+}
+
+float ResumingScorer::score(std::string_view mutant, std::size_t sharedStart, std::size_t sharedEnd) {
+    // A reading resumed earlier than it could be, or followed longer before it meets the
+    // reference, reads the same steps: shorter shared parts change the work, not the value.
+    lastScoredByEdit_ = true;
+    return scoreFrom(mutant, static_cast<std::int32_t>(sharedStart),
+                     static_cast<std::int32_t>(mutant.size() - sharedEnd));
+}
+
+float ResumingScorer::scoreFrom(std::string_view mutant, std::int32_t change, std::int32_t tailStart) {
+    const RecordedReading& r = reference_;
     mutantSteps_.clear();
     mutantWrites_.clear();
     rejoinStep_ = -1;
@@ -322,9 +369,7 @@ float ResumingScorer::score(std::string_view mutant) {
         return mutantValue_;
     }
 
-    // The first letter that differs; every step of the reference that looked only before it
-    // is the mutant's too.
-    const auto change = static_cast<std::int32_t>(commonPrefix(reference, mutant));
+    // Every step of the reference that looked only before the first change is the mutant's too.
     if (r.examinedEnd <= change) {
         lastOutcome_ = Outcome::readBeforeChange;
         mutantValue_ = r.lifeValue;
@@ -341,9 +386,7 @@ float ResumingScorer::score(std::string_view mutant) {
 
     // The shared tail: the mutant's letters from tailStart on are the reference's from
     // tailStart - lengthChange on.
-    lengthChange_ = static_cast<std::int32_t>(mutant.size()) - static_cast<std::int32_t>(reference.size());
-    const auto tailStart =
-        static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
+    lengthChange_ = static_cast<std::int32_t>(mutant.size()) - referenceLength_;
     const std::int32_t firstTarget = tailStart + 1 - lengthChange_;
     const auto cursor = std::lower_bound(r.steps.begin(), r.steps.end(), firstTarget,
                                          [](const ReadingState& s, std::int32_t t) {
@@ -592,7 +635,10 @@ void ResumingScorer::acceptLastScored(std::string_view dna) {
     }
     lastAcceptance_ = Acceptance::readingUnchanged;
     if (lastOutcome_ != Outcome::readBeforeChange) spliceLastScored();
-    referenceDna_.assign(dna);
+    // A mutant scored by its edit needs no text, and its successors are scored so too.
+    referenceDnaKept_ = !lastScoredByEdit_;
+    if (referenceDnaKept_) referenceDna_.assign(dna);
+    referenceLength_ = static_cast<std::int32_t>(dna.size());
 }
 
 }  // namespace codon

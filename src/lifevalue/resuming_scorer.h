@@ -90,8 +90,13 @@ public:
 
     // The life value of a text that differs from the reference: lifeValueWithoutPainting's.
     float score(std::string_view mutant);
+    // The same for a mutant known to share its first sharedStart and its last sharedEnd letters
+    // with the reference (a mutation's edit tells them), so that the texts are not compared.
+    // Any shared start and end serve, the longest or not.
+    float score(std::string_view mutant, std::size_t sharedStart, std::size_t sharedEnd);
 
-    // The text last scored, dna, is now the reference.
+    // The text last scored, dna, is now the reference. After a mutant scored by its edit the
+    // scorer keeps no copy of the text, and the later mutants are scored by their edits too.
     void acceptLastScored(std::string_view dna);
 
     // The recording of the reference's reading, as a fresh reading of it would make it.
@@ -115,10 +120,16 @@ private:
     SampleTerms mutantTerms_;
     bool mutantTermsKept_ = false;
     std::string referenceDna_;
+    // Mutants scored by their edits need no copy of the reference's text, so none is made.
+    bool referenceDnaKept_ = false;
+    bool lastScoredByEdit_ = false;
     bool fromScratch_ = false;  // the reference is too long to be recorded
     std::int32_t referenceLength_ = 0;
     bool hasReference_ = false;
 
+    // The life value of a mutant whose first change is at letter change (0-based) and whose
+    // letters from tailStart on are the reference's shifted by the change in length.
+    float scoreFrom(std::string_view mutant, std::int32_t change, std::int32_t tailStart);
     // Splices the last scored mutant's own steps into the recording in place of those of the
     // reference that it replaces.
     void spliceLastScored();

@@ -28,7 +28,8 @@ std::size_t drawOneBased(float r, float n) {
     return static_cast<std::size_t>(std::floor(product)) + 1;
 }
 
-DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos) {
+DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos,
+                        std::string* removedBytes) {
     const std::size_t start = pos - 1;
     const std::string_view text(dna);
     const std::string_view piece = text.substr(start, 3);
@@ -38,6 +39,7 @@ DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos) {
     if (next == std::string_view::npos) return {};
     const std::size_t stretch = next - start;
     if (kind == MutationKind::Loss) {
+        if (removedBytes != nullptr) removedBytes->assign(text.substr(start, stretch));
         dna.erase(start, stretch);
         return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(stretch), 0, false};
     }
@@ -68,7 +70,9 @@ int mutationSeed(std::string_view dna, std::int32_t generationCounter) {
     return (difference % 32767) * sign;
 }
 
-DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter) {
+DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter,
+                std::string* removedBytes) {
+    if (removedBytes != nullptr) removedBytes->clear();
     if (pos == 0) return {};
     const std::size_t length = dna.size();
     switch (kind) {
@@ -78,22 +82,44 @@ DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char lette
         return {static_cast<std::uint32_t>(pos - 1), 0, 1, false};
     case MutationKind::Substitution:
         if (pos > length) return {};
+        if (removedBytes != nullptr) removedBytes->assign(1, dna[pos - 1]);
         dna[pos - 1] = letter;
         return {static_cast<std::uint32_t>(pos - 1), 1, 1, false};
     case MutationKind::Deletion:
         if (pos > length) return {};
+        if (removedBytes != nullptr) removedBytes->assign(1, dna[pos - 1]);
         dna.erase(pos - 1, 1);
         return {static_cast<std::uint32_t>(pos - 1), 1, 0, false};
     case MutationKind::Duplication:
     case MutationKind::Loss:
         if (pos > length) return {};
-        return duplicateOrLose(dna, kind, pos);
+        return duplicateOrLose(dna, kind, pos, removedBytes);
     }
     return {};
 }
 
+std::size_t editSharedEnd(const DnaEdit& edit, std::size_t editedLength) {
+    const std::size_t after = editedLength - edit.at - edit.inserted;
+    return edit.repeatsBefore ? after + edit.inserted : after;
+}
+
+bool editChangedText(std::string_view edited, const DnaEdit& edit, std::string_view removedBytes) {
+    if (edit.removed != edit.inserted) return true;
+    return edited.substr(edit.at, edit.inserted) != removedBytes;
+}
+
+void undoDnaEdit(std::string& dna, const DnaEdit& edit, std::string_view removedBytes) {
+    if (edit.removed == edit.inserted) {
+        // A substitution: the letter goes back in its place, nothing moves.
+        dna.replace(edit.at, edit.inserted, removedBytes);
+        return;
+    }
+    if (edit.inserted != 0) dna.erase(edit.at, edit.inserted);
+    if (edit.removed != 0) dna.insert(edit.at, removedBytes);
+}
+
 MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random, DnaEdit* edit) {
+                           RandomGenerator& random, DnaEdit* edit, std::string* removedBytes) {
     random.reseedRandom(mutationSeed(dna, generationCounter));
     const std::size_t pos = drawOneBased(random.nextRandom(), static_cast<float>(dna.size()));
     const auto kind = static_cast<MutationKind>(drawOneBased(random.nextRandom(), 5.0f));
@@ -102,7 +128,7 @@ MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
         // r * 4 is exact, so no rounding question arises here.
         letter = letterTable[static_cast<int>(random.nextRandom() * 4.0f)];
     }
-    const DnaEdit made = editDna(dna, kind, pos, letter);
+    const DnaEdit made = editDna(dna, kind, pos, letter, removedBytes);
     if (edit != nullptr) *edit = made;
     generationCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(generationCounter) + 1u);
     return kind;

@@ -47,13 +47,29 @@ struct DnaEdit {
 // The edit of one mutation at 1-based position pos; letter is used by Insertion and
 // Substitution only. Positions past the end, an empty piece, a piece with no later occurrence
 // or a result longer than maxTextLength leave dna unchanged. Returns where it changed dna.
-DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter);
+// With removedBytes, that takes the bytes the edit took out, so that undoDnaEdit can put them
+// back.
+DnaEdit editDna(std::string& dna, MutationKind kind, std::size_t pos, char letter,
+                std::string* removedBytes = nullptr);
+
+// The letters the edited text, editedLength long, shares at its end with the one before: those
+// after the edit, and for a repeat the stretch it repeats as well (the copy then stands where
+// the stretch stood, and the stretch where the copy is said to be). The shared start is at.
+std::size_t editSharedEnd(const DnaEdit& edit, std::size_t editedLength);
+
+// Whether the edited text differs from the one before: every edit that removes or inserts
+// changes it except a substitution by the letter that stood there.
+bool editChangedText(std::string_view edited, const DnaEdit& edit, std::string_view removedBytes);
+
+// Makes dna again the text it was before edit, given the bytes the edit took out.
+void undoDnaEdit(std::string& dna, const DnaEdit& edit, std::string_view removedBytes);
 
 // Mutates dna once and advances generationCounter by one; returns the kind drawn. A mutation
 // that would make the text longer than 32,767 bytes leaves it unchanged. With edit, tells
-// where the text was changed.
+// where the text was changed; with removedBytes, what it took out (see editDna).
 MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random, DnaEdit* edit = nullptr);
+                           RandomGenerator& random, DnaEdit* edit = nullptr,
+                           std::string* removedBytes = nullptr);
 
 // applyMutation, then the kind's label at row 7, column 71, with a line end.
 MutationKind mutateDna(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,16 +58,30 @@ std::vector<StartGene> startGenes() {
     return genes;
 }
 
-// The trial steps with every mutant scored both ways; a difference fails at once.
+// The trial steps with every mutant scored both ways; a difference fails at once. byEdit makes
+// the trials as evolve makes them, in the reference's own text, scored from the edit's shared
+// start and end; otherwise each mutant is a copy, compared with the reference by the scorer,
+// as the interactive program's are.
 class CheckedStage : public TrialStage {
 public:
+    explicit CheckedStage(bool byEdit) : byEdit_(byEdit) {}
+
     MutationKind mutate(std::string& mutantDna, std::int32_t& generationCounter,
                         RandomGenerator& random) override {
         if (!scorer.hasReference()) scorer.setReference(mutantDna);
-        return applyMutation(mutantDna, generationCounter, random);
+        return applyMutation(mutantDna, generationCounter, random, &edit_);
     }
+    bool editsInPlace() const override { return byEdit_; }
+    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter,
+                               RandomGenerator& random, std::string& removedBytes) override {
+        if (!scorer.hasReference()) scorer.setReference(dna);
+        return applyMutation(dna, generationCounter, random, &edit_, &removedBytes);
+    }
+    std::optional<DnaEdit> lastEdit() const override { return edit_; }
     float scoreMutant(const std::string& mutantDna) override {
-        const float resumed = scorer.score(mutantDna);
+        const float resumed = byEdit_ ? scorer.score(mutantDna, edit_.at,
+                                                     editSharedEnd(edit_, mutantDna.size()))
+                                      : scorer.score(mutantDna);
         const float fromScratch = lifeValueWithoutPainting(mutantDna);
         EXPECT_EQ(resumed, fromScratch) << mutantDna;
         if (resumed != fromScratch) failed = true;
@@ -97,6 +112,10 @@ public:
     int acceptanceKinds[4] = {0, 0, 0, 0};
     int acceptances = 0;
     bool failed = false;
+
+private:
+    bool byEdit_;
+    DnaEdit edit_;
 };
 
 // The trial steps reading every mutant from its first letter.
@@ -127,12 +146,14 @@ GeneRecord recordOf(const StartGene& gene) {
 }
 
 TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
+  for (const bool byEdit : {true, false}) {
+    SCOPED_TRACE(byEdit ? "mutants made in place, scored by their edits" : "mutants copied, compared");
     int outcomes[3] = {0, 0, 0};
     int acceptanceKinds[4] = {0, 0, 0, 0};
     for (const StartGene& gene : startGenes()) {
         SCOPED_TRACE(gene.name);
         GeneRecord record = recordOf(gene);
-        CheckedStage stage;
+        CheckedStage stage(byEdit);
         EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
         std::string scratch;
         for (std::int64_t trial = 0; trial < trialsOf(gene) && !stage.failed; ++trial) {
@@ -153,6 +174,7 @@ TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
     EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], often);
     EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], often / 10);
     EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], often / 10);
+  }
 }
 
 TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
@@ -231,9 +253,15 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
         for (int edit = 0; edit < 300; ++edit) {
             std::string mutant = reference;
             const auto kind = static_cast<MutationKind>(1 + random() % 5);
-            editDna(mutant, kind, 1 + random() % (mutant.size() + 1), "AGTC"[random() % 4]);
+            const DnaEdit made =
+                editDna(mutant, kind, 1 + random() % (mutant.size() + 1), "AGTC"[random() % 4]);
             if (mutant == reference) continue;
-            ASSERT_EQ(scorer.score(mutant), lifeValueWithoutPainting(mutant))
+            // Odd chains score by the edit's shared start and end, which may be shorter than
+            // the texts really share, as evolve does.
+            const float resumed = chain % 2 == 1
+                                      ? scorer.score(mutant, made.at, editSharedEnd(made, mutant.size()))
+                                      : scorer.score(mutant);
+            ASSERT_EQ(resumed, lifeValueWithoutPainting(mutant))
                 << "reference " << reference << "\nmutant " << mutant;
             if (random() % 2 == 0) {
                 scorer.acceptLastScored(mutant);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,30 @@ TEST(EditDna, TellsWhereItChangedTheText) {
         if (c.kind == duplication && dna != c.before) {
             EXPECT_TRUE(edit.repeatsBefore) << c.what;
         }
+        // The shared end told is shared indeed, and covers the letters after the edit.
+        const std::size_t sharedEnd = editSharedEnd(edit, dna.size());
+        ASSERT_LE(sharedEnd, std::min(dna.size(), c.before.size())) << c.what;
+        EXPECT_GE(sharedEnd, dna.size() - edit.at - edit.inserted) << c.what;
+        EXPECT_EQ(dna.substr(dna.size() - sharedEnd), c.before.substr(c.before.size() - sharedEnd)) << c.what;
         // Only a substitution by the same letter describes a change that changed nothing.
         if (dna == c.before && c.kind != substitution) {
             EXPECT_EQ(edit, DnaEdit{}) << c.what;
         }
+    }
+}
+
+// evolve edits the reference's own text into the mutant and back: the bytes kept must undo
+// every edit exactly, and whether the text changed must be told without the former text.
+TEST(EditDna, KeepsWhatItRemovedSoThatTheEditCanBeUndone) {
+    for (const EditCase& c : editCases()) {
+        std::string dna = c.before;
+        std::string removed = "left over from an earlier edit";
+        const DnaEdit edit = editDna(dna, c.kind, c.pos, c.letter, &removed);
+        EXPECT_EQ(removed, c.before.substr(std::min<std::size_t>(edit.at, c.before.size()), edit.removed))
+            << c.what;
+        EXPECT_EQ(editChangedText(dna, edit, removed), dna != c.before) << c.what;
+        undoDnaEdit(dna, edit, removed);
+        EXPECT_EQ(dna, c.before) << c.what;
     }
 }
 
