@@ -123,6 +123,22 @@ void GraphicsPlane::copyPageRect(int fromPage, int toPage, DeviceRect rect) {
     }
 }
 
+void GraphicsPlane::copyVisiblePageFrom(const GraphicsPlane& other) {
+    if (&other == this) return;
+    // Whatever was put off on this plane belongs to the pages about to be written over.
+    link_.settle();
+    const int page = other.visible_;
+    // Read first: painting puts the selection and view back as they were, but only after it.
+    const std::uint8_t* from = other.pagePixels(page);
+    std::copy_n(from, pages_[page].size(), pages_[page].data());
+    active_ = other.active_;
+    visible_ = page;
+    worldSet_ = other.worldSet_;
+    worldLeft_ = other.worldLeft_;
+    worldTop_ = other.worldTop_;
+    view_ = other.view_;
+}
+
 int GraphicsPlane::readPixel(float x, float y) const {
     link_.settle();
     const DevicePoint p = worldToDevice(x, y);

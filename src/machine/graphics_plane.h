@@ -89,6 +89,12 @@ public:
         return pages_[page][y * width + x];
     }
 
+    // Makes this plane show what other shows: other's visible page, its page selection, view
+    // and world window. Only that page's put-off painting is done first, as a read of it alone
+    // has done; the page behind keeps here whatever it held. A frame reads no other page, so a
+    // mutant drawn behind the one on show stays put off instead of being painted for each frame.
+    void copyVisiblePageFrom(const GraphicsPlane& other);
+
     // Links the plane to painting a program has put off (nullptr unlinks).
     void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
 

@@ -90,6 +90,21 @@ void TextScreen::restoreCursorState(const TextCursorState& state) {
     colour_ = std::clamp(state.colour, 0, 31);
 }
 
+void TextScreen::copyTextFrom(const TextScreen& other) {
+    if (&other == this) return;
+    // Whatever was put off on this screen would land on the cells about to be written over.
+    link_.settle();
+    textLink_.settle();
+    other.link_.settle(PaintedPart::text);
+    other.textLink_.settle();
+    cells_ = other.cells_;
+    row_ = other.row_;
+    column_ = other.column_;
+    top_ = other.top_;
+    bottom_ = other.bottom_;
+    colour_ = other.colour_;
+}
+
 std::string TextScreen::rowBytes(int row) const {
     link_.settle(PaintedPart::text);
     std::string bytes;

@@ -115,6 +115,12 @@ public:
     // The bytes of one row as shown (a double-byte character once), 80 columns wide.
     std::string rowBytes(int row) const;
 
+    // Makes this screen show what other shows: its cells, cursor, text window and colour. The
+    // text put off on other is printed and the painting a reader of the text layer needs is done
+    // first, but not the graphics pages behind it (which a copy of the whole screen would have
+    // painted). This screen's plane and links stay its own.
+    void copyTextFrom(const TextScreen& other);
+
     // Links the screen to painting a program has put off (nullptr unlinks).
     void deferPaintingTo(PendingPainting* painting) { link_.attach(painting); }
     // Links the screen to text a program has put off printing (nullptr unlinks). Unlike other

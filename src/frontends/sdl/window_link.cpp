@@ -65,11 +65,12 @@ void WindowLink::noteDrawn() {
 }
 
 void WindowLink::publishLocked(const TextScreen& screen, const GraphicsPlane& plane) {
-    pending_.text = screen;
-    // The copy is only looked at; it must never clear the program's own plane.
-    pending_.text.attachPlane(nullptr);
+    // Only what a frame shows is read, in place: the text layer and the page on show, each with
+    // its own put-off painting done, as the page's frames are. A mutant drawn behind the page on
+    // show stays put off. The copy keeps no plane, so clearing it never reaches the program's.
+    pending_.text.copyTextFrom(screen);
     // Same-sized pages: the copy reuses the snapshot's storage.
-    pending_.plane = plane;
+    pending_.plane.copyVisiblePageFrom(plane);
     pendingFresh_ = true;
     snapshotWanted_.store(false, std::memory_order_release);
     drawn_.store(false, std::memory_order_release);

@@ -19,7 +19,9 @@
 
 namespace codon {
 
-// A copy of everything a frame is composed from, taken where the program has finished drawing.
+// A copy of everything a frame is composed from, taken where the program has finished drawing:
+// the text layer and the visible page. The page behind it is not kept up to date (a frame never
+// shows it), so nothing here may read it.
 struct ScreenFrame {
     TextScreen text;
     GraphicsPlane plane;

@@ -2,9 +2,11 @@
 // only when asked and true to their moment, news told once, and a blocked program woken.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "machine/charset.h"
 #include "machine/graphics_plane.h"
+#include "machine/pending_painting.h"
 #include "frontends/sdl/window_link.h"
 #include "machine/text_screen.h"
 
@@ -123,6 +126,116 @@ TEST(WindowLinkSnapshot, TheLatestOfSeveralIsTheOneShown) {
     link.publish(program.screen, program.plane);
     ASSERT_TRUE(link.takeSnapshot(frame));
     EXPECT_EQ(rowText(frame.text, 2), "FOUR");
+}
+
+// Painting put off on the program's models in three parts, as a run puts off its creatures and
+// echo: each part is painted only when asked, and what was asked is kept for the test.
+class PartsPainting final : public PendingPainting {
+public:
+    PartsPainting(ProgramScreen& program, int shownPage) : program_(program) {
+        program_.plane.selectPages(1, shownPage);
+        program_.plane.deferPaintingTo(this);
+        program_.screen.deferPaintingTo(this);
+        left_ = {true, true, true};
+        markPending();
+    }
+    ~PartsPainting() {
+        program_.plane.deferPaintingTo(nullptr);
+        program_.screen.deferPaintingTo(nullptr);
+    }
+    std::vector<PaintedPart> painted;
+
+private:
+    void paint() override {
+        for (const PaintedPart part : {PaintedPart::page1, PaintedPart::page0, PaintedPart::text}) paintOne(part);
+    }
+    void paintPart(PaintedPart part) override {
+        paintOne(part);
+        if (left_[0] || left_[1] || left_[2]) markPending();
+    }
+    void paintOne(PaintedPart part) {
+        const int index = static_cast<int>(part);
+        if (!left_[index]) return;
+        left_[index] = false;
+        painted.push_back(part);
+        // Painting leaves the selection and the cursor as it found them, as the program's does.
+        const int active = program_.plane.activePage();
+        const int visible = program_.plane.visiblePage();
+        const TextCursorState cursor = program_.screen.cursorState();
+        if (part == PaintedPart::text) program_.write(20, "ECHO");
+        if (part == PaintedPart::page0) paintPage(0, 3);
+        if (part == PaintedPart::page1) paintPage(1, 5);
+        program_.plane.selectPages(active, visible);
+        program_.screen.restoreCursorState(cursor);
+    }
+    void paintPage(int page, int colour) {
+        program_.plane.selectPages(page, program_.plane.visiblePage());
+        program_.plane.fillDeviceRect({100, 100, 199, 149}, colour);
+    }
+
+    ProgramScreen& program_;
+    std::array<bool, 3> left_{};
+};
+
+TEST(WindowLinkSnapshot, PaintsOnlyTheTextAndThePageOnShowAndShowsThemAsTheProgramHasThem) {
+    struct Case {
+        int shownPage;
+        PaintedPart pagePainted;
+        PaintedPart pageLeft;
+        int colour;
+    };
+    for (const Case c : {Case{0, PaintedPart::page0, PaintedPart::page1, 3},
+                         Case{1, PaintedPart::page1, PaintedPart::page0, 5}}) {
+        SCOPED_TRACE("page on show " + std::to_string(c.shownPage));
+        WindowLink link;
+        ProgramScreen program;
+        program.write(1, "TITLE");
+        program.screen.locateText(3, 7);
+        program.screen.setTextWindow(2, 24);
+        program.screen.setTextColour(attribute::reverseWhite);
+        program.plane.setView(50, 60, 400, 300);
+        ScreenFrame frame;
+        // The frame's storage shows an older screen first, as the storage swapped back does.
+        frame.plane.fillDeviceRect({0, 0, 639, 399}, 1);
+        link.publish(program.screen, program.plane);
+        ASSERT_TRUE(link.takeSnapshot(frame));
+
+        PartsPainting painting(program, c.shownPage);
+        link.publish(program.screen, program.plane);
+        ASSERT_TRUE(link.takeSnapshot(frame));
+        ASSERT_EQ(painting.painted.size(), 2u) << "a part nobody sees was painted for the frame";
+        EXPECT_EQ(painting.painted[0], PaintedPart::text);
+        EXPECT_EQ(painting.painted[1], c.pagePainted);
+        EXPECT_TRUE(program.screen.paintingPending()) << "the page behind must stay put off";
+
+        EXPECT_EQ(frame.plane.visiblePage(), c.shownPage);
+        EXPECT_EQ(frame.plane.activePage(), 1);
+        EXPECT_EQ(frame.plane.view().left, 50);
+        EXPECT_EQ(frame.plane.view().bottom, 300);
+        EXPECT_EQ(frame.plane.pixel(c.shownPage, 150, 120), c.colour);
+        EXPECT_EQ(std::memcmp(frame.plane.pagePixels(c.shownPage), program.plane.pagePixels(c.shownPage),
+                              GraphicsPlane::width * GraphicsPlane::height),
+                  0)
+            << "the page on show differs from the program's";
+        for (int row = 1; row <= TextScreen::rowCount; ++row) {
+            EXPECT_EQ(frame.text.rowBytes(row), program.screen.rowBytes(row)) << "row " << row;
+            for (int column = 1; column <= TextScreen::columnCount; ++column) {
+                ASSERT_EQ(frame.text.cell(row, column).attribute, program.screen.cell(row, column).attribute)
+                    << row << ", " << column;
+            }
+        }
+        EXPECT_EQ(rowText(frame.text, 20), "ECHO");
+        EXPECT_EQ(frame.text.cursorRow(), program.screen.cursorRow());
+        EXPECT_EQ(frame.text.cursorColumn(), program.screen.cursorColumn());
+        EXPECT_EQ(frame.text.windowTop(), 2);
+        EXPECT_EQ(frame.text.windowBottom(), 24);
+        EXPECT_EQ(frame.text.textColour(), attribute::reverseWhite);
+
+        // The program reading the page behind has it painted then, and not before.
+        EXPECT_EQ(program.plane.pixel(c.shownPage == 0 ? 1 : 0, 150, 120), c.shownPage == 0 ? 5 : 3);
+        ASSERT_EQ(painting.painted.size(), 3u);
+        EXPECT_EQ(painting.painted[2], c.pageLeft);
+    }
 }
 
 TEST(WindowLinkNews, DrawingIsToldOnceUntilTheWindowHasLooked) {
