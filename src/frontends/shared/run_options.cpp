@@ -45,11 +45,26 @@ void RunOptionsLine::declareNoRecovery(CLI::App& command) {
                             ->description("keep no recovery copy of the reference (see below)");
 }
 
+void RunOptionsLine::declareRecordBounds(CLI::App& command) {
+    recordLimitOption_ = command.add_option("--record-limit", recordLimit_,
+                                            "K's recording stops, with a bell, before the record "
+                                            "log grows past SIZE (K, M, G, T: powers of 1024; "
+                                            "default: no limit)")
+                             ->type_name("SIZE");
+    recordReserveOption_ = command.add_option("--record-reserve", recordReserve_,
+                                              "K's recording stops, with a bell, while less than "
+                                              "SIZE, or PERCENT of the disk (as 5%), is free on "
+                                              "the record log's disk (default: 1G or 5%, "
+                                              "whichever is more; 0 keeps none)")
+                               ->type_name("SIZE|PERCENT");
+}
+
 void RunOptionsLine::declareAll(CLI::App& command) {
     declareKeys(command);
     declareTrials(command);
     declareBrood(command);
     declareNoRecovery(command);
+    declareRecordBounds(command);
 }
 
 RunOptions RunOptionsLine::read() const {
@@ -63,6 +78,17 @@ RunOptions RunOptionsLine::read() const {
         if (!isBroodSize(options.brood)) throw UsageError("--brood must be 4, 9 or 16, not " + brood_);
     }
     options.recovery = noRecoveryOption_ == nullptr || noRecoveryOption_->count() == 0;
+    if (recordLimitOption_ != nullptr && recordLimitOption_->count() > 0) {
+        options.recordBounds.limitBytes = parseByteSize(recordLimit_, "--record-limit");
+    }
+    if (recordReserveOption_ != nullptr && recordReserveOption_->count() > 0) {
+        // One reserve given takes the place of both defaults.
+        options.recordBounds.reserveBytes.reset();
+        options.recordBounds.reservePercent = parsePercent(recordReserve_, "--record-reserve");
+        if (!options.recordBounds.reservePercent) {
+            options.recordBounds.reserveBytes = parseByteSize(recordReserve_, "--record-reserve");
+        }
+    }
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "evolution/brood.h"
+#include "genefile/record_log.h"
 
 namespace CLI {
 class App;
@@ -26,6 +27,8 @@ struct RunOptions {
     int brood = defaultBroodSize;
     // Whether the run keeps a recovery copy of its reference.
     bool recovery = true;
+    // Where K's recording stops by itself (--record-limit, --record-reserve).
+    RecordLogBounds recordBounds = defaultRecordingBounds();
 };
 
 // Each option is declared by a call of its own, so that a command's help lists them among its
@@ -36,7 +39,9 @@ public:
     void declareTrials(CLI::App& command);
     void declareBrood(CLI::App& command);
     void declareNoRecovery(CLI::App& command);
-    // All four, in that order.
+    // --record-limit and --record-reserve.
+    void declareRecordBounds(CLI::App& command);
+    // All of them, in that order.
     void declareAll(CLI::App& command);
 
     // Once the command line has been parsed: what it gave, the rest as by default. A count that
@@ -44,11 +49,13 @@ public:
     RunOptions read() const;
 
 private:
-    std::string keys_, trials_, brood_;
+    std::string keys_, trials_, brood_, recordLimit_, recordReserve_;
     CLI::Option* keysOption_ = nullptr;
     CLI::Option* trialsOption_ = nullptr;
     CLI::Option* broodOption_ = nullptr;
     CLI::Option* noRecoveryOption_ = nullptr;
+    CLI::Option* recordLimitOption_ = nullptr;
+    CLI::Option* recordReserveOption_ = nullptr;
 };
 
 }  // namespace codon
