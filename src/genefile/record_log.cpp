@@ -43,8 +43,9 @@ bool systemFreeSpace(int descriptor, FreeSpace& space) {
 // The free space is asked again after half the room above the reserve has been written, and at
 // least this often: another program may fill the disk too.
 constexpr std::uint64_t longestSpaceCheckStride = 64ull * 1024 * 1024;
-// Near the reserve it is asked every so many bytes, not before every line.
-constexpr std::uint64_t shortestSpaceCheckStride = 64ull * 1024;
+// Near the reserve it is asked every so many bytes, not before every line: the reserve is kept
+// to within that much.
+constexpr std::uint64_t shortestSpaceCheckStride = 4096;
 
 std::uint64_t reserveNeeded(const RecordLogBounds& bounds, const FreeSpace& space) {
     std::uint64_t needed = bounds.reserveBytes.value_or(0);
