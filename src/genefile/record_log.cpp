@@ -48,12 +48,10 @@ constexpr std::uint64_t longestSpaceCheckStride = 64ull * 1024 * 1024;
 constexpr std::uint64_t shortestSpaceCheckStride = 4096;
 
 std::uint64_t reserveNeeded(const RecordLogBounds& bounds, const FreeSpace& space) {
-    std::uint64_t needed = bounds.reserveBytes.value_or(0);
-    if (bounds.reservePercent) {
-        const double share = std::ceil(static_cast<double>(space.total) * *bounds.reservePercent / 100.0);
-        needed = std::max(needed, static_cast<std::uint64_t>(share));
-    }
-    return needed;
+    if (!bounds.reservePercent) return bounds.reserveBytes.value_or(0);
+    const auto share = static_cast<std::uint64_t>(
+        std::ceil(static_cast<double>(space.total) * *bounds.reservePercent / 100.0));
+    return bounds.reserveBytes ? std::min(*bounds.reserveBytes, share) : share;
 }
 
 std::string lengthText(std::size_t length) {

@@ -41,7 +41,8 @@ inline constexpr std::uint64_t defaultRecordReserveBytes = 1024ull * 1024 * 1024
 inline constexpr double defaultRecordReservePercent = 5.0;
 
 // Where a log stops by itself, before the disk is full: at full speed K records about 1 GB a
-// second. The reserve needed is the larger of the two given; none given keeps none.
+// second. The reserve needed is the smaller of the two given, so that a small disk keeps a
+// share of itself and a large one no more than the size; none given keeps none.
 struct RecordLogBounds {
     // The log never grows past this many bytes (its headers always go in).
     std::optional<std::uint64_t> limitBytes;
@@ -51,7 +52,7 @@ struct RecordLogBounds {
     std::optional<double> reservePercent;
 };
 
-// What K keeps free unless told otherwise: 1 GiB, or 5 % of the disk when that is more.
+// What K keeps free unless told otherwise: 1 GiB, or 5 % of the disk when that is less.
 inline RecordLogBounds defaultRecordingBounds() {
     return {std::nullopt, defaultRecordReserveBytes, defaultRecordReservePercent};
 }

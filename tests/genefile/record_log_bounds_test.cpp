@@ -127,8 +127,8 @@ TEST_F(RecordLogBoundsTest, TheReserveStopsTheLogBeforeTheDiskRunsShortOfIt) {
     } cases[] = {
         {"a size", 10'000 * kib, 300 * kib, {std::nullopt, 200 * kib, std::nullopt}, 200 * kib, true},
         {"a share", 1'000 * kib, 300 * kib, {std::nullopt, std::nullopt, 25.0}, 250 * kib, true},
-        {"the larger of both", 1'000 * kib, 300 * kib, {std::nullopt, 100 * kib, 20.0}, 200 * kib, true},
-        {"the larger of both, the other way", 1'000 * kib, 300 * kib, {std::nullopt, 270 * kib, 5.0}, 270 * kib, true},
+        {"the smaller of both", 1'000 * kib, 300 * kib, {std::nullopt, 250 * kib, 20.0}, 200 * kib, true},
+        {"the smaller of both, the other way", 1'000 * kib, 300 * kib, {std::nullopt, 150 * kib, 25.0}, 150 * kib, true},
         {"a disk already short of it", 1'000 * kib, 100 * kib, {std::nullopt, 200 * kib, std::nullopt}, 200 * kib, true},
         {"room to spare", 1'000 * kib, 900 * kib, {std::nullopt, 100 * kib, std::nullopt}, 100 * kib, false},
         {"no reserve", 1'000 * kib, 100 * kib, {}, 0, false},

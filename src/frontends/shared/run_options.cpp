@@ -55,7 +55,7 @@ void RunOptionsLine::declareRecordBounds(CLI::App& command) {
                                               "K's recording stops, with a bell, while less than "
                                               "SIZE, or PERCENT of the disk (as 5%), is free on "
                                               "the record log's disk (default: 1G or 5%, "
-                                              "whichever is more; 0 keeps none)")
+                                              "whichever is less; 0 keeps none)")
                                ->type_name("SIZE|PERCENT");
 }
 
