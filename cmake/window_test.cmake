@@ -33,7 +33,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
               $<TARGET_FILE:codon-garden> ${CMAKE_CURRENT_SOURCE_DIR}/samples)
     codon_window_test_properties(window_captions_leave_the_screen_as_it_is 120)
   endif()
-  set(WINDOW_CHECKS pace held_keys)
+  set(WINDOW_CHECKS pace held_keys recording_title)
   # Full screen, the frame and the least size need a window manager to answer them.
   codon_find_test_tools(have_manager "The window desktop and full-screen tests" openbox)
   if(have_manager)

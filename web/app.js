@@ -182,8 +182,22 @@ function sizeText(bytes) {
   return `${(bytes / 1024 / 1024 / 1024).toFixed(2)} GB`;
 }
 
+// The log's size, and while it records how fast it grows, measured over half a second or more.
+let logSeen = null;     // {bytes, time, rate}
 function showLogSize(bytes) {
-  $('log-size').textContent = bytes === null || bytes === undefined ? '' : `(${sizeText(bytes)})`;
+  if (bytes === null || bytes === undefined) {
+    logSeen = null;
+    $('log-size').textContent = '';
+    return;
+  }
+  const now = performance.now();
+  if (!logSeen || bytes < logSeen.bytes) {
+    logSeen = {bytes, time: now, rate: 0};
+  } else if (now - logSeen.time >= 500) {
+    logSeen = {bytes, time: now, rate: (bytes - logSeen.bytes) * 1000 / (now - logSeen.time)};
+  }
+  const rate = run && run.recording && logSeen.rate > 0 ? `, ${sizeText(Math.round(logSeen.rate))}/s` : '';
+  $('log-size').textContent = `(${sizeText(bytes)}${rate})`;
 }
 
 let worker = null;
@@ -1094,6 +1108,8 @@ async function main() {
   const extra = {};
   if (hookMode) {
     if (params.has('trials')) extra.trials = Number(params.get('trials'));
+    if (params.has('record-limit')) extra.recordLimit = params.get('record-limit');
+    if (params.has('record-reserve')) extra.recordReserve = params.get('record-reserve');
     if (params.has('keys')) extra.keyScript = new TextDecoder().decode(await fetchBytes(new URL(params.get('keys'), location.href)));
   } else {
     showSaved();

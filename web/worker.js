@@ -65,7 +65,25 @@ const recordLog = {
   chunk: new Uint8Array(logChunkBytes),
   pending: 0,       // bytes in the chunk, not yet in the storage
   opened: false,
+  // What navigator.storage.estimate() said last: the quota, the usage, and the log's size then,
+  // so that what the log has written since counts as used.
+  estimate: null,
+  estimating: false,
 };
+
+// Asks the browser how much of its quota is left, for the program's next look; one question at
+// a time, as the answer comes later.
+function estimateStorage() {
+  if (recordLog.estimating || !navigator.storage || !navigator.storage.estimate) return Promise.resolve();
+  recordLog.estimating = true;
+  const logSizeThen = recordLog.opened ? recordLogBytes() : 0;
+  return navigator.storage.estimate().then((estimate) => {
+    if (estimate && estimate.quota > 0) {
+      recordLog.estimate = {quota: estimate.quota, usage: estimate.usage || 0, logSizeThen};
+    }
+  }, (error) => console.warn('the storage quota could not be read:', error))
+    .finally(() => { recordLog.estimating = false; });
+}
 // errno values as the program's C library numbers them.
 const errnoIo = 29;
 
@@ -80,6 +98,7 @@ async function openRecordLog(runId) {
     console.warn('the record log stays in memory: no file storage for it:', error);
     recordLog.handle = null;
   }
+  await estimateStorage();
 }
 
 function flushRecordLog() {
@@ -200,6 +219,22 @@ self.codonHost = {
       return -errnoIo;
     }
   },
+  // The log's bytes so far, or -1 while none is open.
+  recordLogSize() {
+    return recordLog.opened ? recordLogBytes() : -1;
+  },
+  // The quota the log stops short of (0 before the browser has said), and what is left of it.
+  recordLogQuota() {
+    estimateStorage();
+    return recordLog.estimate ? recordLog.estimate.quota : 0;
+  },
+  recordLogAvailable() {
+    const estimate = recordLog.estimate;
+    if (!estimate) return 0;
+    // A log opened again starts from nothing: what it had is free again.
+    const grown = Math.max(0, (recordLog.opened ? recordLogBytes() : 0) - estimate.logSizeThen);
+    return Math.max(0, estimate.quota - estimate.usage - grown);
+  },
   post(message) {
     self.postMessage(message, transferOf(message));
   },
@@ -221,6 +256,8 @@ async function start(message) {
   await openRecordLog(message.runId);
   const args = [];
   if (message.keepRecovery === false) args.push('--no-recovery');
+  if (message.recordLimit) args.push('--record-limit', String(message.recordLimit));
+  if (message.recordReserve) args.push('--record-reserve', String(message.recordReserve));
   if (message.trials !== undefined && message.trials !== null) args.push('--trials', String(message.trials));
   if (message.keyScript !== undefined && message.keyScript !== null) args.push('--keys', '/keys.txt');
   // After '--' the name is the gene's whatever it looks like.

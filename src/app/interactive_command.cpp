@@ -172,6 +172,7 @@ struct InteractiveCommandLine {
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         runOptions.declareNoRecovery(command);
         runOptions.declareHistory(command);
+        runOptions.declareRecordBounds(command);
         resume = command.add_flag("--resume")->description(
             "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
             "them): with a gene's name the best copy made from its folder, with a copy's number or "

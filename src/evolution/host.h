@@ -75,6 +75,13 @@ public:
         (void)recording;
         (void)logPath;
     }
+    // Recording stopped by itself before the disk was full (past --record-limit, or less free
+    // than --record-reserve): logPath is the log, left whole, and reason says why in English
+    // ("it reached its limit of 10.0 MiB"). runFailed follows, as for a full disk.
+    virtual void recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) {
+        (void)logPath;
+        (void)reason;
+    }
     // A file operation failed and the run went on without it (a save, a SAVE-AS, the record
     // log): the file and the failure in English, in UTF-8 ("KIROKU.DAT: the storage is full
     // (ERR=61)"). The screen shows the Japanese message; the run's end status says it too.

@@ -49,6 +49,9 @@ public:
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override {
         for (ProgressObserver* observer : observers_) observer->recordingChanged(recording, logPath);
     }
+    void recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) override {
+        for (ProgressObserver* observer : observers_) observer->recordLogStopped(logPath, reason);
+    }
     void runFailed(const std::string& problem) override {
         for (ProgressObserver* observer : observers_) observer->runFailed(problem);
     }

@@ -5,9 +5,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "genefile/file_failure.h"
 #include "genefile/file_replacement.h"
@@ -24,6 +29,29 @@ constexpr char quote = '"';
 
 long systemWrite(int descriptor, const void* bytes, std::size_t size) {
     return ::write(descriptor, bytes, size);
+}
+
+bool systemFreeSpace(int descriptor, FreeSpace& space) {
+    struct statvfs status {};
+    if (::fstatvfs(descriptor, &status) != 0) return false;
+    const std::uint64_t unit = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
+    space.available = static_cast<std::uint64_t>(status.f_bavail) * unit;
+    space.total = static_cast<std::uint64_t>(status.f_blocks) * unit;
+    return true;
+}
+
+// The free space is asked again after half the room above the reserve has been written, and at
+// least this often: another program may fill the disk too.
+constexpr std::uint64_t longestSpaceCheckStride = 64ull * 1024 * 1024;
+// Near the reserve it is asked every so many bytes, not before every line: the reserve is kept
+// to within that much.
+constexpr std::uint64_t shortestSpaceCheckStride = 4096;
+
+std::uint64_t reserveNeeded(const RecordLogBounds& bounds, const FreeSpace& space) {
+    if (!bounds.reservePercent) return bounds.reserveBytes.value_or(0);
+    const auto share = static_cast<std::uint64_t>(
+        std::ceil(static_cast<double>(space.total) * *bounds.reservePercent / 100.0));
+    return bounds.reserveBytes ? std::min(*bounds.reserveBytes, share) : share;
 }
 
 std::string lengthText(std::size_t length) {
@@ -62,11 +90,42 @@ std::string recordLine(std::string_view dna, std::int32_t birthGeneration, float
     return line;
 }
 
+std::string byteSizeWords(std::uint64_t bytes) {
+    constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 10 * 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    double amount = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (amount >= 1024.0 && unit + 1 < std::size(units)) {
+        amount /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", amount, units[unit]);
+    return text;
+}
+
+std::string recordLogStopReason(RecordLogStop stop, const RecordLog& log) {
+    switch (stop) {
+        case RecordLogStop::limitReached:
+            return "it reached its limit of " + byteSizeWords(log.bounds().limitBytes.value_or(0));
+        case RecordLogStop::reserveReached: {
+            const std::optional<FreeSpace> space = log.lastFreeSpace();
+            const std::uint64_t needed = space ? reserveNeeded(log.bounds(), *space) : 0;
+            return "less than " + byteSizeWords(needed) + " would stay free on its disk";
+        }
+        case RecordLogStop::none:
+            break;
+    }
+    return "it goes on";
+}
+
 RecordLogInUse::RecordLogInUse() : FileFailure(FailureCode::badPath, fileInUseReason) {}
 
 RecordLog::RecordLog(RecordLogWriting writing)
     : writeCall_(writing.write != nullptr ? writing.write : systemWrite),
-      blockSize_(writing.blockSize > 0 ? writing.blockSize : 1) {}
+      blockSize_(writing.blockSize > 0 ? writing.blockSize : 1),
+      freeSpaceCall_(writing.freeSpace != nullptr ? writing.freeSpace : systemFreeSpace),
+      bounds_(writing.bounds) {}
 
 RecordLog::~RecordLog() { closeQuietly(); }
 
@@ -104,14 +163,52 @@ void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_vie
     lineEnds_.clear();
     onDisk_ = 0;
     wholeOnDisk_ = 0;
+    lastFreeSpace_.reset();
+    // The first line asks at once: a disk already short of the reserve takes only the headers.
+    untilSpaceCheck_ = 0;
     write(recordLogHeader(geneName, parentName));
 }
 
-void RecordLog::appendRecord(std::string_view dna, std::int32_t birthGeneration,
-                             float lifeValue) {
+RecordLogStop RecordLog::appendRecord(std::string_view dna, std::int32_t birthGeneration,
+                                      float lifeValue) {
     // A log closed by a failure takes no more lines; the failure has already been reported.
-    if (!isOpen()) return;
-    write(recordLine(dna, birthGeneration, lifeValue));
+    if (!isOpen()) return RecordLogStop::none;
+    const std::string line = recordLine(dna, birthGeneration, lifeValue);
+    RecordLogStop stop = RecordLogStop::none;
+    if (bounds_.limitBytes && size() + line.size() > *bounds_.limitBytes) {
+        stop = RecordLogStop::limitReached;
+    } else if (!reserveStillFree(line.size())) {
+        stop = RecordLogStop::reserveReached;
+    }
+    if (stop != RecordLogStop::none) {
+        closeRecordLog();
+        return stop;
+    }
+    write(line);
+    return RecordLogStop::none;
+}
+
+bool RecordLog::reserveStillFree(std::size_t comingBytes) {
+    if (!bounds_.reserveBytes && !bounds_.reservePercent) return true;
+    if (untilSpaceCheck_ > comingBytes) {
+        untilSpaceCheck_ -= comingBytes;
+        return true;
+    }
+    FreeSpace space;
+    if (!freeSpaceCall_(descriptor_, space)) {
+        // A file system that cannot say is asked again later; a full one still fails the write.
+        lastFreeSpace_.reset();
+        untilSpaceCheck_ = longestSpaceCheckStride;
+        return true;
+    }
+    lastFreeSpace_ = space;
+    // The buffer has not reached the disk yet, nor has this line.
+    const std::uint64_t pending = buffer_.size() + comingBytes;
+    const std::uint64_t needed = reserveNeeded(bounds_, space) + pending;
+    if (space.available < needed) return false;
+    untilSpaceCheck_ = std::clamp((space.available - needed) / 2, shortestSpaceCheckStride,
+                                  longestSpaceCheckStride);
+    return true;
 }
 
 void RecordLog::closeRecordLog() {

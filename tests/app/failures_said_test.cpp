@@ -93,14 +93,14 @@ struct HeadlessRun {
 // The run of NUKL-like G.DNA in folder, with the script and, when given, a file-size limit in
 // KiB (as the shell's ulimit -f takes it, in 1024-byte blocks under bash).
 HeadlessRun runHeadless(const ScratchFolder& folder, const std::string& script, int trials,
-                        std::optional<int> fileSizeKiB = std::nullopt) {
+                        std::optional<int> fileSizeKiB = std::nullopt, const std::string& options = "") {
     batchtest::writeBytes(folder / "keys.txt", script);
     const std::string limit = fileSizeKiB ? "ulimit -f " + std::to_string(*fileSizeKiB) + "; " : "";
     // Absolute, as the state folder must be for the program to take it.
     const std::string command = "cd '" + folder.path().string() + "' && HOME=\"$PWD/home\" XDG_STATE_HOME=\"$PWD/state\" bash -c '" +
                                 limit + "exec \"$0\" \"$@\"' " CODON_BINARY " --headless --mute -n " +
                                 std::to_string(trials) +
-                                " --keys keys.txt --text-dump d.txt G > out.txt 2> err.txt < /dev/null";
+                                " --keys keys.txt " + options + " --text-dump d.txt G > out.txt 2> err.txt < /dev/null";
     const int raw = std::system(command.c_str());
     HeadlessRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
@@ -117,11 +117,18 @@ TEST(FailuresSaid, AHeadlessRunThatWentOnAfterAFailureEndsWithStatus1AndSaysIt) 
         std::optional<int> fileSizeKiB;
         bool stateFolderIsAFile;  // no recovery copy can be kept
         std::string said;          // a line of standard error; empty: the run succeeds
+        std::string options = "";
     } cases[] = {
         {"a SAVE-AS into a missing folder", "5 SAVE-AS 1 nodir/ANC\n", 20, std::nullopt, false,
          "codon-garden: nodir/ANC.DNA: no such folder (ERR=76)\n"},
         {"a record log on a full disk", "1 K\n", 3000, 64, false,
          "codon-garden: KIROKU.DAT: the storage is full (ERR=61)\n"},
+        // Recording that stops before the disk is full is a failure the run went on after, as a
+        // full disk is: a script sees the log is not all it asked for.
+        {"a record log past its limit", "1 K\n", 3000, 1024, false,
+         "codon-garden: KIROKU.DAT: recording stopped, it reached its limit of 4096 bytes\n", "--record-limit 4K"},
+        {"a record log on a disk short of its reserve", "1 K\n", 3000, 1024, false,
+         "codon-garden: KIROKU.DAT: recording stopped, less than ", "--record-reserve 100%"},
         {"a recovery copy that cannot be kept", "", 20, std::nullopt, true,
          ": cannot keep the last reference there: "},
         {"the same run with nothing in its way", "5 SAVE-AS 1 ANC\n1 K\n", 20, std::nullopt, false, ""},
@@ -131,7 +138,7 @@ TEST(FailuresSaid, AHeadlessRunThatWentOnAfterAFailureEndsWithStatus1AndSaysIt) 
         ScratchFolder folder;
         batchtest::writeGene(folder / "G.DNA", 0, "GOD", batchtest::lively);
         if (c.stateFolderIsAFile) batchtest::writeBytes(folder / "state", "not a folder");
-        const HeadlessRun run = runHeadless(folder, c.script, c.trials, c.fileSizeKiB);
+        const HeadlessRun run = runHeadless(folder, c.script, c.trials, c.fileSizeKiB, c.options);
         // The other outputs are written whatever failed.
         EXPECT_NE(run.textDump.find("G"), std::string::npos) << "no text dump";
         if (c.said.empty()) {
@@ -158,6 +165,38 @@ TEST(FailuresSaid, ARecordLogCutByAFullDiskHoldsWholeRecords) {
     EXPECT_FALSE(contents.individuals.empty());
     EXPECT_FALSE(warned) << "the log ends inside a record";
     EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+// A log stopped by its limit or its reserve holds whole records up to there, the first ones
+// recording gave; the disk itself never filled (ulimit -f caps what the run may write).
+TEST(FailuresSaid, ARecordLogStoppedBeforeTheDiskIsFullHoldsWholeRecords) {
+    const struct {
+        const char* options;
+        std::size_t most;  // bytes the log may hold
+        bool recordsKept;
+    } cases[] = {{"--record-limit 6000", 6000, true}, {"--record-reserve 100%", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        ScratchFolder folder;
+        batchtest::writeGene(folder / "G.DNA", 0, "GOD", batchtest::lively);
+        const HeadlessRun run = runHeadless(folder, "1 K\n", 400, 1024, c.options);
+        ASSERT_EQ(run.status, 1) << run.err;
+        const std::string log = readBytes(folder / "KIROKU.DAT");
+        if (c.most > 0) EXPECT_LE(log.size(), c.most);
+        bool warned = false;
+        const RecordLogContents contents =
+            parseRecordLog(log, [&warned](const std::string&) { warned = true; });
+        EXPECT_EQ(!contents.individuals.empty(), c.recordsKept);
+        EXPECT_FALSE(warned) << "the log ends inside a record";
+        EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+        // The same run without a bound: the stopped log is its beginning.
+        ScratchFolder unbounded;
+        batchtest::writeGene(unbounded / "G.DNA", 0, "GOD", batchtest::lively);
+        ASSERT_EQ(runHeadless(unbounded, "1 K\n", 400, 1024).status, 0);
+        const std::string whole = readBytes(unbounded / "KIROKU.DAT");
+        EXPECT_GT(whole.size(), log.size());
+        EXPECT_EQ(whole.substr(0, log.size()), log);
+    }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ struct ScriptedRun {
     std::ostringstream errors;
     HeadlessFrontEnd frontEnd;
     ProgramOutcome outcome;
+    // Each time the record log stopped by itself: "KIROKU.DAT: " and the reason.
+    std::vector<std::string> recordLogStops;
     // Called before the key step of each trial, after the front-end has been told.
     std::function<void(std::int64_t)> atTrial;
 
@@ -123,6 +125,9 @@ struct ScriptedRun {
         }
         // A failure the run goes on after is said by the front-end, as the program's host has it.
         void runFailed(const std::string& problem) override { run.frontEnd.runFailed(problem); }
+        void recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) override {
+            run.recordLogStops.push_back(logPath.filename().string() + ": " + reason);
+        }
         ScriptedRun& run;
     } progress{*this};
 

@@ -327,5 +327,62 @@ TEST_F(FullDiskTest, QuitWithALogThatCannotBeClosedSaysSoAndFails) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
+// A disk that says it has 1 MiB free of 1 GiB, whatever is written.
+bool nearlyFullDisk(int, FreeSpace& space) {
+    space.total = 1ull << 30;
+    space.available = 1ull << 20;
+    return true;
+}
+
+TEST_F(KeyTest, RecordingStopsBeforeTheDiskIsFullWithOneBellAndTheLogWhole) {
+    // A DNA longer than the log's buffer, so that lines reach the disk before the stop.
+    std::string longDna;
+    for (int i = 0; i < 10; ++i) longDna += seedDna;
+    writeGene(folder / "SEED.DNA", loadedGeneration, longDna);
+    constexpr std::int64_t trials = 40;
+    const PaintFreeRun reference = paintFreeRun(longDna, loadedGeneration, trials);
+    const std::vector<std::string> wholeLog = expectedLog(reference.between(2, trials), "SEED", "GOD");
+    ASSERT_GE(wholeLog.size(), 6u) << "the run must accept a few mutants";
+    std::size_t threeLines = 0;
+    for (std::size_t i = 0; i < 5; ++i) threeLines += wholeLog[i].size() + 2;
+
+    const struct {
+        const char* what;
+        RecordLogBounds bounds;
+        FreeSpaceCall freeSpace;
+        std::size_t linesKept;  // after the two headers
+        std::string reason;
+    } cases[] = {
+        {"past the limit", {threeLines + 10, std::nullopt, std::nullopt}, nullptr, 3,
+         "it reached its limit of " + byteSizeWords(threeLines + 10)},
+        {"short of the reserve", {std::nullopt, 2ull << 20, std::nullopt}, &nearlyFullDisk, 0,
+         "less than 2.0 MiB would stay free on its disk"},
+        {"short of the share", {std::nullopt, std::nullopt, 1.0}, &nearlyFullDisk, 0,
+         "less than 10.2 MiB would stay free on its disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logWriting.bounds = c.bounds;
+        logWriting.freeSpace = c.freeSpace;
+        const auto shown = run("2 K", trials);
+        // The evolution went on to its end, as without the log.
+        EXPECT_EQ(shown->outcome.reason, EndReason::trialLimit);
+        EXPECT_EQ(shown->outcome.record.dna, reference.acceptances.back().dna);
+        EXPECT_EQ(shown->columns(1, 72, 79), "        ");
+        // Whole lines only, the same as recording would have written up to there.
+        const std::vector<std::string> lines = logLines();
+        ASSERT_EQ(lines.size(), 2 + c.linesKept);
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), wholeLog.begin()));
+        EXPECT_EQ(readBytes(folder / "KIROKU.DAT")->substr(readBytes(folder / "KIROKU.DAT")->size() - 2), "\r\n");
+        // One bell beyond the acceptances' own, said once beside the run and once on its end.
+        EXPECT_EQ(shown->frontEnd.bellCount(), static_cast<int>(reference.acceptances.size()) + 1);
+        EXPECT_EQ(shown->recordLogStops, std::vector<std::string>{"KIROKU.DAT: " + c.reason});
+        EXPECT_EQ(shown->errors.str(), "codon-garden: " + (folder / "KIROKU.DAT").lexically_normal().string() +
+                                           ": recording stopped, " + c.reason + "\n");
+        // No Japanese failure on the screen: the disk is not full.
+        EXPECT_EQ(shown->row(25).find("ERR="), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace codon::testing

@@ -56,7 +56,10 @@ dropOnto() {  # file gene
 commandLine() { tr '\0' ' ' < "/proc/$programPid/cmdline"; }
 
 printf '1 K\n' > keys.txt
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --keys keys.txt --scale 1 NUKL.DNA >out 2>err &
+# Muted, the window would record at up to 1 GB a second: a pace keeps the log small, and the
+# limit is there should the pace ever be lost.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --keys keys.txt --scale 1 --pace 2000 --record-limit 512M \
+    NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid")
 waitForFileSize KIROKU.DAT 4096 "the run's first records"
@@ -64,7 +67,12 @@ waitForFileSize KIROKU.DAT 4096 "the run's first records"
 # --- Muted with F9, then QUILT dropped from another folder.
 focusWindow "$window"
 xdotool key --clearmodifiers F9
-waitForTitle "$window" "Codon Garden $dash NUKL $dash muted"
+# The title tells of the recording too ("recording 9216 bytes, 3479 bytes/s"), before the notice.
+end=$(deadlineAfter)
+until [[ $(titleOf "$window") == "Codon Garden $dash NUKL $dash recording "*" $dash muted" ]]; do
+    beforeDeadline "$end" || fail "the title stayed '$(titleOf "$window")', never the recording and 'muted'"
+    sleep 0.1
+done
 dropOnto "$work/elsewhere/QUILT.DNA" QUILT
 grep -qxF "codon-garden: $work/elsewhere/QUILT.DNA was dropped onto the window: the run ends and starts again on it" err ||
     fail "standard error does not tell of the drop"

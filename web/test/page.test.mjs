@@ -80,6 +80,37 @@ describe('a scripted run matches the native headless program', () => {
   });
 });
 
+describe('recording on the page stops before its storage is used up', () => {
+  // The same run as the native program's, unbounded there; on the page bounded by a limit, or by
+  // a reserve that the storage's quota can never leave free.
+  const rows = [
+    {bound: 'record-limit=4K', said: 'KIROKU.DAT: recording stopped, it reached its limit of 4096 bytes', most: 4096, lines: true},
+    {bound: 'record-reserve=100%', said: 'KIROKU.DAT: recording stopped, less than ', most: null, lines: false},
+  ];
+  rows.forEach((row, index) => {
+    test(row.bound, async () => {
+      const folder = path.join(site.casesRoot, `bounded-${index}`);
+      const native = runNative(folder, 'NUKL.DNA', '1 K\n', 400);
+      const {page, errors} = await openPage(browser,
+        `${site.origin}/?gene=NUKL&keys=/cases/bounded-${index}/keys.txt&trials=400&${row.bound}`);
+      await waitForDone(page);
+      const recordLog = await recordLogOf(page);
+      // Whole lines, the beginning of what recording would have written.
+      assert.ok(recordLog.length > 0 && recordLog.length < native.recordLog.length, `${recordLog.length} bytes`);
+      if (row.most !== null) assert.ok(recordLog.length <= row.most, `${recordLog.length} bytes`);
+      assert.ok(recordLog.equals(native.recordLog.subarray(0, recordLog.length)), 'the log is not the run\'s beginning');
+      assert.equal(recordLog.subarray(recordLog.length - 2).toString('latin1'), '\r\n');
+      const lines = recordLog.toString('latin1').split('\r\n').length - 1;
+      assert.equal(lines > 2, row.lines, `${lines} lines`);
+      // Said on the page, where its failures are.
+      const failure = await page.$eval('#failure', (element) => element.textContent);
+      assert.ok(failure.includes(row.said), failure);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  });
+});
+
 describe('the page as a visitor uses it', () => {
   test('keys typed on the canvas reach the program, Japanese text included, and the save survives a reload', async () => {
     const downloads = await catchDownloads(browser);

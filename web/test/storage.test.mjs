@@ -92,6 +92,12 @@ describe('keys on the page', () => {
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await page.evaluate(() => window.recordingChanges), 1);
     assert.equal(await page.evaluate(() => run.recording), true);
+    // While it records the title shows the log's growth; muted, it grows by up to 1 GB a second,
+    // so K stops it again before the rest.
+    await page.waitForFunction(() => / \u2014 recording \d/.test(document.title), {timeout: 10000})
+      .catch(async (error) => { throw new Error(`${error.message}: the title is ${await page.title()}`); });
+    await page.keyboard.press('k');
+    await page.waitForFunction(() => run.recording === false, {timeout: 30000});
 
     // Space after clicking Mute goes to the program, not to Mute.
     assert.equal(await page.$eval('#mute', (box) => box.checked), true, 'the page starts muted');

@@ -118,17 +118,8 @@ void InsightPanel::layOut(const SDL_Rect& area, const PanelStatus& status) {
 void InsightPanel::layOutOnce(const SDL_Rect& area, const PanelStatus& status) {
     const InsightSnapshot snapshot = insight_.snapshot(true);
     trialRate_.sample(RateMeter::Clock::now(), snapshot.trials);
-    // The log's size is asked of the file system twice a second at most.
-    const std::uint64_t nowMs = SDL_GetTicks64();
-    if (nowMs - lastSizeCheckMs_ >= 500 || lastSizeCheckMs_ == 0) {
-        lastSizeCheckMs_ = nowMs;
-        recordLogBytes_.reset();
-        if (snapshot.recording) {
-            std::error_code error;
-            const std::uintmax_t size = std::filesystem::file_size(snapshot.recordLogPath, error);
-            if (!error) recordLogBytes_ = size;
-        }
-    }
+    recordLogGrowth_.follow(RecordLogGrowth::Clock::now(),
+                            snapshot.recording ? std::optional(snapshot.recordLogPath) : std::nullopt);
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "frontends/sdl/sdl_handles.h"
+#include "frontends/shared/record_log_growth.h"
 #include "frontends/shared/screen_figures.h"
 #include "insight/rate_meter.h"
 #include "insight/run_insight.h"
@@ -103,8 +104,8 @@ private:
         drawnFigures_;
     RunInsight& insight_;
     RateMeter trialRate_;
-    std::optional<std::uintmax_t> recordLogBytes_;
-    std::uint64_t lastSizeCheckMs_ = 0;
+    // The log's size, asked of the file system twice a second at most, and its growth.
+    RecordLogGrowth recordLogGrowth_;
     bool overlayShown_ = false;
 
     // The terms of the reference and the mutant last shown, worked out again only when they

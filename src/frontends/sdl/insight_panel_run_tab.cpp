@@ -35,7 +35,17 @@ void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatu
                                   static_cast<double>(snapshot.trials);
     ImGui::Text("Accepted: %s (%.2f %%)", withThousands(snapshot.acceptances).c_str(), rate);
     if (snapshot.recording) {
-        ImGui::Text("Recording: %s", recordLogBytes_ ? byteSize(*recordLogBytes_).c_str() : "...");
+        const std::optional<std::uint64_t> bytes = recordLogGrowth_.bytes();
+        const double perSecond = recordLogGrowth_.bytesPerSecond();
+        if (!bytes) {
+            ImGui::TextUnformatted("Recording: ...");
+        } else if (perSecond <= 0.0) {
+            ImGui::Text("Recording: %s", byteSize(*bytes).c_str());
+        } else {
+            // How fast it grows tells whether the disk lasts the night.
+            ImGui::Text("Recording: %s, %s/s", byteSize(*bytes).c_str(),
+                        byteSize(static_cast<std::uintmax_t>(perSecond)).c_str());
+        }
     } else {
         ImGui::TextDisabled("Not recording");
     }

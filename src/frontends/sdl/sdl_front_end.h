@@ -71,6 +71,8 @@ public:
     void reportFailure(std::string_view shiftJisMessage) override;
     // "codon-garden: FILE: English words (ERR=n)" on standard error.
     void runFailed(const std::string& problem) override;
+    void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
+    void recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) override;
     // The title says so, in English, for half a minute.
     void lineFeedGeneFile(const std::string& fileNameUtf8) override;
     void trialStarting(std::int64_t trial) override;

@@ -176,6 +176,16 @@ void SdlFrontEnd::runFailed(const std::string& problem) {
     std::cerr << "codon-garden: " << problem << '\n' << std::flush;
 }
 
+void SdlFrontEnd::recordingChanged(bool recording, const std::filesystem::path& logPath) {
+    const std::lock_guard lock(impl_->recordingMutex);
+    impl_->recordingLog = recording ? std::optional(logPath) : std::nullopt;
+}
+
+void SdlFrontEnd::recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) {
+    // Standard error has it from runFailed; the title says it where the window's user looks.
+    showNotice(recordLogStoppedNotice(logPath.filename().string(), reason), recordLogStoppedNoticeLength);
+}
+
 void SdlFrontEnd::lineFeedGeneFile(const std::string& fileNameUtf8) {
     showNotice(lineFeedNotice(fileNameUtf8), lineFeedNoticeLength);
 }

@@ -11,6 +11,7 @@
 #include "insight/page_terms.h"
 #include "pictures/explain_overlay.h"
 #include "frontends/shared/screen_figures.h"
+#include "frontends/shared/notices.h"
 #include "frontends/shared/window_title.h"
 
 namespace codon {
@@ -139,6 +140,18 @@ void SdlFrontEnd::Impl::updateTitle() {
         const std::lock_guard lock(paceMutex);
         paused = pace.paused();
         if (pace.labelShown(Clock::now())) paceNote = paceLabel(pace.trialsPerSecond());
+    }
+    {
+        std::optional<std::filesystem::path> recording;
+        {
+            const std::lock_guard lock(recordingMutex);
+            recording = recordingLog;
+        }
+        recordLogGrowth.follow(Clock::now(), recording);
+        if (recording) {
+            const std::string note = recordingNote(recordLogGrowth.bytes(), recordLogGrowth.bytesPerSecond());
+            paceNote = paceNote.empty() ? note : paceNote + " \xE2\x80\x94 " + note;
+        }
     }
     if (std::string news = notice.current(Clock::now()); !news.empty()) {
         paceNote = paceNote.empty() ? news : paceNote + " \xE2\x80\x94 " + news;

@@ -32,6 +32,7 @@
 #include "frontends/shared/bell_meter.h"
 #include "frontends/shared/held_keys.h"
 #include "frontends/shared/pace_control.h"
+#include "frontends/shared/record_log_growth.h"
 #include "frontends/shared/typed_keys.h"
 #include "machine/interrupt.h"
 
@@ -90,6 +91,11 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> breedingAsked{false};
     // What the title tells for a few seconds beside the gene's name.
     WindowNotice notice;
+    // The log K records into, set by the program's thread, and its growth, which the window's
+    // thread follows for the title.
+    std::mutex recordingMutex;
+    std::optional<std::filesystem::path> recordingLog;
+    RecordLogGrowth recordLogGrowth;
     // F9 turns the bell off and on; the program reads it at each ring.
     std::atomic<bool> muted{options.mute};
     // What the window reads the bell's hold on the run from: the trial started last and the

@@ -2,6 +2,7 @@
 #include "frontends/shared/notices.h"
 
 #include "frontends/shared/failure_words.h"
+#include "genefile/record_log.h"
 
 #include <cmath>
 
@@ -31,6 +32,19 @@ std::string laterCopyNotice(std::string_view geneNameUtf8, float lifeValue, std:
 std::string savedNotice(std::string_view fileNameUtf8, std::optional<std::string_view> keptPath) {
     if (!keptPath) return "saved " + std::string(fileNameUtf8);
     return "replaced " + std::string(fileNameUtf8) + ", the old one is kept in " + std::string(*keptPath);
+}
+
+std::string recordingNote(std::optional<std::uint64_t> bytes, double bytesPerSecond) {
+    if (!bytes) return "recording";
+    std::string note = "recording " + byteSizeWords(*bytes);
+    if (bytesPerSecond > 0.0) {
+        note += ", " + byteSizeWords(static_cast<std::uint64_t>(std::llround(bytesPerSecond))) + "/s";
+    }
+    return note;
+}
+
+std::string recordLogStoppedNotice(std::string_view logFileUtf8, std::string_view reason) {
+    return std::string(logFileUtf8) + ": recording stopped, " + std::string(reason);
 }
 
 std::string muteNotice(bool muted) { return muted ? "muted" : "sound on"; }

@@ -30,6 +30,14 @@ std::string laterCopyNotice(std::string_view geneNameUtf8, float lifeValue, std:
 // "saved NAME.DNA", or "replaced NAME.DNA, the old one is kept in PATH".
 std::string savedNotice(std::string_view fileNameUtf8, std::optional<std::string_view> keptPath = std::nullopt);
 
+// "recording 12.0 MiB, 950.0 MiB/s" while K records; "recording" alone before the log's size
+// is known, and without the rate until it is.
+std::string recordingNote(std::optional<std::uint64_t> bytes, double bytesPerSecond);
+// "KIROKU.DAT: recording stopped, it reached its limit of 10.0 MiB".
+std::string recordLogStoppedNotice(std::string_view logFileUtf8, std::string_view reason);
+// Long enough to be read by someone who looks back at the window after a while.
+inline constexpr std::chrono::milliseconds recordLogStoppedNoticeLength{30000};
+
 // "muted" or "sound on".
 std::string muteNotice(bool muted);
 // Said when the run is asked to go faster than the bell lets it.

@@ -55,11 +55,26 @@ void RunOptionsLine::declareHistory(CLI::App& command) {
                          ->type_name("HISTORY");
 }
 
+void RunOptionsLine::declareRecordBounds(CLI::App& command) {
+    recordLimitOption_ = command.add_option("--record-limit", recordLimit_,
+                                            "K's recording stops, with a bell, before the record "
+                                            "log grows past SIZE (K, M, G, T: powers of 1024; "
+                                            "default: no limit)")
+                             ->type_name("SIZE");
+    recordReserveOption_ = command.add_option("--record-reserve", recordReserve_,
+                                              "K's recording stops, with a bell, while less than "
+                                              "SIZE, or PERCENT of the disk (as 5%), is free on "
+                                              "the record log's disk (default: 1G or 5%, "
+                                              "whichever is less; 0 keeps none)")
+                               ->type_name("SIZE|PERCENT");
+}
+
 void RunOptionsLine::declareAll(CLI::App& command) {
     declareKeys(command);
     declareTrials(command);
     declareBrood(command);
     declareNoRecovery(command);
+    declareRecordBounds(command);
 }
 
 RunOptions RunOptionsLine::read() const {
@@ -76,6 +91,17 @@ RunOptions RunOptionsLine::read() const {
     if (historyOption_ != nullptr && historyOption_->count() > 0) {
         if (history_.empty()) throw UsageError("--history needs a file name");
         options.history = history_;
+    }
+    if (recordLimitOption_ != nullptr && recordLimitOption_->count() > 0) {
+        options.recordBounds.limitBytes = parseByteSize(recordLimit_, "--record-limit");
+    }
+    if (recordReserveOption_ != nullptr && recordReserveOption_->count() > 0) {
+        // One reserve given takes the place of both defaults.
+        options.recordBounds.reserveBytes.reset();
+        options.recordBounds.reservePercent = parsePercent(recordReserve_, "--record-reserve");
+        if (!options.recordBounds.reservePercent) {
+            options.recordBounds.reserveBytes = parseByteSize(recordReserve_, "--record-reserve");
+        }
     }
     return options;
 }

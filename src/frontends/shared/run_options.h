@@ -9,6 +9,7 @@
 #include <string>
 
 #include "evolution/brood.h"
+#include "genefile/record_log.h"
 
 namespace CLI {
 class App;
@@ -28,6 +29,8 @@ struct RunOptions {
     bool recovery = true;
     // The history file the run keeps, from which any of its individuals is rebuilt.
     std::optional<std::filesystem::path> history;
+    // Where K's recording stops by itself (--record-limit, --record-reserve).
+    RecordLogBounds recordBounds = defaultRecordingBounds();
 };
 
 // Each option is declared by a call of its own, so that a command's help lists them among its
@@ -40,6 +43,9 @@ public:
     void declareNoRecovery(CLI::App& command);
     void declareHistory(CLI::App& command);
     // The first four, in that order.
+    // --record-limit and --record-reserve.
+    void declareRecordBounds(CLI::App& command);
+    // Keys, trials, brood, no recovery and the record bounds, in that order.
     void declareAll(CLI::App& command);
 
     // Once the command line has been parsed: what it gave, the rest as by default. A count that
@@ -47,12 +53,14 @@ public:
     RunOptions read() const;
 
 private:
-    std::string keys_, trials_, brood_, history_;
+    std::string keys_, trials_, brood_, history_, recordLimit_, recordReserve_;
     CLI::Option* keysOption_ = nullptr;
     CLI::Option* trialsOption_ = nullptr;
     CLI::Option* broodOption_ = nullptr;
     CLI::Option* noRecoveryOption_ = nullptr;
     CLI::Option* historyOption_ = nullptr;
+    CLI::Option* recordLimitOption_ = nullptr;
+    CLI::Option* recordReserveOption_ = nullptr;
 };
 
 }  // namespace codon

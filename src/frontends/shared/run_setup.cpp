@@ -17,6 +17,7 @@ RunSetUp::RunSetUp(const RunOptions& options, KeyScript& script, EvolutionOption
       evolution_(std::move(evolution)) {
     evolution_.trialLimit = options.trials;
     evolution_.broodSize = options.brood;
+    evolution_.recordLog.bounds = options.recordBounds;
     evolution_.scorer = &scorer_;
     if (paintEveryMutantRequested()) evolution_.paintEveryMutant = true;
     if (options.history) historyFile_.emplace(*options.history, history_);

@@ -69,6 +69,9 @@ EM_JS(void, jsPostTitle, (const char* title, int length), {
 EM_JS(int, jsWriteRecordLog, (int descriptor, const void* bytes, int length), {
     return codonHost.writeRecordLog(descriptor, HEAPU8.subarray(bytes, bytes + length));
 });
+EM_JS(double, jsRecordLogSize, (), { return codonHost.recordLogSize(); });
+EM_JS(double, jsRecordLogQuota, (), { return codonHost.recordLogQuota(); });
+EM_JS(double, jsRecordLogAvailable, (), { return codonHost.recordLogAvailable(); });
 EM_JS(void, jsPostRecording, (int recording), { codonHost.post({type: 'recording', recording: recording !== 0}); });
 EM_JS(void, jsPostFinished, (int status, const char* dump, int length), {
     codonHost.finished(status, UTF8ToString(dump, length));
@@ -138,6 +141,20 @@ long writeRecordLog(int descriptor, const void* bytes, std::size_t size) {
     return written;
 }
 void postRecording(bool recording) { jsPostRecording(recording ? 1 : 0); }
+std::optional<std::uint64_t> recordLogSize() {
+    const double bytes = jsRecordLogSize();
+    if (bytes < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(bytes);
+}
+bool recordLogFreeSpace(int descriptor, FreeSpace& space) {
+    (void)descriptor;
+    const double quota = jsRecordLogQuota();
+    if (quota <= 0) return false;
+    const double available = jsRecordLogAvailable();
+    space.total = static_cast<std::uint64_t>(quota);
+    space.available = available > 0 ? static_cast<std::uint64_t>(available) : 0;
+    return true;
+}
 void postFinished(int exitStatus, std::string_view textDumpUtf8) {
     jsPostFinished(exitStatus, textDumpUtf8.data(), static_cast<int>(textDumpUtf8.size()));
 }

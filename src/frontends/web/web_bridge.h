@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
+
+#include "genefile/record_log.h"
 
 #include "frontends/shared/held_keys.h"
 
@@ -65,6 +68,12 @@ void postTitle(std::string_view utf8Title);
 // Record log writes go to the page's storage through the worker, not into memory.
 long writeRecordLog(int descriptor, const void* bytes, std::size_t size);
 void postRecording(bool recording);
+// The bytes of the record log so far (the storage's and the chunk's), none while none is open.
+std::optional<std::uint64_t> recordLogSize();
+// The storage's quota and what it has left for the log, as the worker last heard from
+// navigator.storage.estimate() less what the log has taken since; false before it has heard.
+// Each call asks the browser again, for the next one.
+bool recordLogFreeSpace(int descriptor, FreeSpace& space);
 void postFinished(int exitStatus, std::string_view textDumpUtf8);
 
 }  // namespace codon::web

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <charconv>
+#include <iostream>
 #include <iterator>
 #include <variant>
 
@@ -114,6 +115,11 @@ void WebFrontEnd::takeRequests() {
 void WebFrontEnd::serveTimers() {
     const Clock::time_point now = clockNow();
     if (keepRecovery_ && recoverySchedule_.due(now)) sendRecoveryCopy();
+    if (recording_ && now - recordLogLookedAt_ >= RecordLogGrowth::lookEvery) {
+        recordLogLookedAt_ = now;
+        recordLogGrowth_.sample(now, web::recordLogSize());
+        sendTitle();
+    }
     if (now >= notice_.endsAt()) sendTitle();
 }
 
@@ -127,7 +133,11 @@ void WebFrontEnd::sendRecoveryCopy() {
 }
 
 void WebFrontEnd::sendTitle() {
-    const std::string title = windowTitle(titleName_, notice_.current(clockNow()), false);
+    std::string note = recording_ ? recordingNote(recordLogGrowth_.bytes(), recordLogGrowth_.bytesPerSecond()) : "";
+    if (std::string news = notice_.current(clockNow()); !news.empty()) {
+        note = note.empty() ? news : note + " \xE2\x80\x94 " + news;
+    }
+    const std::string title = windowTitle(titleName_, note, false);
     if (title == titleSent_) return;
     web::postTitle(title);
     titleSent_ = title;
@@ -436,7 +446,18 @@ void WebFrontEnd::geneRenamed(const GeneRecord& record) {
 
 void WebFrontEnd::recordingChanged(bool recording, const std::filesystem::path& logPath) {
     (void)logPath;
+    recording_ = recording;
+    recordLogGrowth_.sample(clockNow(), std::nullopt);
     web::postRecording(recording);
+    sendTitle();
+}
+
+void WebFrontEnd::recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) {
+    const std::string notice = recordLogStoppedNotice(logPath.filename().string(), reason);
+    notice_.show(notice, clockNow(), recordLogStoppedNoticeLength);
+    sendTitle();
+    // The worker shows what reaches standard error on the page's status line.
+    std::cerr << "codon-garden: " << notice << '\n' << std::flush;
 }
 
 void WebFrontEnd::finish(int exitStatus) {

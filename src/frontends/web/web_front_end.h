@@ -18,6 +18,7 @@
 #include "evolution/run_changes.h"
 #include "frontends/shared/held_keys.h"
 #include "frontends/shared/pace_control.h"
+#include "frontends/shared/record_log_growth.h"
 #include "recovery/recovery_policy.h"
 #include "frontends/shared/window_title.h"
 
@@ -48,6 +49,8 @@ public:
     // The page's title says so, in English, for half a minute.
     void lineFeedGeneFile(const std::string& fileNameUtf8) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
+    // The title says why for half a minute, and the page's status line from standard error.
+    void recordLogStopped(const std::filesystem::path& logPath, const std::string& reason) override;
     // Breeding by eye: the brood goes to the page's grid, and the run waits here for a tap.
     void broodChanged(const Brood* brood) override;
     void awaitChoice() override;
@@ -123,6 +126,10 @@ private:
     std::string titleName_;
     TitleNotice notice_;
     std::string titleSent_;
+    // While K records, the title shows the log's size and growth, looked at twice a second.
+    bool recording_ = false;
+    RecordLogGrowth recordLogGrowth_;
+    Clock::time_point recordLogLookedAt_{};
     // What the last frame sent showed, so that a paused or waiting program sends no copies of it.
     bool drawnSinceFrame_ = true;
     std::vector<std::uint8_t> frameCodes_;  // kept from frame to frame, to be composed into

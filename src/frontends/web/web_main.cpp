@@ -1,6 +1,7 @@
 // The program in the browser: started by the page's worker with the gene's file name (the
 // file already in the working folder), and the run options the native program takes (--trials,
-// --brood, --keys, --no-recovery for a run that keeps no recovery copy), read the same way.
+// --brood, --keys, --no-recovery for a run that keeps no recovery copy, --record-limit and
+// --record-reserve), read the same way.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -49,8 +50,11 @@ int main(int argc, char** argv) {
 
     EvolutionOptions evolution;
     // The record log goes to the page's storage at once, in chunks rather than into the
-    // worker's memory, so that the page can offer it while it is still being written.
-    evolution.recordLog = {web::writeRecordLog, 1};
+    // worker's memory, so that the page can offer it while it is still being written; it stops
+    // by itself before the storage's quota is used up, as the program's does before a full disk.
+    evolution.recordLog.write = web::writeRecordLog;
+    evolution.recordLog.blockSize = 1;
+    evolution.recordLog.freeSpace = web::recordLogFreeSpace;
     RunSetUp run(options, script, std::move(evolution));
     WebFrontEnd frontEnd(run.screen(), run.plane(), std::move(script), ".", options.recovery);
     frontEnd.setInsight(&run.insight());

@@ -88,5 +88,45 @@ TEST(RunOptionsLine, RefusesWhatIsNoCountOrNoBroodSize) {
     }
 }
 
+TEST(RunOptionsLine, ReadsWhereRecordingStopsAndRefusesWhatIsNoSizeOrShare) {
+    constexpr std::uint64_t mib = 1ull << 20;
+    const struct {
+        std::vector<std::string> arguments;
+        RecordLogBounds bounds;
+        std::string refusal;  // empty when read
+    } cases[] = {
+        {{"NUKL"}, defaultRecordingBounds(), ""},
+        {{"--record-limit", "500M"}, {500 * mib, defaultRecordReserveBytes, defaultRecordReservePercent}, ""},
+        {{"--record-limit", "2G", "--record-reserve", "0"}, {2048 * mib, 0, std::nullopt}, ""},
+        {{"--record-limit", "4096"}, {4096, defaultRecordReserveBytes, defaultRecordReservePercent}, ""},
+        {{"--record-limit", "3kib"}, {3072, defaultRecordReserveBytes, defaultRecordReservePercent}, ""},
+        {{"--record-reserve", "10G"}, {std::nullopt, 10240 * mib, std::nullopt}, ""},
+        {{"--record-reserve", "2.5%"}, {std::nullopt, std::nullopt, 2.5}, ""},
+        {{"--record-reserve", "100%"}, {std::nullopt, std::nullopt, 100.0}, ""},
+        {{"--record-reserve", "0%"}, {std::nullopt, std::nullopt, 0.0}, ""},
+        {{"--record-limit", "1.5G"}, {}, "--record-limit needs a size such as 500M or 2G (K, M, G, T: powers of 1024), not '1.5G'"},
+        {{"--record-limit", "-1"}, {}, "--record-limit needs a size such as 500M or 2G (K, M, G, T: powers of 1024), not '-1'"},
+        {{"--record-limit", "5X"}, {}, "--record-limit needs a size such as 500M or 2G (K, M, G, T: powers of 1024), not '5X'"},
+        {{"--record-limit", "M"}, {}, "--record-limit needs a size such as 500M or 2G (K, M, G, T: powers of 1024), not 'M'"},
+        {{"--record-limit", "20000000T"}, {}, "--record-limit 20000000T is too large"},
+        {{"--record-limit", "99999999999999999999"}, {}, "--record-limit 99999999999999999999 is too large"},
+        {{"--record-reserve", "101%"}, {}, "--record-reserve must lie between 0% and 100%, not 101%"},
+        {{"--record-reserve", "5.%"}, {}, "--record-reserve needs a share such as 5%, not '5.%'"},
+        {{"--record-reserve", "%"}, {}, "--record-reserve needs a share such as 5%, not '%'"},
+        {{"--record-reserve", "-5%"}, {}, "--record-reserve needs a share such as 5%, not '-5%'"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& word : c.arguments) shown += word + " ";
+        SCOPED_TRACE(shown);
+        const Read read = readLine(c.arguments);
+        EXPECT_EQ(read.refusal, c.refusal);
+        if (!c.refusal.empty()) continue;
+        EXPECT_EQ(read.options.recordBounds.limitBytes, c.bounds.limitBytes);
+        EXPECT_EQ(read.options.recordBounds.reserveBytes, c.bounds.reserveBytes);
+        EXPECT_EQ(read.options.recordBounds.reservePercent, c.bounds.reservePercent);
+    }
+}
+
 }  // namespace
 }  // namespace codon
