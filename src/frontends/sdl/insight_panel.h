@@ -61,7 +61,11 @@ public:
     // renderer's pixels); the caller presents. The panel is laid out and drawn afresh a few times
     // a second, or at once after input; in between the last drawing is shown again, which costs
     // a copy rather than a layout.
-    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status);
+    // broodArea and broodOutputArea, when given, are where a brood on show over the screen is drawn;
+    // area may then be empty, when the side area is closed.
+    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status,
+                const std::optional<SDL_Rect>& broodArea = std::nullopt,
+                const std::optional<SDL_Rect>& broodOutputArea = std::nullopt);
 
     // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
     bool overlayShown() const { return overlayShown_; }
@@ -97,6 +101,9 @@ private:
     int drawingWidth_ = 0;
     int drawingHeight_ = 0;
     SDL_Rect drawnArea_{};
+    // Where the brood over the screen is laid out, if it is.
+    std::optional<SDL_Rect> broodArea_;
+    std::optional<SDL_Rect> drawnBroodArea_;
     std::uint64_t drawnAtMs_ = 0;
     bool inputSinceDrawn_ = true;
     std::tuple<std::optional<std::int32_t>, std::optional<float>, std::optional<std::int32_t>, std::optional<float>>

@@ -44,7 +44,7 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         link.clearNews();
         return;
     }
-    if (panel && panel->handleEvent(event, panelShown)) {
+    if (panel && panel->handleEvent(event, imguiShown())) {
         windowNeedsRedraw = true;
         return;
     }
@@ -56,7 +56,15 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
     if (panel && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
         (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_F2)) {
         if (event.key.keysym.sym == SDLK_F1) {
-            showPanel(!panelShown);
+            if (brood && brood->onShow() && !brood->over()) {
+                // The panel and the brood together: the brood goes over the screen, the panel
+                // takes the side area.
+                brood->setOver(true);
+                showPanel(true);
+            } else {
+                showPanel(!panelShown);
+            }
+            panelOpenedForBrood = false;
         } else {
             panel->toggleOverlay();
         }
@@ -67,7 +75,7 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         windowNeedsRedraw = true;
         return;
     }
-    if (panel && panelShown &&
+    if (panel && imguiShown() &&
         (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
          event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)) {
         windowNeedsRedraw = true;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "expression/expression.h"
@@ -51,21 +52,23 @@ void SdlFrontEnd::Impl::readRefreshRate() {
     }
 }
 
-// The window grows by the panel's width to make room, so the screen keeps its scale; a full
-// screen or maximised window keeps its size and the screen moves over.
+// The window keeps its size when the side area opens and closes, so that F1 and F3 never make
+// it jump: the screen takes the room left beside the panel. Only a window too narrow to hold the
+// screen at scale 1 beside the panel grows, once, and it keeps that width afterwards.
 // The panel narrows to what the display has room for, down to a width it still reads at;
 // past that the window is kept on the display and the screen takes a smaller scale.
 void SdlFrontEnd::Impl::showPanel(bool shown) {
     if (shown == panelShown) return;
     panelShown = shown;
+    if (!shown) return;
     const Uint32 flags = SDL_GetWindowFlags(window.get());
     if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window.get(), &width, &height);
-    if (!shown) {
-        SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width, GraphicsPlane::height);
-        SDL_SetWindowSize(window.get(), std::max(GraphicsPlane::width, width - panelWidth), height);
+    const int wanted = GraphicsPlane::width + InsightPanel::baseWidth;
+    if (width >= wanted) {
+        panelWidth = InsightPanel::baseWidth;
         return;
     }
     int room = InsightPanel::baseWidth;
@@ -74,12 +77,12 @@ void SdlFrontEnd::Impl::showPanel(bool shown) {
     int left = 0, right = 0, top = 0, bottom = 0;
     SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right);
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        room = usable.w - left - right - width;
+        room = usable.w - left - right - GraphicsPlane::width;
     }
     panelWidth = std::clamp(room, InsightPanel::narrowestWidth, static_cast<int>(InsightPanel::baseWidth));
-    SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width + panelWidth, GraphicsPlane::height);
-    int grown = width + panelWidth;
+    int grown = std::max(width, GraphicsPlane::width + panelWidth);
     if (usable.w > 0) grown = std::min(grown, usable.w - left - right);
+    if (grown <= width) return;
     SDL_SetWindowSize(window.get(), grown, height);
     if (usable.w > 0) {
         int x = 0, y = 0;
@@ -170,20 +173,31 @@ void SdlFrontEnd::Impl::present() {
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer.get());
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
-    if (captionsShown) {
-        if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
-        captions->draw(shown.text, target);
+    const bool over = panel && broodOver();
+    if (!over) {
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
+        if (captionsShown) {
+            if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
+            captions->draw(shown.text, target);
+        }
     }
-    if (panel && panelShown) {
-        if (panel->overlayShown()) drawOverlay(image, placement);
+    if (panel && imguiShown()) {
+        if (panelShown && !over && panel->overlayShown()) drawOverlay(image, placement);
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
         const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
         const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
-        panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
-                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
+        std::optional<SDL_Rect> broodArea;
+        std::optional<SDL_Rect> broodOutputArea;
+        // A brood over the screen takes the whole picture area, the screen's place and its margins.
+        if (over) {
+            broodArea = SDL_Rect{0, 0, areaX, windowHeight};
+            broodOutputArea = SDL_Rect{0, 0, outputWidth - panelWidth, outputHeight};
+        }
+        panel->render(SDL_Rect{areaX, 0, panelShown ? windowWidth - areaX : 0, windowHeight},
+                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus(), broodArea,
+                      broodOutputArea);
     }
     SDL_RenderPresent(renderer.get());
     frameGuard.endFrame();
@@ -239,7 +253,7 @@ int SdlFrontEnd::Impl::sleepMs() const {
                    : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
                                  : longestSleepMs;
     sleep = std::min(sleep, static_cast<double>(longestSleepMs));
-    if (panelShown) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
+    if (imguiShown()) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
     return static_cast<int>(sleep + 0.999);
 }
 
