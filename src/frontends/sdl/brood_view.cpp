@@ -22,7 +22,16 @@ namespace {
 const char* const kindNames[] = {"ins.", "subst.", "del.", "dupl.", "loss"};
 
 // The earlier picks shown in the strip, the latest last.
-constexpr std::size_t stripLength = 8;
+constexpr std::size_t stripLength = 6;
+
+// Puts the next button on the same line when it fits there, else on a line of its own.
+void sameLineIfFits(const char* nextLabel) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float next = ImGui::CalcTextSize(nextLabel).x + 2 * style.FramePadding.x;
+    const float lastRight = ImGui::GetItemRectMax().x;
+    const float rightEdge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (lastRight + style.ItemSpacing.x + next <= rightEdge) ImGui::SameLine();
+}
 
 }  // namespace
 
@@ -79,6 +88,8 @@ bool BroodView::refresh(SDL_Renderer* renderer) {
     // The strip's pictures follow the tiles', the latest pick last.
     const std::size_t strip = std::min(stripLength, shown_->picks.size());
     for (std::size_t k = shown_->picks.size() - strip; k < shown_->picks.size(); ++k) addPicture(shown_->picks[k].dna);
+    // And the reference's last of all.
+    addPicture(shown_->referenceDna);
     return true;
 }
 
@@ -153,6 +164,7 @@ void BroodView::drawGrid(float side) {
     std::optional<std::size_t> hovered;
     const int across = columns();
     const float cell = side + 2 * style.FramePadding.x;
+    const float line = ImGui::GetTextLineHeight();
     if (ImGui::BeginTable("brood", across, ImGuiTableFlags_SizingFixedSame)) {
         for (int c = 0; c < across; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, cell);
         for (std::size_t k = 0; k < brood.tiles.size(); ++k) {
@@ -170,6 +182,17 @@ void BroodView::drawGrid(float side) {
             if (ImGui::IsItemHovered()) hovered = k;
             // A right-click keeps the tile, as S does.
             if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) choose_(BreedChange{BreedChange::Kind::keep, k});
+            // The label lies on the tile's foot, so that labels never run into the next tile's
+            // however small the tiles are.
+            char label[48];
+            std::snprintf(label, sizeof label, "%zu%s %.0f%s%s", k + 1, brood.firstAcceptable == k ? "*" : "",
+                          static_cast<double>(tile.lifeValue), side >= 110.0f ? "  " : "",
+                          side >= 110.0f ? (tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "same")
+                                         : "");
+            const ImVec2 labelCorner(corner.x + style.FramePadding.x, far.y - style.FramePadding.y - line - 2);
+            draw->AddRectFilled(labelCorner, ImVec2(far.x - style.FramePadding.x, far.y - style.FramePadding.y),
+                                IM_COL32(0, 0, 0, 190));
+            draw->AddText(ImVec2(labelCorner.x + 3, labelCorner.y + 1), IM_COL32(230, 230, 230, 255), label);
             if (brood.firstAcceptable == k) {
                 // The life value's own choice, framed so the eye finds it.
                 draw->AddRect(corner, far, IM_COL32(255, 215, 0, 255), 0.0f, 0, 3.0f);
@@ -177,19 +200,11 @@ void BroodView::drawGrid(float side) {
             if (k == cursor_) {
                 // The keyboard's cursor, inside the gold frame so that both show on one tile.
                 draw->AddRect(ImVec2(corner.x + 4, corner.y + 4), ImVec2(far.x - 4, far.y - 4),
-                              IM_COL32(90, 200, 255, 255), 0.0f, 0, 2.0f);
+                              IM_COL32(90, 200, 255, 255), 0.0f, 0, 4.0f);
             }
             if (clicked) {
                 cursor_ = k;
                 chooseOnce(BreedChange{BreedChange::Kind::pick, k});
-            }
-            // Two short lines, so that labels never run into the next tile's.
-            ImGui::Text("%zu%s", k + 1, brood.firstAcceptable == k ? "*" : "");
-            ImGui::SameLine();
-            ImGui::Text("%.0f", static_cast<double>(tile.lifeValue));
-            if (side >= 90.0f) {
-                ImGui::SameLine();
-                ImGui::TextDisabled("%s", tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "same");
             }
             ImGui::PopID();
         }
@@ -213,16 +228,18 @@ void BroodView::drawFocused(float side) {
 
 void BroodView::drawButtons() {
     if (ImGui::Button("Another brood (R)")) chooseOnce(BreedChange{BreedChange::Kind::another, 0});
-    ImGui::SameLine();
+    sameLineIfFits("Keep (S)");
     if (ImGui::Button("Keep (S)")) choose_(BreedChange{BreedChange::Kind::keep, focusedTile()});
-    ImGui::SameLine();
-    if (ImGui::Button(over_ ? "Beside the screen (Tab)" : "Over the screen (Tab)")) over_ = !over_;
-    ImGui::SameLine();
+    const char* const place = over_ ? "Beside the screen (Tab)" : "Over the screen (Tab)";
+    sameLineIfFits(place);
+    if (ImGui::Button(place)) over_ = !over_;
+    sameLineIfFits("Stop breeding (F3)");
     if (ImGui::Button("Stop breeding (F3)")) chooseOnce(BreedChange{BreedChange::Kind::toggle, 0});
     const Brood& brood = *shown_;
     if (brood.picks.empty()) return;
     // The strip of the last picks: choosing one goes back to just after it.
-    ImGui::TextDisabled("Picks so far (Backspace takes back the last; a click goes back to one):");
+    ImGui::TextDisabled("Picks so far; a click goes back to one:");
+    if (ImGui::Button("Undo the last pick (Backspace)")) chooseOnce(BreedChange{BreedChange::Kind::undo, 1});
     const std::size_t strip = std::min(stripLength, brood.picks.size());
     const std::size_t first = brood.picks.size() - strip;
     const float side = std::max(24.0f, ImGui::GetFrameHeight() * 1.6f);
@@ -247,8 +264,6 @@ void BroodView::drawButtons() {
         if (clicked && later > 0) chooseOnce(BreedChange{BreedChange::Kind::undo, later});
         ImGui::PopID();
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Undo (Backspace)")) chooseOnce(BreedChange{BreedChange::Kind::undo, 1});
 }
 
 void BroodView::drawBeside() {
@@ -282,34 +297,44 @@ void BroodView::drawOver(float x, float y, float width, float height) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
     const Brood& brood = *shown_;
-    ImGui::Text("Breeding: generations %d to %d, from the reference born %d, life value %.0f",
-                brood.tiles.front().trialNumber, brood.tiles.back().trialNumber, brood.referenceGeneration,
-                static_cast<double>(brood.referenceLifeValue));
-    ImGui::TextDisabled("Click or press 1-9, or the arrows and Enter, to make a creature the reference; "
-                        "S or a right-click keeps it; Backspace undoes a pick; R: another brood.");
     const int across = columns();
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 room = ImGui::GetContentRegionAvail();
-    const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float below = 2 * line + 2 * ImGui::GetFrameHeightWithSpacing() + ImGui::GetFrameHeight() * 1.6f;
-    // The grid takes a square as tall as the room leaves; the focused tile sits at its right.
-    const float gridHeight = room.y - below;
-    const float rowExtra = line + 2 * style.FramePadding.y + style.CellPadding.y * 2;
-    const float down = gridHeight / across - rowExtra;
-    const float focusWidth = std::clamp(room.x * 0.3f, 160.0f, 360.0f);
-    const float acrossRoom = (room.x - focusWidth - style.ItemSpacing.x * 2) / across - 2 * style.FramePadding.x -
-                             2 * style.CellPadding.x;
+    // The grid takes the whole height; what is said of it, the focused tile, the reference and
+    // the buttons stand in a column at its right, at least this wide.
+    constexpr float narrowestColumn = 240.0f;
+    const float rowExtra = 2 * style.FramePadding.y + 2 * style.CellPadding.y;
+    const float down = room.y / across - rowExtra;
+    const float columnExtra = 2 * style.FramePadding.x + 2 * style.CellPadding.x;
+    const float acrossRoom = (room.x - narrowestColumn - style.ItemSpacing.x) / across - columnExtra;
     const float side = std::max(24.0f, std::min(down, acrossRoom));
+    const float gridWidth = across * (side + columnExtra);
+    const float columnWidth = std::max(narrowestColumn, room.x - gridWidth - style.ItemSpacing.x);
     ImGui::BeginGroup();
     drawGrid(side);
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + focusWidth);
-    drawFocused(focusWidth);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + columnWidth);
+    ImGui::TextWrapped("Breeding: generations %d to %d.", brood.tiles.front().trialNumber,
+                       brood.tiles.back().trialNumber);
+    ImGui::TextDisabled("Click or press 1-9, or the arrows and Enter, to make a creature the reference; "
+                        "S or a right-click keeps it; Backspace undoes a pick.");
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    // The focused tile as large as the column leaves room for below it.
+    const float focusSide = std::max(0.0f, std::min(columnWidth, room.y - 16 * line));
+    drawFocused(focusSide);
+    const std::size_t reference = pictures_.size() - 1;
+    const float referenceSide = std::min(columnWidth * 0.4f, 4 * line);
+    if (pictures_[reference]) {
+        ImGui::Image(static_cast<ImTextureID>(pictures_[reference].get()), ImVec2(referenceSide, referenceSide));
+        ImGui::SameLine();
+    }
+    ImGui::TextWrapped("The reference: born %d, life value %.0f.", brood.referenceGeneration,
+                       static_cast<double>(brood.referenceLifeValue));
+    drawButtons();
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    drawButtons();
     ImGui::End();
 }
 

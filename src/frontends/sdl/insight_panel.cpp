@@ -169,7 +169,7 @@ void InsightPanel::layOutOnce(const SDL_Rect& area, const PanelStatus& status) {
         if (ImGui::BeginTabBar("parts")) {
             if (ImGui::BeginTabItem("Run")) {
                 drawFigures(snapshot, status);
-                drawTerms(snapshot);
+                drawTerms(snapshot, status);
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Plots")) {

@@ -38,6 +38,10 @@ struct PanelStatus {
     // The birth generations and life values the screen on show prints, so that the panel's
     // figures agree with it whatever the pace.
     ScreenFigures screen;
+    // The life value's terms of the mutant the screen's page 1 shows, read from that page, so
+    // that the breakdown is of the mutant whose figures are printed beside it; none while the
+    // screen prints no mutant.
+    std::optional<LifeValueTerms> screenMutantTerms;
 };
 
 class InsightPanel {
@@ -76,7 +80,7 @@ public:
 private:
     void drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawRunPlot(const InsightSnapshot& snapshot);
-    void drawTerms(const InsightSnapshot& snapshot);
+    void drawTerms(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status);
     std::size_t drawLineageList(std::size_t count, std::optional<std::size_t> played);
     void drawIndividual(std::size_t wanted);

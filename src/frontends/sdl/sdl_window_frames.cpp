@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "expression/expression.h"
 #include "insight/page_terms.h"
@@ -130,8 +132,21 @@ PanelStatus SdlFrontEnd::Impl::panelStatus() {
     PanelStatus status;
     const std::lock_guard lock(paceMutex);
     status.paused = pace.paused();
-    status.pace = paceLabel(pace.trialsPerSecond());
+    // The panel's line says "Pace:" itself.
+    std::string label = paceLabel(pace.trialsPerSecond());
+    constexpr std::string_view paceWord = "pace ";
+    if (label.starts_with(paceWord)) label.erase(0, paceWord.size());
+    status.pace = std::move(label);
     status.screen = readScreenFigures(shown.text);
+    if (status.screen.mutant.generation) {
+        // Read once per mutant shown: the page stays as it is until the next trial's.
+        const auto shownMutant = std::make_pair(status.screen.mutant.generation, status.screen.mutant.lifeValue);
+        if (screenMutantTermsOf != shownMutant) {
+            screenMutantTerms = lifeValueTermsOfPage(shown.plane, 1);
+            screenMutantTermsOf = shownMutant;
+        }
+        status.screenMutantTerms = screenMutantTerms;
+    }
     return status;
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/screen_image.h"
 #include "frontends/sdl/brood_view.h"
@@ -136,6 +137,9 @@ struct SdlFrontEnd::Impl {
     std::string shownTitle;
     // Whether the last key press was the keyboard's repeat; the text it types comes after it.
     bool lastPressRepeated = false;
+    // The terms of the mutant the shown frame prints, and its generation, read from page 1.
+    std::optional<LifeValueTerms> screenMutantTerms;
+    std::optional<std::pair<std::optional<std::int32_t>, std::optional<float>>> screenMutantTermsOf;
 
 
     // The first gene file dropped ends the run; any dropped with it or after it are not taken.
