@@ -35,6 +35,10 @@ InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsigh
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    // Opaque, so that the panel's drawing can be laid over the screen where a tooltip or popup
+    // reaches past the panel's edge, with the screen showing wherever nothing is drawn.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;
+    ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
 }
@@ -106,7 +110,7 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
     if (stale) {
         layOut(area, status);
         SDL_SetRenderTarget(renderer_, drawing_.get());
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -115,6 +119,14 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
         drawnAtMs_ = nowMs;
         inputSinceDrawn_ = false;
     }
+    if (ImGui::GetIO().WantCaptureMouse && !broodOutputArea) {
+        // The pointer is on the panel, where a tooltip may reach over the screen: the whole
+        // drawing is laid over it, blended so that the screen shows where nothing is drawn.
+        SDL_SetTextureBlendMode(drawing_.get(), SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, drawing_.get(), nullptr, nullptr);
+        return;
+    }
+    SDL_SetTextureBlendMode(drawing_.get(), SDL_BLENDMODE_NONE);
     if (outputArea.w > 0) SDL_RenderCopy(renderer_, drawing_.get(), &outputArea, &outputArea);
     if (broodOutputArea) SDL_RenderCopy(renderer_, drawing_.get(), &*broodOutputArea, &*broodOutputArea);
 }

@@ -152,6 +152,12 @@ private:
     // Play: the line being played and how far it has got.
     bool playing_ = false;
     int playFps_ = 12;
+    static constexpr int fastestPlay = 1000;
+    static constexpr int fastestFilm = 50;
+    // Play shows only the individuals whose life value rose.
+    bool playRisesOnly_ = false;
+    // The part of a step, in microseconds, passed since playStepMs_.
+    std::uint64_t playStepUs_ = 0;
     std::vector<std::size_t> playLine_;
     std::size_t playAt_ = 0;
     std::uint64_t playStepMs_ = 0;
