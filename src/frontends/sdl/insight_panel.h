@@ -92,7 +92,12 @@ private:
     void startPlay(std::size_t from);
     // The individual the film playing in the panel has reached; none when nothing plays.
     std::optional<std::size_t> advancePlay();
-    void exportFilm(const InsightSnapshot& snapshot);
+    // The film's file in the run's folder: the name typed, or the gene's, with ".gif" when the
+    // name has no "." and a free name when the file is there already.
+    std::filesystem::path filmPath(const InsightSnapshot& snapshot, const std::string& typed) const;
+    void exportFilm(const std::filesystem::path& path);
+    // The dialog that asks for the film's name before it is written.
+    void drawFilmDialog(const InsightSnapshot& snapshot);
     void noteSaveOutcome(const PanelStatus& status);
 
     void layOut(const SDL_Rect& area, const PanelStatus& status);
@@ -136,6 +141,8 @@ private:
     LifeValueTerms selectedTerms_{};
     SdlTexture selectedPicture_;
     std::array<char, 256> saveName_{};
+    std::array<char, 256> filmName_{};
+    std::string filmNameProblem_;
     std::string lastRequest_;
     // The row the list was last scrolled to show.
     std::size_t listShown_ = static_cast<std::size_t>(-1);

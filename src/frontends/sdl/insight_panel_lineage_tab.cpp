@@ -85,7 +85,54 @@ std::optional<std::size_t> InsightPanel::advancePlay() {
     return playLine_[playAt_];
 }
 
-void InsightPanel::exportFilm(const InsightSnapshot& snapshot) {
+std::filesystem::path InsightPanel::filmPath(const InsightSnapshot& snapshot, const std::string& typed) const {
+    const std::filesystem::path folder =
+        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
+    std::string name = typed.empty() ? shiftJisToUtf8(snapshot.geneName) : typed;
+    if (name.empty()) name = "lineage";
+    std::filesystem::path file(name);
+    if (!file.has_extension()) file += ".gif";
+    if (file.is_relative()) file = folder / file;
+    // An earlier film is kept: the new one takes the next free name.
+    const std::filesystem::path stem = file.parent_path() / file.stem();
+    const std::string extension = file.extension().string();
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(file, error); ++n) {
+        file = stem;
+        file += "-" + std::to_string(n) + extension;
+    }
+    return file;
+}
+
+void InsightPanel::drawFilmDialog(const InsightSnapshot& snapshot) {
+    if (!ImGui::BeginPopup("export film")) return;
+    ImGui::TextUnformatted("Write the line to the reference as a GIF film, named:");
+    ImGui::SetNextItemWidth(std::max(160.0f, ImGui::GetContentRegionAvail().x));
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    const bool entered = ImGui::InputText("##film", filmName_.data(), filmName_.size(),
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    const std::filesystem::path path = filmPath(snapshot, std::string(filmName_.data()));
+    ImGui::TextDisabled("in %s", path.string().c_str());
+    if (!filmNameProblem_.empty()) ImGui::TextWrapped("%s", filmNameProblem_.c_str());
+    if (ImGui::Button("Export") || entered) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), error)) {
+            filmNameProblem_ = "no such folder: " + path.parent_path().string();
+        } else {
+            filmNameProblem_.clear();
+            exportFilm(path);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+        filmNameProblem_.clear();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void InsightPanel::exportFilm(const std::filesystem::path& path) {
     if (film_ && !film_->done) return;
     if (filmThread_.joinable()) filmThread_.join();
     std::vector<std::size_t> line = lineToCurrent();
@@ -97,13 +144,6 @@ void InsightPanel::exportFilm(const InsightSnapshot& snapshot) {
         }
         line = std::move(spread);
     }
-    const std::filesystem::path folder =
-        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
-    std::string name = shiftJisToUtf8(snapshot.geneName);
-    if (name.empty()) name = "lineage";
-    // An earlier film is kept: the new one takes the next free name.
-    std::filesystem::path path = folder / (name + ".gif");
-    for (int n = 2; std::filesystem::exists(path); ++n) path = folder / (name + "-" + std::to_string(n) + ".gif");
     film_ = std::make_shared<FilmExport>();
     film_->path = path;
     film_->total = line.size();
@@ -258,9 +298,16 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
     ImGui::SameLine();
     const bool exporting = film_ && !film_->done;
     if (exporting) ImGui::BeginDisabled();
-    if (ImGui::Button("Export film...")) exportFilm(snapshot);
+    if (ImGui::Button("Export film...")) {
+        // The gene's name is offered; the dialog shows the file it will be.
+        const std::string offered = filmPath(snapshot, "").filename().string();
+        std::snprintf(filmName_.data(), filmName_.size(), "%s", offered.c_str());
+        filmNameProblem_.clear();
+        ImGui::OpenPopup("export film");
+    }
     if (exporting) ImGui::EndDisabled();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as NAME.gif in the run's folder");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as a GIF film in the run's folder");
+    drawFilmDialog(snapshot);
 
     if (requests_) {
         if (ImGui::Button("Branch from here")) {
@@ -291,7 +338,12 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
     if (film_) {
         std::lock_guard lock(film_->mutex);
         if (!film_->done) {
-            ImGui::TextWrapped("exporting the film: %zu of %zu frames", film_->made.load(), film_->total);
+            const std::size_t made = film_->made.load();
+            char overlay[64];
+            std::snprintf(overlay, sizeof overlay, "%zu of %zu frames", made, film_->total);
+            ImGui::TextUnformatted("exporting the film:");
+            ImGui::ProgressBar(film_->total > 0 ? static_cast<float>(made) / static_cast<float>(film_->total) : 0.0f,
+                               ImVec2(-1.0f, 0.0f), overlay);
             inputSinceDrawn_ = true;
         } else if (!film_->failure.empty()) {
             ImGui::TextWrapped("the film was not written: %s", film_->failure.c_str());
