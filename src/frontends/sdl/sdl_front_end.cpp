@@ -70,6 +70,7 @@ SdlFrontEnd::Impl::~Impl() {
     // The textures go before their renderer, and the renderer before its window; all of them
     // before the video is let go.
     overlayTexture.reset();
+    legendTexture.reset();
     texture.reset();
     renderer.reset();
     // A window destroyed under us is not destroyed again: SDL would first hide it and wait for

@@ -13,6 +13,7 @@
 #include "expression/expression.h"
 #include "insight/page_terms.h"
 #include "pictures/explain_overlay.h"
+#include "pictures/image_drawing.h"
 #include "frontends/shared/screen_figures.h"
 #include "frontends/shared/window_title.h"
 
@@ -126,6 +127,34 @@ void SdlFrontEnd::Impl::drawOverlay(const RgbImage& image, const ScreenPlacement
         placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
         static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
     SDL_RenderCopy(renderer.get(), overlayTexture.get(), nullptr, &target);
+    drawLegend(terms, target);
+}
+
+// The legend of the overlay, at one pixel per output pixel so that its words stay sharp, beside
+// the overlay on the side with room for it.
+void SdlFrontEnd::Impl::drawLegend(const LifeValueTerms& terms, const SDL_Rect& overlayTarget) {
+    constexpr int margin = 8;
+    // The most the legend takes, with the border's lines.
+    constexpr int legendHeight = 17 * (fontHeight + 6);
+    RgbImage legend(explainLegendWidth + 2 * margin, legendHeight + 2 * margin, Rgb{32, 32, 32});
+    const int used = drawExplainLegend(legend, margin, margin, terms);
+    const int height = std::min(legend.height, used + 2 * margin);
+    if (!legendTexture) {
+        legendTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                              legend.width, legend.height));
+        if (!legendTexture) return;
+    }
+    SDL_UpdateTexture(legendTexture.get(), nullptr, legend.rgb.data(), legend.width * 3);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight);
+    const int pictureWidth = outputWidth - panelOutputWidth(outputWidth);
+    constexpr int gap = 6;
+    int x = overlayTarget.x + overlayTarget.w + gap;
+    if (x + legend.width > pictureWidth) x = std::max(0, overlayTarget.x - gap - legend.width);
+    const SDL_Rect source{0, 0, legend.width, height};
+    const SDL_Rect place{x, overlayTarget.y, legend.width, height};
+    SDL_RenderCopy(renderer.get(), legendTexture.get(), &source, &place);
 }
 
 PanelStatus SdlFrontEnd::Impl::panelStatus() {

@@ -113,6 +113,8 @@ struct SdlFrontEnd::Impl {
     SdlTexture texture;
     SdlTexture overlayTexture;
     int overlayTextureSide = 0;
+    // The overlay's legend, as render --explain draws it beside the creature.
+    SdlTexture legendTexture;
     std::unique_ptr<InsightPanel> panel;
     bool panelShown = false;
     // The side area was opened to show a brood, and closes again when breeding ends.
@@ -177,6 +179,8 @@ struct SdlFrontEnd::Impl {
     int panelOutputWidth(int outputWidth) const;
     // The overlay that explains the creature on display, drawn over the viewport's place.
     void drawOverlay(const RgbImage& image, const ScreenPlacement& placement);
+    // Its legend beside it, as render --explain has.
+    void drawLegend(const LifeValueTerms& terms, const SDL_Rect& overlayTarget);
     PanelStatus panelStatus();
     void updateTitle();
     void present();
