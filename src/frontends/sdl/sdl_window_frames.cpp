@@ -220,9 +220,16 @@ void SdlFrontEnd::Impl::present() {
     const bool over = panel && broodOver();
     if (!over) {
         SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
-        if (captionsShown) {
+        std::string startupWords;
+        {
+            const std::lock_guard lock(startupNoteMutex);
+            startupWords = startupNote;
+        }
+        // A start-up failure is said in English without F4: the captions and the reason.
+        if (captionsShown || !startupWords.empty()) {
             if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
             captions->draw(shown.text, target);
+            if (!startupWords.empty()) captions->drawNote(startupWords, target);
         }
     }
     if (panel && imguiShown()) {

@@ -106,6 +106,11 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> programRunning{false};
     std::function<int()> endingAfterDisplayLoss;
 
+    // The English words of a start-up failure, drawn over the screen until the program ends;
+    // set by the program's thread, read by the window's.
+    std::mutex startupNoteMutex;
+    std::string startupNote;
+
     // --- the window's thread only ---
     bool videoStarted = false;
     SdlWindow window;
