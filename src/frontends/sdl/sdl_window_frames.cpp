@@ -104,7 +104,19 @@ int SdlFrontEnd::Impl::panelOutputWidth(int outputWidth) const {
     int windowHeight = 0;
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
     const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
-    return std::min(outputWidth / 2, static_cast<int>(panelWidth * density));
+    int width = static_cast<int>(panelWidth * density);
+    if ((SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 && !broodOver()) {
+        // A window that fills the display gives the panel (and a brood beside the screen) what
+        // the screen at its largest whole scale beside the panel leaves over; a brood over the
+        // screen's place takes that room itself.
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer.get(), nullptr, &outputHeight);
+        const int narrowest = static_cast<int>(InsightPanel::baseWidth * density);
+        const int scale = std::max(1, std::min((outputWidth - narrowest) / GraphicsPlane::width,
+                                               outputHeight / GraphicsPlane::height));
+        width = std::max(narrowest, outputWidth - scale * GraphicsPlane::width);
+    }
+    return std::min(outputWidth / 2, width);
 }
 
 // The overlay that explains the creature on display, drawn over the viewport's place.
