@@ -280,10 +280,10 @@ void BroodView::drawBeside() {
     // with its labels, the focused tile's words and the buttons below it.
     const ImVec2 room = ImGui::GetContentRegionAvail();
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float across_ = (room.x - (across - 1) * style.ItemSpacing.x) / across - 2 * style.FramePadding.x;
+    const float sideways = (room.x - (across - 1) * style.ItemSpacing.x) / across - 2 * style.FramePadding.x;
     const float below = 6 * line + 3 * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
     const float down = (room.y - below) / across - line - 2 * style.FramePadding.y - style.ItemSpacing.y;
-    const float side = std::max(24.0f, std::min(across_, down));
+    const float side = std::max(24.0f, std::min(sideways, down));
     drawGrid(side);
     drawFocused(0.0f);
     drawButtons();
