@@ -44,10 +44,6 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         link.clearNews();
         return;
     }
-    if (panel && panel->handleEvent(event, imguiShown())) {
-        windowNeedsRedraw = true;
-        return;
-    }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F4) {
         captionsShown = !captionsShown;
         windowNeedsRedraw = true;
@@ -68,6 +64,12 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         } else {
             panel->toggleOverlay();
         }
+        windowNeedsRedraw = true;
+        return;
+    }
+    // After F1, F2 and F4, which act even while a field of the panel is being typed in: a field
+    // still taking a typed number must not keep the panel from closing.
+    if (panel && panel->handleEvent(event, imguiShown())) {
         windowNeedsRedraw = true;
         return;
     }
