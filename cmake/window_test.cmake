@@ -37,7 +37,7 @@ if(CODON_WITH_SDL AND CODON_WITH_TESTS)
   # Full screen, the frame and the least size need a window manager to answer them.
   codon_find_test_tools(have_manager "The window desktop and full-screen tests" openbox)
   if(have_manager)
-    list(APPEND WINDOW_CHECKS desktop bell_and_full_screen)
+    list(APPEND WINDOW_CHECKS desktop bell_and_full_screen closed_under_a_manager)
   endif()
   codon_find_test_tools(have_tools "The window pace, held-key and desktop tests"
     Xvfb xdpyinfo xdotool xwininfo xprop import)

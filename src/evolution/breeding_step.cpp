@@ -2,12 +2,19 @@
 #include "evolution/breeding_step.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <variant>
+#include <vector>
 
 #include "evolution/brood.h"
 #include "evolution/evolution_loop.h"
 #include "evolution/run_change_step.h"
 #include "evolution/screen_frame.h"
+#include "expression/expression.h"
+#include "genefile/dna_file.h"
+#include "genefile/file_failure.h"
 
 namespace codon {
 
@@ -61,6 +68,60 @@ void passOver(Host& host, EvolutionState& state, BreedingLoop& loop, const Brood
     loop.trial = brood.firstTrial + static_cast<std::int64_t>(brood.tiles.size()) - 1;
 }
 
+// What a pick replaced, so that an undo puts it all back: the reference and the loop's state
+// before the brood it was picked from, and the tile picked.
+struct MadePick {
+    GeneRecord record;
+    float referenceLifeValue = 0.0f;
+    std::int32_t counterBefore = 0;
+    std::uint32_t randomStateBefore = 0;
+    std::int64_t firstTrial = 1;
+    BroodTile tile;
+};
+
+// Goes back to the state before a pick: its reference on page 0 and in the left panel, and the
+// counter, generator and trial its brood was made at, so that the same brood comes again. What
+// follows the run hears of it as of a branch to that reference.
+void takeBack(EvolutionSession& session, EvolutionState& state, BreedingLoop& loop, const MadePick& made) {
+    session.painting.catchUp();
+    session.record = made.record;
+    // The scorer's reading is of the pick; it starts again from the record.
+    session.referenceReplaced = true;
+    state.referenceLifeValue = made.referenceLifeValue;
+    state.generationCounter = made.counterBefore;
+    state.random.setState(made.randomStateBefore);
+    loop.trial = made.firstTrial - 1;
+    Host& host = session.host;
+    expressGene(0, 1, session.record.dna, host.screen, host.plane);
+    restoreFailureMessage(session);
+    session.panelText.showStatus(referenceSide, session.record.birthGeneration, state.referenceLifeValue);
+    host.progress.referenceChanged(session.record, state.referenceLifeValue, state.random.state(),
+                                   ReferenceChange::branched);
+}
+
+// "KEPT2047.DNA" for the mutant of generation 2047, or "KEPT2047-2.DNA" and on when that is
+// taken: a keep never replaces a file.
+std::filesystem::path freshKeepName(const std::filesystem::path& folder, std::int32_t generation) {
+    const std::string stem = "KEPT" + std::to_string(generation);
+    std::error_code error;
+    std::filesystem::path path = folder / (stem + ".DNA");
+    for (int n = 2; std::filesystem::exists(path, error) || error; ++n) {
+        error.clear();
+        path = folder / (stem + "-" + std::to_string(n) + ".DNA");
+    }
+    return path;
+}
+
+void keepTile(EvolutionSession& session, const BroodTile& tile) {
+    const std::filesystem::path path = freshKeepName(session.folder, tile.trialNumber);
+    try {
+        writeGeneFile(path, tile.trialNumber, session.record.geneName, tile.dna, tile.randomStateAfter);
+        session.host.progress.geneSaved(path, std::nullopt);
+    } catch (const FileFailure& failure) {
+        showRunFailure(session, path, failure);
+    }
+}
+
 }  // namespace
 
 void breedByEye(EvolutionSession& session, EvolutionState& state, RunChangeSource& source,
@@ -71,12 +132,15 @@ void breedByEye(EvolutionSession& session, EvolutionState& state, RunChangeSourc
     session.painting.catchUp();
     const std::int64_t enteredAt = loop.trial;
     std::int64_t first = loop.trial;
+    // The picks made since breeding started, which an undo takes back.
+    std::vector<MadePick> picks;
     for (;;) {
         std::int64_t size = loop.broodSize;
         // The trials the limit leaves, which is at least the one the loop stands at.
         if (loop.trialLimit) size = std::min(size, *loop.trialLimit - first + 1);
-        const Brood brood =
+        Brood brood =
             makeBrood(session.record.dna, session.record.birthGeneration, state, first, static_cast<int>(size));
+        for (const MadePick& made : picks) brood.picks.push_back(made.tile);
         host.progress.broodChanged(&brood);
         bool trialsUsed = false;
         for (bool broodDone = false; !broodDone;) {
@@ -102,9 +166,26 @@ void breedByEye(EvolutionSession& session, EvolutionState& state, RunChangeSourc
                     return;
                 case BreedChange::Kind::pick:
                     if (breed.tile >= brood.tiles.size()) break;
+                    picks.push_back(MadePick{session.record, brood.referenceLifeValue, brood.counterBefore,
+                                             brood.randomStateBefore, brood.firstTrial,
+                                             brood.tiles[breed.tile]});
                     pick(session, state, loop, brood, breed.tile);
                     broodDone = trialsUsed = true;
                     break;
+                case BreedChange::Kind::keep:
+                    if (breed.tile < brood.tiles.size()) keepTile(session, brood.tiles[breed.tile]);
+                    break;
+                case BreedChange::Kind::undo: {
+                    if (picks.empty() || breed.tile == 0) break;
+                    const std::size_t back = std::min(breed.tile, picks.size());
+                    const MadePick made = picks[picks.size() - back];
+                    picks.resize(picks.size() - back);
+                    takeBack(session, state, loop, made);
+                    // The brood of the pick taken back comes again, from its first trial.
+                    first = made.firstTrial;
+                    broodDone = true;
+                    break;
+                }
                 case BreedChange::Kind::another:
                     passOver(host, state, loop, brood);
                     broodDone = trialsUsed = true;

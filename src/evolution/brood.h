@@ -38,6 +38,9 @@ struct Brood {
     // The loop's own number (1 the first after start-up) of the first tile's trial.
     std::int64_t firstTrial = 1;
     std::vector<BroodTile> tiles;
+    // The picks made since breeding started that an undo can take back, the earliest first: the
+    // tiles that became the reference.
+    std::vector<BroodTile> picks;
     // The tile the life value would have accepted first: the first that differs from the
     // reference and scores no lower. None when the life value accepts none of them.
     std::optional<std::size_t> firstAcceptable;

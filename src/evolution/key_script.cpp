@@ -89,7 +89,8 @@ std::vector<std::string> parseKeys(std::string_view key, std::size_t lineNumber)
     fail(lineNumber, "unknown key '" + std::string(key) + "'");
 }
 
-// "BREED", "PICK J" or "AGAIN"; nothing when the word is none of them.
+// "BREED", "PICK J", "AGAIN", "KEEP J", "UNDO" or "UNDO N"; nothing when the word is none of
+// them.
 std::optional<ScriptedRequest> parseBreedingLine(std::string_view word, std::string_view rest,
                                                  std::size_t lineNumber) {
     rest = trimmed(rest);
@@ -99,11 +100,21 @@ std::optional<ScriptedRequest> parseBreedingLine(std::string_view word, std::str
         request.kind = word == "BREED" ? ScriptedRequest::Kind::breed : ScriptedRequest::Kind::again;
         return request;
     }
-    if (word != "PICK") return std::nullopt;
-    request.kind = ScriptedRequest::Kind::pick;
+    if (word == "UNDO") {
+        request.kind = ScriptedRequest::Kind::undo;
+        request.tile = 1;
+        if (rest.empty()) return request;
+        const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), request.tile);
+        if (error != std::errc() || stop != rest.data() + rest.size() || request.tile < 1) {
+            fail(lineNumber, "UNDO takes nothing or how many picks to take back (1 or more)");
+        }
+        return request;
+    }
+    if (word != "PICK" && word != "KEEP") return std::nullopt;
+    request.kind = word == "PICK" ? ScriptedRequest::Kind::pick : ScriptedRequest::Kind::keep;
     const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), request.tile);
     if (rest.empty() || error != std::errc() || stop != rest.data() + rest.size() || request.tile < 1) {
-        fail(lineNumber, "PICK needs a tile number (1 is the first tile of the brood)");
+        fail(lineNumber, std::string(word) + " needs a tile number (1 is the first tile of the brood)");
     }
     return request;
 }

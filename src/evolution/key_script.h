@@ -33,12 +33,12 @@ struct ScriptedWindowKey {
 // branch replays the trials after the individual as they first ran; branchAnew goes on from it
 // with the generator as it is, into a future of its own.
 struct ScriptedRequest {
-    enum class Kind { branch, branchAnew, saveAs, breed, pick, again };
+    enum class Kind { branch, branchAnew, saveAs, breed, pick, again, keep, undo };
     std::int64_t trial = 0;  // made at the key step of this trial
     Kind kind = Kind::branch;
     std::size_t historyIndex = 0;
     std::string fileName;  // saveAs only: UTF-8, as written in the script
-    std::size_t tile = 0;  // pick only: 1 is the first tile
+    std::size_t tile = 0;  // pick and keep: 1 is the first tile; undo: how many picks
     // The keys written before this line: it waits until the program has taken them, so that
     // the lines of one trial act in the script's order (a K before a BREED records the pick).
     std::size_t keysBefore = 0;
@@ -52,7 +52,9 @@ public:
     // F6, F7 and F8. Lines "TRIAL BRANCH INDEX", "TRIAL BRANCH-NEW INDEX" and "TRIAL SAVE-AS
     // INDEX NAME" are requests
     // rather than keys, and so are the breeding lines "TRIAL BREED" (start or end breeding),
-    // "TRIAL PICK J" (tile J, 1 the first) and "TRIAL AGAIN" (another brood); while a brood is
+    // "TRIAL PICK J" (tile J, 1 the first), "TRIAL AGAIN" (another brood), "TRIAL KEEP J"
+    // (tile J written as a gene file under a fresh name) and "TRIAL UNDO" or "TRIAL UNDO N"
+    // (the last pick, or the last N, taken back); while a brood is
     // on show the next of these is taken whatever its trial. The whole script is checked here,
     // so that a mistake stops the run before it starts: unknown words, malformed numbers, an
     // index the history cannot hold by the line's trial (at most one individual per trial), a

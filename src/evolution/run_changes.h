@@ -37,9 +37,13 @@ struct SaveAsChange {
 // mutants of the next trials) or ends it (the brood on show is dropped as if never made); pick
 // makes tile `tile` (0 the first) of the brood on show the reference as an acceptance at its
 // trial; another passes the whole brood over and shows the next. pick and another without a
-// brood on show, and a pick past the brood's end, change nothing.
+// brood on show, and a pick past the brood's end, change nothing. keep writes tile `tile` as a
+// gene file in the run's folder under a fresh name and leaves the brood on show. undo takes back
+// the last `tile` picks made since breeding started (1 the last one alone), back to the
+// reference, counter and generator before them, and shows their brood again; more than were
+// made takes back all of them.
 struct BreedChange {
-    enum class Kind { toggle, pick, another };
+    enum class Kind { toggle, pick, another, keep, undo };
     Kind kind = Kind::toggle;
     std::size_t tile = 0;
 };

@@ -25,6 +25,14 @@ void RunRequests::requestAnotherBrood() {
     push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::another, 0}});
 }
 
+void RunRequests::requestKeep(std::size_t tile) {
+    push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::keep, tile}});
+}
+
+void RunRequests::requestUndo(std::size_t picks) {
+    push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::undo, picks}});
+}
+
 void RunRequests::push(Request request) {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));

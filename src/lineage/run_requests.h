@@ -33,6 +33,9 @@ public:
     void requestBreeding();
     void requestPick(std::size_t tile);
     void requestAnotherBrood();
+    // Write tile `tile` of the brood on show as a gene file; take back the last `picks` picks.
+    void requestKeep(std::size_t tile);
+    void requestUndo(std::size_t picks);
 
     // Requests are resolved here, on the program's thread, so an index always names what the
     // history holds when the change is made. An index past the history's end is dropped.

@@ -76,6 +76,19 @@ void ScriptedRequests::release(const ScriptedRequest& request) {
         }
         runRequests_.requestPick(request.tile - 1);
         return;
+    case ScriptedRequest::Kind::keep:
+        if (!broodTiles_) return skip(request, "KEEP with no brood on show (BREED starts breeding)");
+        if (request.tile < 1 || request.tile > *broodTiles_) {
+            return skip(request, "KEEP " + std::to_string(request.tile) +
+                                     ", but the brood on show has tiles 1 to " +
+                                     std::to_string(*broodTiles_));
+        }
+        runRequests_.requestKeep(request.tile - 1);
+        return;
+    case ScriptedRequest::Kind::undo:
+        if (!broodTiles_) return skip(request, "UNDO with no brood on show (BREED starts breeding)");
+        runRequests_.requestUndo(request.tile);
+        return;
     case ScriptedRequest::Kind::again:
         if (!broodTiles_) return skip(request, "AGAIN with no brood on show (BREED starts breeding)");
         runRequests_.requestAnotherBrood();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "genefile/dna_file.h"
 #include "genefile/record_log_reader.h"
 #include "lineage_run.h"
 
@@ -210,6 +211,10 @@ TEST(Breeding, ScriptLinesThatCannotBeMadeAreRefusedOrSkipped) {
         {"5 PICK two\n", "PICK needs a tile number"},
         {"5 BREED now\n", "BREED takes nothing"},
         {"5 AGAIN 2\n", "AGAIN takes nothing"},
+        {"5 KEEP\n", "KEEP needs a tile number"},
+        {"5 KEEP 0\n", "KEEP needs a tile number"},
+        {"5 UNDO 0\n", "UNDO takes nothing or how many"},
+        {"5 UNDO last\n", "UNDO takes nothing or how many"},
     };
     for (const Case& row : parsed) {
         try {
@@ -223,6 +228,9 @@ TEST(Breeding, ScriptLinesThatCannotBeMadeAreRefusedOrSkipped) {
         {"5 PICK 1\n", "PICK with no brood on show"},
         {"5 AGAIN\n", "AGAIN with no brood on show"},
         {"5 BREED\n5 PICK 10\n", "the brood on show has tiles 1 to 9"},
+        {"5 KEEP 1\n", "KEEP with no brood on show"},
+        {"5 UNDO\n", "UNDO with no brood on show"},
+        {"5 BREED\n5 KEEP 10\n", "the brood on show has tiles 1 to 9"},
     };
     // What only the run can tell is skipped and reported, as for a history index it does not
     // hold: the run goes on to write what it was asked for.
@@ -236,6 +244,96 @@ TEST(Breeding, ScriptLinesThatCannotBeMadeAreRefusedOrSkipped) {
         EXPECT_NE(problem.find(row.says), std::string::npos) << problem;
         EXPECT_NE(problem.find("trial 5"), std::string::npos) << problem;
     }
+}
+
+// Two broods are the same brood: the same trials from the same reference and state.
+void expectSameBrood(const Brood& seen, const Brood& again) {
+    EXPECT_EQ(again.firstTrial, seen.firstTrial);
+    EXPECT_EQ(again.referenceDna, seen.referenceDna);
+    EXPECT_EQ(again.referenceGeneration, seen.referenceGeneration);
+    EXPECT_EQ(again.referenceLifeValue, seen.referenceLifeValue);
+    EXPECT_EQ(again.counterBefore, seen.counterBefore);
+    EXPECT_EQ(again.randomStateBefore, seen.randomStateBefore);
+    ASSERT_EQ(again.tiles.size(), seen.tiles.size());
+    for (std::size_t k = 0; k < seen.tiles.size(); ++k) {
+        EXPECT_EQ(again.tiles[k].dna, seen.tiles[k].dna) << "tile " << k + 1;
+        EXPECT_EQ(again.tiles[k].randomStateAfter, seen.tiles[k].randomStateAfter) << "tile " << k + 1;
+    }
+}
+
+TEST(Breeding, AnUndoGoesBackToTheBroodBeforeThePicksItTakesBack) {
+    const std::int64_t at = trialWith(300, 9, true);
+    ASSERT_GT(at, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> choices;
+        std::size_t broodShownAgain;  // the index of the brood the undo brings back
+        std::size_t picksLeft;        // the picks the strip holds after it
+    };
+    const std::vector<Case> cases = {
+        {"one pick undone", {"PICK 4", "UNDO"}, 0, 0},
+        {"two picks, the last undone", {"PICK 4", "PICK 2", "UNDO"}, 1, 1},
+        {"two picks undone at once", {"PICK 4", "PICK 2", "UNDO 2"}, 0, 0},
+        {"more undone than were picked", {"PICK 4", "PICK 2", "UNDO 5"}, 0, 0},
+        {"a brood passed over, then the pick before it undone", {"PICK 4", "AGAIN", "UNDO"}, 0, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> choices = row.choices;
+        choices.push_back("BREED");
+        const Bred bred(breedingScript(at, choices));
+        const auto& broods = bred.run.broods.broods;
+        ASSERT_GE(broods.size(), 2u);
+        expectSameBrood(broods[row.broodShownAgain], broods.back());
+        EXPECT_EQ(broods.back().picks.size(), row.picksLeft);
+    }
+
+    // Left after the undo, the run goes on exactly as the run that never bred: the same trials
+    // from the brood's first, the same acceptances.
+    const Bred undone(breedingScript(at, {"PICK 4", "UNDO", "BREED"}));
+    const auto& plain = plainRun().run.collector.trials;
+    const auto& made = undone.run.collector.trials;
+    const std::size_t after = static_cast<std::size_t>(trials - at + 1);
+    ASSERT_GE(made.size(), after);
+    const std::vector<TrialRecord> plainTail(plain.end() - static_cast<std::ptrdiff_t>(after), plain.end());
+    const std::vector<TrialRecord> undoneTail(made.end() - static_cast<std::ptrdiff_t>(after), made.end());
+    EXPECT_EQ(undoneTail, plainTail);
+    const RecordLogContents plainLog = readRecordLog(plainRun().folder / "KIROKU.DAT");
+    const RecordLogContents undoneLog = readRecordLog(undone.folder / "KIROKU.DAT");
+    ASSERT_FALSE(plainLog.individuals.empty());
+    EXPECT_EQ(undoneLog.individuals.back().birthGeneration, plainLog.individuals.back().birthGeneration);
+    EXPECT_EQ(undoneLog.individuals.back().dna, plainLog.individuals.back().dna);
+
+    // With no pick to take back an undo changes nothing, and no brood is made again.
+    const Bred nothing(breedingScript(at, {"UNDO", "BREED"}));
+    EXPECT_EQ(nothing.run.broods.broods.size(), 1u);
+    EXPECT_EQ(nothing.run.collector.trials, plain);
+}
+
+TEST(Breeding, AKeepWritesTheTileUnderAFreshNameAndLeavesTheRunAsItWas) {
+    const std::int64_t at = trialWith(300, 9, true);
+    ASSERT_GT(at, 0);
+    const Bred bred(breedingScript(at, {"KEEP 3", "KEEP 3", "KEEP 5", "BREED"}));
+    ASSERT_EQ(bred.run.broods.broods.size(), 1u) << "a keep leaves the brood on show";
+    const Brood& brood = bred.run.broods.broods.front();
+    const std::vector<std::pair<std::string, std::size_t>> kept = {
+        {"KEPT" + std::to_string(brood.tiles[2].trialNumber) + ".DNA", 2},
+        {"KEPT" + std::to_string(brood.tiles[2].trialNumber) + "-2.DNA", 2},
+        {"KEPT" + std::to_string(brood.tiles[4].trialNumber) + ".DNA", 4},
+    };
+    for (const auto& [name, k] : kept) {
+        SCOPED_TRACE(name);
+        GeneRecord record;
+        ASSERT_NO_THROW(readGeneFile(bred.folder / name, record));
+        EXPECT_EQ(record.dna, brood.tiles[k].dna);
+        EXPECT_EQ(record.birthGeneration, brood.tiles[k].trialNumber);
+        EXPECT_EQ(record.parentName, "NUKL");
+        // With the generator's state after the tile's trial, so that a run from it goes on there.
+        EXPECT_EQ(readWhole(bred.folder / name),
+                  geneFileBytes(brood.tiles[k].trialNumber, "NUKL", brood.tiles[k].dna, brood.tiles[k].randomStateAfter));
+    }
+    EXPECT_EQ(bred.run.collector.trials, plainRun().run.collector.trials);
+    EXPECT_EQ(bred.log(), plainRun().log());
 }
 
 TEST(Breeding, AScriptOutOfChoicesEndsTheRunAndALimitShortensTheLastBrood) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Breeding by eye in the real window on a virtual X display. First a bred key script (BREED,
-# PICK, AGAIN, leaving breeding, a branch and a save-as while breeding, a key and a branch into a
-# new future on one trial, Quit) run headless and in
-# the window leaves the same record log, saved gene, final text and final picture. Then a person:
-# F3 on a paused run opens the side area with a brood, a click on the first tile and the key 3
-# pick, F3 leaves; the record log holds what the same choices made by a script give.
+# PICK, AGAIN, leaving breeding, a branch, a save-as, a keep and an undo while breeding, a key
+# and a branch into a new future on one trial, Quit) run headless and in the window leaves the
+# same record log, saved genes, final text and final picture. Then a person: F3 on a paused run
+# shows a brood over the screen's place without the window changing its size; the arrows and
+# Enter pick tile 1, the key 3 picks, Backspace takes that back and 3 picks again, S keeps, a key
+# of the program typed meanwhile is dropped, Tab puts the brood beside the screen and F3 leaves;
+# the record log and the kept gene are what the same choices made by a script give.
 # Usage: breeding_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
 
@@ -22,6 +24,9 @@ cat > "$work/keys.txt" <<'KEYS'
 40 AGAIN
 40 PICK 9
 40 SAVE-AS 0 ANCESTOR
+40 KEEP 4
+40 PICK 3
+40 UNDO
 40 PICK 1
 40 BREED
 300 BREED
@@ -49,7 +54,7 @@ run() {  # folder, then options
 }
 run headless --headless
 run window --scale 1 --panel
-for file in KIROKU.DAT ANCESTOR.DNA final.txt final.png; do
+for file in KIROKU.DAT ANCESTOR.DNA KEPT63.DNA final.txt final.png; do
     [ -s "$work/headless/$file" ] || fail "the headless run left no $file"
     cmp -s "$work/headless/$file" "$work/window/$file" || fail "$file differs between the runs"
 done
@@ -75,22 +80,38 @@ windowId=$(findWindowOfClass "$windowPid")
 sleep 1
 width() { xwininfo -id "$windowId" | awk '/Width:/ {print $2}'; }
 [ "$(width)" -eq 640 ] || fail "the window is $(width) pixels wide before breeding"
+# The pointer off the tiles, so that S keeps the keyboard's tile.
+xdotool mousemove --window "$windowId" 2 2
 xdotool key --window "$windowId" F3
 sleep 1
-broodWidth=$(width)
-[ "$broodWidth" -gt 640 ] || fail "F3 left the window $broodWidth pixels wide: no brood beside the screen"
+[ "$(width)" -eq 640 ] || fail "F3 made the window $(width) pixels wide: it keeps its size"
 shootWindow "$windowId" "$work/brood.png" "the brood"
-# The tiles are drawn: the side area holds the creatures' colours, not only the panel's greys.
-colours=$(convert "$work/brood.png" -crop "$((broodWidth - 640))x400+640+0" -unique-colors -format '%w' info:)
-[ "$colours" -gt 8 ] || fail "the side area shows $colours colours: no creatures"
-# The first tile lies at the top left of the brood, below three lines of text.
-xdotool mousemove --window "$windowId" 680 125 click 1
+# The tiles are drawn over the screen's place: the creatures' colours, not only the greys.
+colours=$(convert "$work/brood.png" -crop "400x300+0+40" -unique-colors -format '%w' info:)
+[ "$colours" -gt 8 ] || fail "the picture area shows $colours colours: no creatures"
+# Round the grid and back to tile 1, then Enter picks it; 3 picks from the next brood,
+# Backspace takes that pick back and 3 makes it again; S keeps tile 3 of the brood after it.
+xdotool key --window "$windowId" Right Right Down Left Left Up
+xdotool key --window "$windowId" Return
 sleep 1
 xdotool key --window "$windowId" 3
 sleep 1
+xdotool key --window "$windowId" BackSpace
+sleep 1
+xdotool key --window "$windowId" 3
+sleep 1
+xdotool key --window "$windowId" s
+sleep 1
+# K would stop the recording; while breeding it does nothing and must not act after it.
+xdotool key --window "$windowId" k
+sleep 0.5
+xdotool key --window "$windowId" Tab
+sleep 1
+besideWidth=$(width)
+[ "$besideWidth" -gt 640 ] || fail "Tab left the window $besideWidth pixels wide: no brood beside the screen"
 xdotool key --window "$windowId" F3
 sleep 1
-[ "$(width)" -eq 640 ] || fail "leaving breeding left the window $(width) pixels wide"
+[ "$(width)" -eq "$besideWidth" ] || fail "leaving breeding made the window $(width) pixels wide, not $besideWidth"
 xdotool key --window "$windowId" F5
 sleep 0.5
 xdotool key --window "$windowId" Escape Right Return
@@ -98,12 +119,17 @@ waitForEnd "$windowPid"
 windowPid=""
 [ "$endStatus" -eq 0 ] || fail "the person's run ended with status $endStatus"
 
-printf '1 K\n2 BREED\n2 PICK 1\n2 PICK 3\n2 BREED\n' > "$work/person-headless-keys.txt"
-(cd "$work/person-headless" && timeout 60 "$binary" --headless --trials 5 --keys ../person-headless-keys.txt \
+printf '1 K\n2 BREED\n2 PICK 1\n2 PICK 3\n2 UNDO\n2 PICK 3\n2 KEEP 3\n2 BREED\n' > "$work/person-headless-keys.txt"
+(cd "$work/person-headless" && timeout 60 "$binary" --headless --trials 20 --keys ../person-headless-keys.txt \
     NUKL.DNA >out 2>err) || fail "the scripted run of the person's choices failed"
 upToTrial5() { awk -F, 'NR <= 2 || $1 + 0 <= 5' "$1" | od -c; }
 grep -q '^ 2 ,' "$work/person-headless/KIROKU.DAT" && grep -q '^ 5 ,' "$work/person-headless/KIROKU.DAT" ||
     fail "the scripted picks are not at trials 2 and 5"
 [ "$(upToTrial5 "$work/person-headless/KIROKU.DAT")" = "$(upToTrial5 "$work/person/KIROKU.DAT")" ] ||
-    fail "the click and the key 3 did not pick tiles 1 and 3: $(cut -c1-30 "$work/person/KIROKU.DAT" | head -n 6)"
+    fail "the keys did not pick tiles 1 and 3: $(cut -c1-30 "$work/person/KIROKU.DAT" | head -n 6)"
+[ -s "$work/person-headless/KEPT8.DNA" ] || fail "the scripted keep wrote no KEPT8.DNA"
+cmp -s "$work/person-headless/KEPT8.DNA" "$work/person/KEPT8.DNA" || fail "S did not keep tile 3 as KEPT8.DNA"
+# The K typed while breeding was dropped: the run recorded on after it.
+[ "$(awk -F, 'NR > 2 && $1 + 0 > 5' "$work/person/KIROKU.DAT" | wc -l)" -gt 0 ] ||
+    fail "the record log stops at the breeding: the K typed while breeding acted after it"
 echo "breeding test: passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The insight panel and the explaining overlay in the real window on a virtual X display: the
-# panel opens beside the screen and widens the window, F1 closes it again, and neither the panel
-# nor the overlay changes anything of the run: a paced window run with both leaves the same
+# panel opens beside the screen and widens a window too narrow for both, F1 closes it again with
+# the window keeping its size, a number typed into the Lineage slider is clamped, and neither the
+# panel nor the overlay changes anything of the run: a paced window run with both leaves the same
 # record log, final text and final picture as a headless run of the same script.
 # Usage: insight_panel_test.sh CODON-GARDEN SAMPLES-FOLDER
 set -euo pipefail
@@ -71,9 +72,32 @@ while :; do
     sleep 0.2
 done
 
+# A number typed into the Lineage tab's slider past the history's end (Ctrl+click, then 500) is
+# brought into range: the run goes on, and the outputs below are still the headless run's.
+panelLeft=$((openWidth - 380))
+xdotool mousemove --window "$windowId" $((panelLeft + 118)) 36 click 1
+sleep 0.5
+xdotool mousemove --window "$windowId" $((panelLeft + 190)) 82 keydown ctrl click 1 keyup ctrl
+sleep 0.5
+xdotool type --window "$windowId" 500
+xdotool key --window "$windowId" Return
+sleep 0.5
+kill -0 "$windowPid" 2>/dev/null || fail "typing 500 into the Lineage slider ended the run"
+
 xdotool key --window "$windowId" F1
-closedWidth=$(waitForWidth narrower "$openWidth" "F1")
-[ "$closedWidth" -lt "$openWidth" ] || fail "F1 left the window $closedWidth pixels wide (open: $openWidth)"
+# The panel goes and the window keeps its size: the screen moves to the middle, and the panel's
+# far side, past the screen's right edge, turns black.
+farLeft=$(( (openWidth + 640) / 2 + 10 ))
+darkEnd=$(deadlineAfter)
+while :; do
+    timeout "$waitLimit" import -window "$windowId" "$work/closed.png" || fail "the window could not be shot"
+    lit=$(convert "$work/closed.png" -crop "$((openWidth - farLeft - 5))x300+$farLeft+10" \
+        -colorspace Gray -format '%[fx:maxima > 0.03 ? 1 : 0]' info:)
+    [ "$lit" = 0 ] && break
+    beforeDeadline "$darkEnd" || fail "F1 left the panel drawn"
+    sleep 0.2
+done
+[ "$(width)" -eq "$openWidth" ] || fail "F1 made the window $(width) pixels wide, not $openWidth: it keeps its size"
 xdotool key --window "$windowId" F5
 
 waitForEnd "$windowPid"

@@ -16,6 +16,15 @@
 
 namespace codon {
 
+namespace {
+
+bool sameArea(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
+}  // namespace
+
 InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
                            LineageHistory* history, RunRequests* requests)
     : renderer_(renderer), insight_(insight), history_(history), requests_(requests) {
@@ -26,6 +35,10 @@ InsightPanel::InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsigh
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    // Opaque, so that the panel's drawing can be laid over the screen where a tooltip or popup
+    // reaches past the panel's edge, with the screen showing wherever nothing is drawn.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;
+    ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
 }
@@ -61,7 +74,9 @@ bool InsightPanel::handleEvent(const SDL_Event& event, bool panelShown) {
     }
 }
 
-void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status) {
+void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status,
+                          const std::optional<SDL_Rect>& broodArea, const std::optional<SDL_Rect>& broodOutputArea) {
+    broodArea_ = broodArea;
     // How often the figures are laid out afresh while nothing is touched.
     constexpr std::uint64_t redrawMs = 100;
     int outputWidth = 0;
@@ -84,7 +99,8 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
     const bool screenMoved = figuresOf(status) != drawnFigures_;
     drawnFigures_ = figuresOf(status);
     const bool stale = inputSinceDrawn_ || screenMoved || nowMs - drawnAtMs_ >= redrawMs ||
-                       area.x != drawnArea_.x || area.w != drawnArea_.w || area.h != drawnArea_.h;
+                       area.x != drawnArea_.x || area.w != drawnArea_.w || area.h != drawnArea_.h ||
+                       sameArea(broodArea, drawnBroodArea_) == false;
     if (!drawing_) {
         // A renderer without target textures draws the panel straight onto the window.
         layOut(area, status);
@@ -94,15 +110,25 @@ void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, cons
     if (stale) {
         layOut(area, status);
         SDL_SetRenderTarget(renderer_, drawing_.get());
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_SetRenderTarget(renderer_, nullptr);
         drawnArea_ = area;
+        drawnBroodArea_ = broodArea;
         drawnAtMs_ = nowMs;
         inputSinceDrawn_ = false;
     }
-    SDL_RenderCopy(renderer_, drawing_.get(), &outputArea, &outputArea);
+    if (ImGui::GetIO().WantCaptureMouse && !broodOutputArea) {
+        // The pointer is on the panel, where a tooltip may reach over the screen: the whole
+        // drawing is laid over it, blended so that the screen shows where nothing is drawn.
+        SDL_SetTextureBlendMode(drawing_.get(), SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, drawing_.get(), nullptr, nullptr);
+        return;
+    }
+    SDL_SetTextureBlendMode(drawing_.get(), SDL_BLENDMODE_NONE);
+    if (outputArea.w > 0) SDL_RenderCopy(renderer_, drawing_.get(), &outputArea, &outputArea);
+    if (broodOutputArea) SDL_RenderCopy(renderer_, drawing_.get(), &*broodOutputArea, &*broodOutputArea);
 }
 
 void InsightPanel::layOut(const SDL_Rect& area, const PanelStatus& status) {
@@ -124,20 +150,29 @@ void InsightPanel::layOutOnce(const SDL_Rect& area, const PanelStatus& status) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    const bool broodOver = broodView_ && broodView_->onShow() && broodArea_;
+    if (broodOver) {
+        broodView_->drawOver(static_cast<float>(broodArea_->x), static_cast<float>(broodArea_->y),
+                             static_cast<float>(broodArea_->w), static_cast<float>(broodArea_->h));
+    }
+    if (area.w <= 0) {
+        ImGui::Render();
+        return;
+    }
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(area.x), static_cast<float>(area.y)));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(area.w), static_cast<float>(area.h)));
     ImGui::Begin("Insight", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
-    if (broodView_ && broodView_->onShow()) {
-        broodView_->draw();
+    if (broodView_ && broodView_->onShow() && !broodOver) {
+        broodView_->drawBeside();
     } else {
         // Three tabs, so that each part fits the panel's height at the window's first size and
         // nothing a person acts on lies below the visible area.
         if (ImGui::BeginTabBar("parts")) {
             if (ImGui::BeginTabItem("Run")) {
                 drawFigures(snapshot, status);
-                drawTerms(snapshot);
+                drawTerms(snapshot, status);
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Plots")) {

@@ -39,6 +39,10 @@ struct PanelStatus {
     // The birth generations and life values the screen on show prints, so that the panel's
     // figures agree with it whatever the pace.
     ScreenFigures screen;
+    // The life value's terms of the mutant the screen's page 1 shows, read from that page, so
+    // that the breakdown is of the mutant whose figures are printed beside it; none while the
+    // screen prints no mutant.
+    std::optional<LifeValueTerms> screenMutantTerms;
 };
 
 class InsightPanel {
@@ -62,7 +66,11 @@ public:
     // renderer's pixels); the caller presents. The panel is laid out and drawn afresh a few times
     // a second, or at once after input; in between the last drawing is shown again, which costs
     // a copy rather than a layout.
-    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status);
+    // broodArea and broodOutputArea, when given, are where a brood on show over the screen is drawn;
+    // area may then be empty, when the side area is closed.
+    void render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status,
+                const std::optional<SDL_Rect>& broodArea = std::nullopt,
+                const std::optional<SDL_Rect>& broodOutputArea = std::nullopt);
 
     // Whether the explaining overlay is wanted over the viewport (the panel's checkbox or F2).
     bool overlayShown() const { return overlayShown_; }
@@ -73,7 +81,7 @@ public:
 private:
     void drawFigures(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawRunPlot(const InsightSnapshot& snapshot);
-    void drawTerms(const InsightSnapshot& snapshot);
+    void drawTerms(const InsightSnapshot& snapshot, const PanelStatus& status);
     void drawLineage(const InsightSnapshot& snapshot, const PanelStatus& status);
     std::size_t drawLineageList(std::size_t count, std::optional<std::size_t> played);
     void drawIndividual(std::size_t wanted);
@@ -85,7 +93,12 @@ private:
     void startPlay(std::size_t from);
     // The individual the film playing in the panel has reached; none when nothing plays.
     std::optional<std::size_t> advancePlay();
-    void exportFilm(const InsightSnapshot& snapshot);
+    // The film's file in the run's folder: the name typed, or the gene's, with ".gif" when the
+    // name has no "." and a free name when the file is there already.
+    std::filesystem::path filmPath(const InsightSnapshot& snapshot, const std::string& typed) const;
+    void exportFilm(const std::filesystem::path& path);
+    // The dialog that asks for the film's name before it is written.
+    void drawFilmDialog(const InsightSnapshot& snapshot);
     void noteSaveOutcome(const PanelStatus& status);
 
     void layOut(const SDL_Rect& area, const PanelStatus& status);
@@ -98,6 +111,9 @@ private:
     int drawingWidth_ = 0;
     int drawingHeight_ = 0;
     SDL_Rect drawnArea_{};
+    // Where the brood over the screen is laid out, if it is.
+    std::optional<SDL_Rect> broodArea_;
+    std::optional<SDL_Rect> drawnBroodArea_;
     std::uint64_t drawnAtMs_ = 0;
     bool inputSinceDrawn_ = true;
     std::tuple<std::optional<std::int32_t>, std::optional<float>, std::optional<std::int32_t>, std::optional<float>>
@@ -126,6 +142,8 @@ private:
     LifeValueTerms selectedTerms_{};
     SdlTexture selectedPicture_;
     std::array<char, 256> saveName_{};
+    std::array<char, 256> filmName_{};
+    std::string filmNameProblem_;
     std::string lastRequest_;
     // The row the list was last scrolled to show.
     std::size_t listShown_ = static_cast<std::size_t>(-1);
@@ -142,6 +160,12 @@ private:
     // Play: the line being played and how far it has got.
     bool playing_ = false;
     int playFps_ = 12;
+    static constexpr int fastestPlay = 1000;
+    static constexpr int fastestFilm = 50;
+    // Play shows only the individuals whose life value rose.
+    bool playRisesOnly_ = false;
+    // The part of a step, in microseconds, passed since playStepMs_.
+    std::uint64_t playStepUs_ = 0;
     std::vector<std::size_t> playLine_;
     std::size_t playAt_ = 0;
     std::uint64_t playStepMs_ = 0;

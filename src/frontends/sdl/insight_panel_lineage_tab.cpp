@@ -50,25 +50,89 @@ void InsightPanel::startPlay(std::size_t from) {
     // From the picked individual when it is on the line to the reference, else from the start.
     const auto at = std::find(playLine_.begin(), playLine_.end(), from);
     playAt_ = at == playLine_.end() || *at == playLine_.back() ? 0 : static_cast<std::size_t>(at - playLine_.begin());
+    if (playRisesOnly_) {
+        // Only where the life value rose: the first shown, then each that beats the last shown.
+        std::vector<std::size_t> rises;
+        for (std::size_t k = playAt_; k < playLine_.size(); ++k) {
+            const std::size_t index = playLine_[k];
+            if (rises.empty() || history_->entry(index).lifeValue > history_->entry(rises.back()).lifeValue) {
+                rises.push_back(index);
+            }
+        }
+        playLine_ = std::move(rises);
+        playAt_ = 0;
+    }
     playing_ = true;
     followLatest_ = false;
     playStepMs_ = SDL_GetTicks64();
+    playStepUs_ = 0;
 }
 
 std::optional<std::size_t> InsightPanel::advancePlay() {
     if (!playing_ || playLine_.empty()) return std::nullopt;
     const std::uint64_t nowMs = SDL_GetTicks64();
-    const std::uint64_t stepMs = 1000 / static_cast<std::uint64_t>(std::max(1, playFps_));
-    while (nowMs - playStepMs_ >= stepMs && playAt_ + 1 < playLine_.size()) {
+    // Counted in microseconds, so that a pace above 1000 / 2 a second keeps its own step.
+    const std::uint64_t stepUs = 1000000 / static_cast<std::uint64_t>(std::clamp(playFps_, 1, fastestPlay));
+    while ((nowMs - playStepMs_) * 1000 >= playStepUs_ + stepUs && playAt_ + 1 < playLine_.size()) {
         ++playAt_;
-        playStepMs_ += stepMs;
+        playStepUs_ += stepUs;
     }
+    // What is whole milliseconds is moved into the start, so that the sum stays small.
+    playStepMs_ += playStepUs_ / 1000;
+    playStepUs_ %= 1000;
     if (playAt_ + 1 >= playLine_.size()) playing_ = false;
     inputSinceDrawn_ = true;
     return playLine_[playAt_];
 }
 
-void InsightPanel::exportFilm(const InsightSnapshot& snapshot) {
+std::filesystem::path InsightPanel::filmPath(const InsightSnapshot& snapshot, const std::string& typed) const {
+    const std::filesystem::path folder =
+        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
+    std::string name = typed.empty() ? shiftJisToUtf8(snapshot.geneName) : typed;
+    if (name.empty()) name = "lineage";
+    std::filesystem::path file(name);
+    if (!file.has_extension()) file += ".gif";
+    if (file.is_relative()) file = folder / file;
+    // An earlier film is kept: the new one takes the next free name.
+    const std::filesystem::path stem = file.parent_path() / file.stem();
+    const std::string extension = file.extension().string();
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(file, error); ++n) {
+        file = stem;
+        file += "-" + std::to_string(n) + extension;
+    }
+    return file;
+}
+
+void InsightPanel::drawFilmDialog(const InsightSnapshot& snapshot) {
+    if (!ImGui::BeginPopup("export film")) return;
+    ImGui::TextUnformatted("Write the line to the reference as a GIF film, named:");
+    ImGui::SetNextItemWidth(std::max(160.0f, ImGui::GetContentRegionAvail().x));
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    const bool entered = ImGui::InputText("##film", filmName_.data(), filmName_.size(),
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    const std::filesystem::path path = filmPath(snapshot, std::string(filmName_.data()));
+    ImGui::TextDisabled("in %s", path.string().c_str());
+    if (!filmNameProblem_.empty()) ImGui::TextWrapped("%s", filmNameProblem_.c_str());
+    if (ImGui::Button("Export") || entered) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), error)) {
+            filmNameProblem_ = "no such folder: " + path.parent_path().string();
+        } else {
+            filmNameProblem_.clear();
+            exportFilm(path);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+        filmNameProblem_.clear();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void InsightPanel::exportFilm(const std::filesystem::path& path) {
     if (film_ && !film_->done) return;
     if (filmThread_.joinable()) filmThread_.join();
     std::vector<std::size_t> line = lineToCurrent();
@@ -80,17 +144,11 @@ void InsightPanel::exportFilm(const InsightSnapshot& snapshot) {
         }
         line = std::move(spread);
     }
-    const std::filesystem::path folder =
-        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
-    std::string name = shiftJisToUtf8(snapshot.geneName);
-    if (name.empty()) name = "lineage";
-    // An earlier film is kept: the new one takes the next free name.
-    std::filesystem::path path = folder / (name + ".gif");
-    for (int n = 2; std::filesystem::exists(path); ++n) path = folder / (name + "-" + std::to_string(n) + ".gif");
     film_ = std::make_shared<FilmExport>();
     film_->path = path;
     film_->total = line.size();
-    const FilmShape shape{defaultFilmScale, playFps_};
+    // A film's frames keep to what GIF players show; playing in the panel may go faster.
+    const FilmShape shape{defaultFilmScale, std::clamp(playFps_, 1, fastestFilm)};
     std::vector<HistoryEntry> entries;
     for (std::size_t index : line) entries.push_back(history_->entry(index));
     // Written on a thread of its own: the window stays live, and the history is safe to read
@@ -139,10 +197,12 @@ std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::
     bool scrollList = wanted != listShown_;
     int picked = static_cast<int>(wanted);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::SliderInt("##individual", &picked, 0, static_cast<int>(count - 1), "individual %d")) {
+    // A number typed in (Ctrl+click) is brought into the history's range, never beyond it.
+    if (ImGui::SliderInt("##individual", &picked, 0, static_cast<int>(count - 1), "individual %d",
+                         ImGuiSliderFlags_AlwaysClamp)) {
         followLatest_ = false;
         playing_ = false;
-        wanted = static_cast<std::size_t>(picked);
+        wanted = static_cast<std::size_t>(std::clamp(picked, 0, static_cast<int>(count - 1)));
         scrollList = true;
     }
 
@@ -150,7 +210,7 @@ std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::
     // it was made.
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     const float listHeight = std::clamp(ImGui::GetContentRegionAvail().y * 0.22f, 3 * rowHeight + 8, 8 * rowHeight + 8);
-    if (ImGui::BeginChild("timeline", ImVec2(0, listHeight), true)) {
+    if (ImGui::BeginChild("timeline", ImVec2(0, listHeight), true, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(count), rowHeight);
         // The picked row is laid out even when out of sight, so that the list can be scrolled
@@ -160,11 +220,14 @@ std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::
             for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
                 const HistoryEntry entry = history_->entry(static_cast<std::size_t>(row));
                 char label[128];
-                std::snprintf(label, sizeof label, "%6d  gen %9d  life %5.0f  len %5u  rnd %8u%s", row,
-                              entry.birthGeneration, static_cast<double>(entry.lifeValue),
-                              entry.dnaLength, entry.randomState, entry.pickedByHand ? "  picked" : "");
+                // The mark of a pick by hand comes first, so that a narrow panel never cuts it off.
+                std::snprintf(label, sizeof label, "%s%6d  gen %9d  life %5.0f  len %5u  rnd %8u",
+                              entry.pickedByHand ? "P" : " ", row, entry.birthGeneration,
+                              static_cast<double>(entry.lifeValue), entry.dnaLength, entry.randomState);
                 const bool isWanted = static_cast<std::size_t>(row) == wanted;
-                if (ImGui::Selectable(label, isWanted)) {
+                const bool chosen = ImGui::Selectable(label, isWanted);
+                if (entry.pickedByHand && ImGui::IsItemHovered()) ImGui::SetTooltip("P: picked by hand while breeding");
+                if (chosen) {
                     followLatest_ = false;
                     playing_ = false;
                     wanted = static_cast<std::size_t>(row);
@@ -226,13 +289,25 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Play the line from individual 0, or the picked one, to the reference");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90);
-    ImGui::SliderInt("##fps", &playFps_, 1, 50, "%d a second");
+    ImGui::SliderInt("##fps", &playFps_, 1, fastestPlay, "%d a second",
+                     ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Individuals a second; a film takes %d a second at most", fastestFilm);
+    ImGui::SameLine();
+    ImGui::Checkbox("Rises", &playRisesOnly_);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Play only the individuals whose life value rose");
     ImGui::SameLine();
     const bool exporting = film_ && !film_->done;
     if (exporting) ImGui::BeginDisabled();
-    if (ImGui::Button("Export film...")) exportFilm(snapshot);
+    if (ImGui::Button("Export film...")) {
+        // The gene's name is offered; the dialog shows the file it will be.
+        const std::string offered = filmPath(snapshot, "").filename().string();
+        std::snprintf(filmName_.data(), filmName_.size(), "%s", offered.c_str());
+        filmNameProblem_.clear();
+        ImGui::OpenPopup("export film");
+    }
     if (exporting) ImGui::EndDisabled();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as NAME.gif in the run's folder");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as a GIF film in the run's folder");
+    drawFilmDialog(snapshot);
 
     if (requests_) {
         // Branch opens a new future from the individual; Replay runs its trials again as they
@@ -277,7 +352,12 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
     if (film_) {
         std::lock_guard lock(film_->mutex);
         if (!film_->done) {
-            ImGui::TextWrapped("exporting the film: %zu of %zu frames", film_->made.load(), film_->total);
+            const std::size_t made = film_->made.load();
+            char overlay[64];
+            std::snprintf(overlay, sizeof overlay, "%zu of %zu frames", made, film_->total);
+            ImGui::TextUnformatted("exporting the film:");
+            ImGui::ProgressBar(film_->total > 0 ? static_cast<float>(made) / static_cast<float>(film_->total) : 0.0f,
+                               ImVec2(-1.0f, 0.0f), overlay);
             inputSinceDrawn_ = true;
         } else if (!film_->failure.empty()) {
             ImGui::TextWrapped("the film was not written: %s", film_->failure.c_str());

@@ -115,7 +115,7 @@ void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatu
     }
 }
 
-void InsightPanel::drawTerms(const InsightSnapshot& snapshot) {
+void InsightPanel::drawTerms(const InsightSnapshot& snapshot, const PanelStatus& status) {
     if (snapshot.referenceGeneration != termsReferenceGeneration_ ||
         snapshot.referenceDna.size() != termsReferenceLength_) {
         referenceTerms_ = lifeValueTerms(snapshot.referenceDna);
@@ -131,14 +131,22 @@ void InsightPanel::drawTerms(const InsightSnapshot& snapshot) {
         // The terms take a mutant's whole text, which is copied only now and then: the heading
         // says which mutant they are of.
         char mutantHeading[48] = "mutant";
-        if (snapshot.mutantKnown) {
+        // The mutant on the screen's page, when the screen prints its generation: its terms
+        // then always agree with the figures above, even just after a pause.
+        // Hidden mutants leave page 1 as the last acceptance drew it.
+        const bool fromScreen =
+            status.screenMutantTerms && status.screen.mutant.generation && !snapshot.mutantsHidden;
+        if (fromScreen) {
+            std::snprintf(mutantHeading, sizeof mutantHeading, "mutant %d", *status.screen.mutant.generation);
+        } else if (snapshot.mutantKnown) {
             std::snprintf(mutantHeading, sizeof mutantHeading, "mutant %d", snapshot.mutantGeneration);
         }
         ImGui::TableSetupColumn("life value");
         ImGui::TableSetupColumn("reference");
         ImGui::TableSetupColumn(mutantHeading);
         ImGui::TableHeadersRow();
-        const bool mutant = snapshot.mutantKnown;
+        const bool mutant = fromScreen || snapshot.mutantKnown;
+        const LifeValueTerms& mutantTerms = fromScreen ? *status.screenMutantTerms : mutantTerms_;
         auto row = [&](const char* label, auto valueOf) {
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
@@ -146,7 +154,7 @@ void InsightPanel::drawTerms(const InsightSnapshot& snapshot) {
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(valueOf(referenceTerms_).c_str());
             ImGui::TableNextColumn();
-            if (mutant) ImGui::TextUnformatted(valueOf(mutantTerms_).c_str());
+            if (mutant) ImGui::TextUnformatted(valueOf(mutantTerms).c_str());
         };
         row("block term", [](const LifeValueTerms& t) { return std::to_string(t.blockTerm); });
         row("symmetry term", [](const LifeValueTerms& t) { return std::to_string(t.symmetryTerm); });

@@ -70,9 +70,18 @@ SdlFrontEnd::Impl::~Impl() {
     // The textures go before their renderer, and the renderer before its window; all of them
     // before the video is let go.
     overlayTexture.reset();
+    legendTexture.reset();
     texture.reset();
     renderer.reset();
-    window.reset();
+    // A window destroyed under us is not destroyed again: SDL would first hide it and wait for
+    // the display to say it is unmapped, which under a window manager never comes for a window
+    // that is gone, and the process would hang there deaf to every signal. What SDL holds of it
+    // is let go with the process.
+    if (windowLost || windowDestroyed.load()) {
+        (void)window.release();
+    } else {
+        window.reset();
+    }
     // A window destroyed under us refuses its own destruction too: the refusals are taken
     // while our handler is in place, and the video is left for the process's end, since SDL
     // puts Xlib's own handler back when it quits, which would end the process on one more.

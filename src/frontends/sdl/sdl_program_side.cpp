@@ -167,8 +167,20 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     }
     // The gene could not be read: the title says why in words a desktop user reads, beside the
     // screen's own message, until a key or the window's close (or half a minute) ends it.
-    impl_->link.setTitle(startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage,
-                                              impl_->options.samplesFolderUtf8));
+    const std::string notice =
+        startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage, impl_->options.samplesFolderUtf8);
+    impl_->link.setTitle(notice);
+    {
+        // Also over the screen, with the screen's captions, for a window whose title is out of
+        // sight; the screen's font holds ASCII only.
+        std::string words = notice + " - any key quits";
+        for (char& c : words) {
+            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+        }
+        const std::lock_guard lock(impl_->startupNoteMutex);
+        impl_->startupNote = std::move(words);
+    }
+    impl_->link.noteDrawn();
     impl_->hold(startupFailureHold);
 }
 

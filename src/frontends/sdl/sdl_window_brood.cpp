@@ -1,28 +1,45 @@
 // Breeding by eye in the window: F3, the brood's keys and clicks passed on as requests, and the
-// side area opened for a brood and closed after it.
+// side area opened for a brood beside the screen and closed after it.
 #include "frontends/sdl/sdl_window_state.h"
 
 #include <SDL.h>
 
+#include <string>
+
 #include "lineage/run_requests.h"
+#include "machine/keyboard.h"
 
 namespace codon {
 
-// F3, and while a brood is on show its keys 1 to 9 and R with the text they type: breeding's,
-// never the program's.
+// F3, and while a brood is on show every key but the window's own: breeding's keys act, Esc
+// leaves breeding for the menu, and the rest are dropped rather than held for later.
 bool SdlFrontEnd::Impl::handleBreedingEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN) {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_F3) {
-            if (event.key.repeat == 0) choose(BreedChange{BreedChange::Kind::toggle, 0});
+        const SDL_Keysym& pressed = event.key.keysym;
+        const bool repeat = event.key.repeat != 0;
+        if (pressed.sym == SDLK_F3) {
+            if (!repeat) choose(BreedChange{BreedChange::Kind::toggle, 0});
             return true;
         }
         if (!brood->onShow()) return false;
-        const bool breedingKey = (key >= SDLK_1 && key <= SDLK_9) || key == SDLK_r;
-        if (breedingKey && event.key.repeat == 0) brood->handleKey(key);
-        return breedingKey;
+        if (isBreakKeyPress(pressed.sym, pressed.mod) || windowCommandForKeyPress(pressed.sym, pressed.mod)) {
+            return false;
+        }
+        if (pressed.sym == SDLK_ESCAPE) {
+            // The menu is the program's: breeding ends (the brood's trials go back to the run as
+            // if never shown) and the program takes the Esc at its next key step.
+            if (!repeat) {
+                choose(BreedChange{BreedChange::Kind::toggle, 0});
+                link.pushKey(TypedKey{std::string(1, keycode::escape), false});
+            }
+            return true;
+        }
+        const bool moves = pressed.sym == SDLK_LEFT || pressed.sym == SDLK_RIGHT || pressed.sym == SDLK_UP ||
+                           pressed.sym == SDLK_DOWN;
+        if (!repeat || moves) brood->handleKey(pressed.sym);
+        return true;
     }
-    return event.type == SDL_TEXTINPUT && brood->onShow() && BroodView::isBreedingText(event.text.text);
+    return event.type == SDL_TEXTINPUT && brood->onShow();
 }
 
 void SdlFrontEnd::Impl::choose(BreedChange change) {
@@ -37,21 +54,31 @@ void SdlFrontEnd::Impl::choose(BreedChange change) {
     case BreedChange::Kind::another:
         options.requests->requestAnotherBrood();
         break;
+    case BreedChange::Kind::keep:
+        options.requests->requestKeep(change.tile);
+        break;
+    case BreedChange::Kind::undo:
+        options.requests->requestUndo(change.tile);
+        break;
     }
     link.noteControlChanged();
 }
 
-// The side area shows a brood as it comes, opened for it if it was closed.
+// The window follows the brood as it comes: a brood beside the screen opens the side area if it
+// was closed, and the side area opened for it closes when it goes over or ends.
 void SdlFrontEnd::Impl::followBrood() {
-    if (!brood || !brood->refresh(renderer.get())) return;
-    windowNeedsRedraw = true;
+    if (!brood) return;
+    if (brood->refresh(renderer.get())) windowNeedsRedraw = true;
     if (!panel) return;
-    if (brood->onShow() && !panelShown) {
+    const bool wantsSide = brood->onShow() && !brood->over();
+    if (wantsSide && !panelShown) {
         showPanel(true);
         panelOpenedForBrood = true;
-    } else if (!brood->onShow() && panelOpenedForBrood) {
+        windowNeedsRedraw = true;
+    } else if (!wantsSide && panelOpenedForBrood) {
         showPanel(false);
         panelOpenedForBrood = false;
+        windowNeedsRedraw = true;
     }
 }
 

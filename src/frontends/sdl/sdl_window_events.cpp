@@ -44,10 +44,6 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         link.clearNews();
         return;
     }
-    if (panel && panel->handleEvent(event, panelShown)) {
-        windowNeedsRedraw = true;
-        return;
-    }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F4) {
         captionsShown = !captionsShown;
         windowNeedsRedraw = true;
@@ -56,10 +52,24 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
     if (panel && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
         (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_F2)) {
         if (event.key.keysym.sym == SDLK_F1) {
-            showPanel(!panelShown);
+            if (brood && brood->onShow() && !brood->over()) {
+                // The panel and the brood together: the brood goes over the screen, the panel
+                // takes the side area.
+                brood->setOver(true);
+                showPanel(true);
+            } else {
+                showPanel(!panelShown);
+            }
+            panelOpenedForBrood = false;
         } else {
             panel->toggleOverlay();
         }
+        windowNeedsRedraw = true;
+        return;
+    }
+    // After F1, F2 and F4, which act even while a field of the panel is being typed in: a field
+    // still taking a typed number must not keep the panel from closing.
+    if (panel && panel->handleEvent(event, imguiShown())) {
         windowNeedsRedraw = true;
         return;
     }
@@ -67,7 +77,7 @@ void SdlFrontEnd::Impl::handleEvent(const SDL_Event& event) {
         windowNeedsRedraw = true;
         return;
     }
-    if (panel && panelShown &&
+    if (panel && imguiShown() &&
         (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
          event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)) {
         windowNeedsRedraw = true;

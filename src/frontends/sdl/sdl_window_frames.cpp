@@ -5,11 +5,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "expression/expression.h"
 #include "insight/page_terms.h"
 #include "pictures/explain_overlay.h"
+#include "pictures/image_drawing.h"
 #include "frontends/shared/screen_figures.h"
 #include "frontends/shared/notices.h"
 #include "frontends/shared/window_title.h"
@@ -52,21 +56,23 @@ void SdlFrontEnd::Impl::readRefreshRate() {
     }
 }
 
-// The window grows by the panel's width to make room, so the screen keeps its scale; a full
-// screen or maximised window keeps its size and the screen moves over.
+// The window keeps its size when the side area opens and closes, so that F1 and F3 never make
+// it jump: the screen takes the room left beside the panel. Only a window too narrow to hold the
+// screen at scale 1 beside the panel grows, once, and it keeps that width afterwards.
 // The panel narrows to what the display has room for, down to a width it still reads at;
 // past that the window is kept on the display and the screen takes a smaller scale.
 void SdlFrontEnd::Impl::showPanel(bool shown) {
     if (shown == panelShown) return;
     panelShown = shown;
+    if (!shown) return;
     const Uint32 flags = SDL_GetWindowFlags(window.get());
     if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window.get(), &width, &height);
-    if (!shown) {
-        SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width, GraphicsPlane::height);
-        SDL_SetWindowSize(window.get(), std::max(GraphicsPlane::width, width - panelWidth), height);
+    const int wanted = GraphicsPlane::width + InsightPanel::baseWidth;
+    if (width >= wanted) {
+        panelWidth = InsightPanel::baseWidth;
         return;
     }
     int room = InsightPanel::baseWidth;
@@ -75,12 +81,12 @@ void SdlFrontEnd::Impl::showPanel(bool shown) {
     int left = 0, right = 0, top = 0, bottom = 0;
     SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right);
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        room = usable.w - left - right - width;
+        room = usable.w - left - right - GraphicsPlane::width;
     }
     panelWidth = std::clamp(room, InsightPanel::narrowestWidth, static_cast<int>(InsightPanel::baseWidth));
-    SDL_SetWindowMinimumSize(window.get(), GraphicsPlane::width + panelWidth, GraphicsPlane::height);
-    int grown = width + panelWidth;
+    int grown = std::max(width, GraphicsPlane::width + panelWidth);
     if (usable.w > 0) grown = std::min(grown, usable.w - left - right);
+    if (grown <= width) return;
     SDL_SetWindowSize(window.get(), grown, height);
     if (usable.w > 0) {
         int x = 0, y = 0;
@@ -99,7 +105,19 @@ int SdlFrontEnd::Impl::panelOutputWidth(int outputWidth) const {
     int windowHeight = 0;
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
     const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
-    return std::min(outputWidth / 2, static_cast<int>(panelWidth * density));
+    int width = static_cast<int>(panelWidth * density);
+    if ((SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 && !broodOver()) {
+        // A window that fills the display gives the panel (and a brood beside the screen) what
+        // the screen at its largest whole scale beside the panel leaves over; a brood over the
+        // screen's place takes that room itself.
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer.get(), nullptr, &outputHeight);
+        const int narrowest = static_cast<int>(InsightPanel::baseWidth * density);
+        const int scale = std::max(1, std::min((outputWidth - narrowest) / GraphicsPlane::width,
+                                               outputHeight / GraphicsPlane::height));
+        width = std::max(narrowest, outputWidth - scale * GraphicsPlane::width);
+    }
+    return std::min(outputWidth / 2, width);
 }
 
 // The overlay that explains the creature on display, drawn over the viewport's place.
@@ -122,14 +140,55 @@ void SdlFrontEnd::Impl::drawOverlay(const RgbImage& image, const ScreenPlacement
         placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
         static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
     SDL_RenderCopy(renderer.get(), overlayTexture.get(), nullptr, &target);
+    drawLegend(terms, target);
+}
+
+// The legend of the overlay, at one pixel per output pixel so that its words stay sharp, beside
+// the overlay on the side with room for it.
+void SdlFrontEnd::Impl::drawLegend(const LifeValueTerms& terms, const SDL_Rect& overlayTarget) {
+    constexpr int margin = 8;
+    // The most the legend takes, with the border's lines.
+    constexpr int legendHeight = 17 * (fontHeight + 6);
+    RgbImage legend(explainLegendWidth + 2 * margin, legendHeight + 2 * margin, Rgb{32, 32, 32});
+    const int used = drawExplainLegend(legend, margin, margin, terms);
+    const int height = std::min(legend.height, used + 2 * margin);
+    if (!legendTexture) {
+        legendTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                              legend.width, legend.height));
+        if (!legendTexture) return;
+    }
+    SDL_UpdateTexture(legendTexture.get(), nullptr, legend.rgb.data(), legend.width * 3);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight);
+    const int pictureWidth = outputWidth - panelOutputWidth(outputWidth);
+    constexpr int gap = 6;
+    int x = overlayTarget.x + overlayTarget.w + gap;
+    if (x + legend.width > pictureWidth) x = std::max(0, overlayTarget.x - gap - legend.width);
+    const SDL_Rect source{0, 0, legend.width, height};
+    const SDL_Rect place{x, overlayTarget.y, legend.width, height};
+    SDL_RenderCopy(renderer.get(), legendTexture.get(), &source, &place);
 }
 
 PanelStatus SdlFrontEnd::Impl::panelStatus() {
     PanelStatus status;
     const std::lock_guard lock(paceMutex);
     status.paused = pace.paused();
-    status.pace = paceLabel(pace.trialsPerSecond());
+    // The panel's line says "Pace:" itself.
+    std::string label = paceLabel(pace.trialsPerSecond());
+    constexpr std::string_view paceWord = "pace ";
+    if (label.starts_with(paceWord)) label.erase(0, paceWord.size());
+    status.pace = std::move(label);
     status.screen = readScreenFigures(shown.text);
+    if (status.screen.mutant.generation) {
+        // Read once per mutant shown: the page stays as it is until the next trial's.
+        const auto shownMutant = std::make_pair(status.screen.mutant.generation, status.screen.mutant.lifeValue);
+        if (screenMutantTermsOf != shownMutant) {
+            screenMutantTerms = lifeValueTermsOfPage(shown.plane, 1);
+            screenMutantTermsOf = shownMutant;
+        }
+        status.screenMutantTerms = screenMutantTerms;
+    }
     return status;
 }
 
@@ -183,20 +242,38 @@ void SdlFrontEnd::Impl::present() {
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer.get());
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
-    if (captionsShown) {
-        if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
-        captions->draw(shown.text, target);
+    const bool over = panel && broodOver();
+    if (!over) {
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
+        std::string startupWords;
+        {
+            const std::lock_guard lock(startupNoteMutex);
+            startupWords = startupNote;
+        }
+        // A start-up failure is said in English without F4: the captions and the reason.
+        if (captionsShown || !startupWords.empty()) {
+            if (!captions) captions = std::make_unique<SdlCaptionLayer>(renderer.get());
+            captions->draw(shown.text, target);
+            if (!startupWords.empty()) captions->drawNote(startupWords, target);
+        }
     }
-    if (panel && panelShown) {
-        if (panel->overlayShown()) drawOverlay(image, placement);
+    if (panel && imguiShown()) {
+        if (panelShown && !over && panel->overlayShown()) drawOverlay(image, placement);
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
         const double density = outputWidth > 0 ? static_cast<double>(windowWidth) / outputWidth : 1.0;
         const int areaX = static_cast<int>((outputWidth - panelWidth) * density);
-        panel->render(SDL_Rect{areaX, 0, windowWidth - areaX, windowHeight},
-                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus());
+        std::optional<SDL_Rect> broodArea;
+        std::optional<SDL_Rect> broodOutputArea;
+        // A brood over the screen takes the whole picture area, the screen's place and its margins.
+        if (over) {
+            broodArea = SDL_Rect{0, 0, areaX, windowHeight};
+            broodOutputArea = SDL_Rect{0, 0, outputWidth - panelWidth, outputHeight};
+        }
+        panel->render(SDL_Rect{areaX, 0, panelShown ? windowWidth - areaX : 0, windowHeight},
+                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus(), broodArea,
+                      broodOutputArea);
     }
     SDL_RenderPresent(renderer.get());
     frameGuard.endFrame();
@@ -252,7 +329,7 @@ int SdlFrontEnd::Impl::sleepMs() const {
                    : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
                                  : longestSleepMs;
     sleep = std::min(sleep, static_cast<double>(longestSleepMs));
-    if (panelShown) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
+    if (imguiShown()) sleep = std::min(sleep, std::max(0.0, panelRedrawMs - (now - lastPresentMs)));
     return static_cast<int>(sleep + 0.999);
 }
 

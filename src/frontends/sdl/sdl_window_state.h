@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/screen_image.h"
 #include "frontends/sdl/brood_view.h"
@@ -111,6 +112,11 @@ struct SdlFrontEnd::Impl {
     std::atomic<bool> programRunning{false};
     std::function<int()> endingAfterDisplayLoss;
 
+    // The English words of a start-up failure, drawn over the screen until the program ends;
+    // set by the program's thread, read by the window's.
+    std::mutex startupNoteMutex;
+    std::string startupNote;
+
     // --- the window's thread only ---
     bool videoStarted = false;
     SdlWindow window;
@@ -118,6 +124,8 @@ struct SdlFrontEnd::Impl {
     SdlTexture texture;
     SdlTexture overlayTexture;
     int overlayTextureSide = 0;
+    // The overlay's legend, as render --explain draws it beside the creature.
+    SdlTexture legendTexture;
     std::unique_ptr<InsightPanel> panel;
     bool panelShown = false;
     // The side area was opened to show a brood, and closes again when breeding ends.
@@ -142,6 +150,9 @@ struct SdlFrontEnd::Impl {
     std::string shownTitle;
     // Whether the last key press was the keyboard's repeat; the text it types comes after it.
     bool lastPressRepeated = false;
+    // The terms of the mutant the shown frame prints, and its generation, read from page 1.
+    std::optional<LifeValueTerms> screenMutantTerms;
+    std::optional<std::pair<std::optional<std::int32_t>, std::optional<float>>> screenMutantTermsOf;
 
 
     // The first gene file dropped ends the run; any dropped with it or after it are not taken.
@@ -169,8 +180,8 @@ struct SdlFrontEnd::Impl {
 
     // ---- the window's thread: frames, the panel's place and the title (sdl_window_frames.cpp)
     void readRefreshRate();
-    // The window grows by the panel's width to make room, so the screen keeps its scale; a full
-    // screen or maximised window keeps its size and the screen moves over.
+    // The window keeps its size, and the screen takes the room beside the panel; only a window
+    // too narrow for the screen at scale 1 beside the panel grows, once.
     // The panel narrows to what the display has room for, down to a width it still reads at;
     // past that the window is kept on the display and the screen takes a smaller scale.
     void showPanel(bool shown);
@@ -179,6 +190,8 @@ struct SdlFrontEnd::Impl {
     int panelOutputWidth(int outputWidth) const;
     // The overlay that explains the creature on display, drawn over the viewport's place.
     void drawOverlay(const RgbImage& image, const ScreenPlacement& placement);
+    // Its legend beside it, as render --explain has.
+    void drawLegend(const LifeValueTerms& terms, const SDL_Rect& overlayTarget);
     PanelStatus panelStatus();
     void updateTitle();
     void present();
@@ -190,14 +203,19 @@ struct SdlFrontEnd::Impl {
     void refresh();
     // How long the window's thread may sleep before it has something to do.
     int sleepMs() const;
-    bool panelDue() const { return panelShown && nowMs() - lastPresentMs >= sdlwindow::panelRedrawMs; }
+    bool panelDue() const { return imguiShown() && nowMs() - lastPresentMs >= sdlwindow::panelRedrawMs; }
+    // A brood on show takes the screen's place rather than the side area's.
+    bool broodOver() const { return brood && brood->onShow() && brood->over(); }
+    // Whether anything drawn with Dear ImGui is on show: the side area or a brood over the screen.
+    bool imguiShown() const { return panelShown || broodOver(); }
 
     // ---- the window's thread: breeding by eye (sdl_window_brood.cpp)
-    // F3, and while a brood is on show its keys 1 to 9 and R with the text they type: breeding's,
-    // never the program's.
+    // F3, and while a brood is on show every key but the window's own: breeding's keys act,
+    // Esc leaves breeding for the menu, and the rest are dropped rather than held for later.
     bool handleBreedingEvent(const SDL_Event& event);
     void choose(BreedChange change);
-    // The side area shows a brood as it comes, opened for it if it was closed.
+    // The window follows the brood as it comes: a brood beside the screen opens the side area
+    // if it was closed, and the side area opened for it closes when it goes over or ends.
     void followBrood();
 
     // ---- the window's thread: its loop, and a window or display lost under it

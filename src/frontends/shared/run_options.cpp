@@ -24,7 +24,9 @@ void RunOptionsLine::declareKeys(CLI::App& command) {
                                      "writes it to NAME.DNA (with the generator's state on "
                                      "a line RND=); \"TRIAL BREED\" starts or ends breeding "
                                      "by eye, \"TRIAL PICK J\" picks tile J of the brood, "
-                                     "\"TRIAL AGAIN\" shows the next brood")
+                                     "\"TRIAL AGAIN\" shows the next brood, \"TRIAL KEEP J\" "
+                                     "writes tile J as KEPTgen.DNA, \"TRIAL UNDO [N]\" takes "
+                                     "back the last pick (or N)")
                       ->type_name("FILE");
 }
 
