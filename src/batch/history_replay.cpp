@@ -52,6 +52,7 @@ RebuiltIndividual checkpointReference(const HistoryFile& history, std::size_t k)
     individual.record.dna = history.checkpointDna(k);
     individual.lifeValue = checkpoint.lifeValue;
     individual.randomState = checkpoint.randomState;
+    individual.recorded = !checkpoint.unrecorded;
     return individual;
 }
 
@@ -149,7 +150,7 @@ std::vector<RebuiltIndividual> individualsBornAt(const HistoryFile& history, std
                                (end.newReference && end.birthGeneration == generation);
         if (!reachable) continue;
         replayIndividuals(history, first, last - 1, [&](const RebuiltIndividual& individual) {
-            if (individual.record.birthGeneration == generation) born.push_back(individual);
+            if (individual.recorded && individual.record.birthGeneration == generation) born.push_back(individual);
         });
     }
     return born;
@@ -169,7 +170,9 @@ void exportRecordLog(const HistoryFile& history, std::uint64_t from, std::uint64
         };
         put(recordLogHeader(history.start().geneName, history.start().parentName));
         replayIndividuals(history, from, to, [&](const RebuiltIndividual& individual) {
-            put(recordLine(individual.record.dna, individual.record.birthGeneration, individual.lifeValue));
+            if (individual.recorded) {
+                put(recordLine(individual.record.dna, individual.record.birthGeneration, individual.lifeValue));
+            }
         });
     });
 }

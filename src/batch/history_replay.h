@@ -20,6 +20,9 @@ struct RebuiltIndividual {
     GeneRecord record;  // the gene's names, the individual's birth generation and text
     float lifeValue = 0.0f;
     std::uint32_t randomState = 0;  // the generator's state right after its acceptance
+    // False for an individual the lineage keeps that recording never saw (an undo's return to
+    // an earlier reference): a record log holds no line of it.
+    bool recorded = true;
 };
 
 // The trials run again did not give what the history says: a file from a build whose rules

@@ -35,6 +35,9 @@ void HistoryKeeper::trialFinished(std::int64_t trial, const TrialResult& result,
     (void)result;
     (void)mutantDna;
     trialsDone_ = trial;
+    // A brood's trials are not the loop's: a replay never runs them, and jumps over them at the
+    // checkpoint of the change that ends the brood.
+    if (!breeding_) ++ordinaryTrials_;
 }
 
 void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
@@ -51,10 +54,10 @@ void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, 
         return;
     }
     // After an acceptance or a pick the counter is the trial's number, which is the reference's
-    // birth generation; a branch sets it back to the birth generation too. A branch comes
-    // between trials (while breeding, after the brood's trials that were run), so the trials
-    // done so far are where the run goes on from in every case.
-    const HistoryMoment at{trialsDone_, record.birthGeneration, lifeValue, randomState};
+    // birth generation; a branch (an undo among them) sets it back to the birth generation too.
+    // The moment is counted in the loop's own trials, which a replay runs: a brood's are not
+    // among them, and an undo, which takes the run's trial number back, does not take them back.
+    const HistoryMoment at{ordinaryTrials_, record.birthGeneration, lifeValue, randomState};
     lastKnown_ = at;
     write([&](HistoryRecorder& recorder) {
         const bool newIndividual = lineage_.size() > recorder.individuals();
@@ -69,8 +72,10 @@ void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, 
         case ReferenceChange::branched:
         case ReferenceChange::branchedAnew:
             if (newIndividual) {
-                // A branch to an individual the lineage did not hold: it is kept as a new one.
-                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"}, record, at);
+                // A branch to an individual the lineage did not hold (an undo's return to the
+                // reference before a pick): it is kept as a new one, which made no record line.
+                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"}, record, at,
+                                 true);
             } else {
                 // Either way the run goes on from the state told, which the checkpoint keeps: a
                 // replay's is the individual's own, a new future's the generator as it was.
@@ -91,7 +96,7 @@ void HistoryKeeper::broodChanged(const Brood* brood) {
         breeding_ = false;
         return;
     }
-    const HistoryMoment at{brood->firstTrial - 1, brood->counterBefore, brood->referenceLifeValue,
+    const HistoryMoment at{ordinaryTrials_, brood->counterBefore, brood->referenceLifeValue,
                            brood->randomStateBefore};
     write([&](HistoryRecorder& recorder) {
         if (breeding_ && !movedSinceBrood_) {

@@ -53,6 +53,8 @@ private:
     bool finished_ = false;
     std::int64_t trialStarted_ = 0;
     std::int64_t trialsDone_ = 0;
+    // The trials the loop ran itself, outside broods: the clock of the history's checkpoints.
+    std::int64_t ordinaryTrials_ = 0;
     // The reference and the run's state at the last moment the run told it whole.
     GeneRecord reference_;
     std::optional<HistoryMoment> lastKnown_;

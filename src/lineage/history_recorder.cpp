@@ -42,7 +42,8 @@ void HistoryRecorder::trialFinished(std::int64_t trial, bool accepted, const Gen
     if (trial - lastCheckpointTrial_ >= pacing_.checkpointTrials) writeCheckpoint(reference, momentOf(trial, state), false);
 }
 
-void HistoryRecorder::changed(HistoryRunChange change, const GeneRecord& reference, const HistoryMoment& at) {
+void HistoryRecorder::changed(HistoryRunChange change, const GeneRecord& reference, const HistoryMoment& at,
+                              bool unrecorded) {
     if (change.kind == HistoryRunChange::Kind::picked) {
         addIndividual(reference, at.lifeValue);
         change.individual = referenceIndex_;
@@ -56,7 +57,7 @@ void HistoryRecorder::changed(HistoryRunChange change, const GeneRecord& referen
     // The change goes in the block of the checkpoint before it, so that its checkpoint starts the
     // next one, as every checkpoint does.
     encoder_.add(change);
-    writeCheckpoint(reference, at, true, change.kind == HistoryRunChange::Kind::picked);
+    writeCheckpoint(reference, at, true, change.kind == HistoryRunChange::Kind::picked, unrecorded);
 }
 
 void HistoryRecorder::noted(HistoryRunChange change) { encoder_.add(change); }
@@ -72,13 +73,14 @@ void HistoryRecorder::finish(const GeneRecord& reference, const HistoryMoment* a
 }
 
 void HistoryRecorder::writeCheckpoint(const GeneRecord& reference, const HistoryMoment& at, bool afterChange,
-                                      bool newReference) {
+                                      bool newReference, bool unrecorded) {
     // Each block starts with a checkpoint, so that a rebuild reads from the block it starts in.
     writeBlock();
     HistoryCheckpoint checkpoint{at.trial,      individuals_,   referenceIndex_, at.generationCounter,
                                  reference.birthGeneration, at.lifeValue, at.randomState, reference.dna};
     checkpoint.afterChange = afterChange;
     checkpoint.newReference = newReference;
+    checkpoint.unrecorded = unrecorded;
     encoder_.add(checkpoint);
     lastCheckpointTrial_ = at.trial;
 }

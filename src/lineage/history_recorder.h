@@ -46,7 +46,9 @@ public:
                        const EvolutionState& state);
     // The run changed in a way no replay gives: the change is written with a checkpoint of
     // where the run goes on from. A pick also makes an individual.
-    void changed(HistoryRunChange change, const GeneRecord& reference, const HistoryMoment& at);
+    // unrecorded: a pick-like new individual that made no record line.
+    void changed(HistoryRunChange change, const GeneRecord& reference, const HistoryMoment& at,
+                 bool unrecorded = false);
     // A change that moves nothing (a save, recording started or stopped).
     void noted(HistoryRunChange change);
     // A checkpoint of a moment an ordinary run reaches (the start of a brood), unless one was
@@ -64,7 +66,7 @@ public:
 private:
     void addIndividual(const GeneRecord& reference, float lifeValue);
     void writeCheckpoint(const GeneRecord& reference, const HistoryMoment& at, bool afterChange,
-                         bool newReference = false);
+                         bool newReference = false, bool unrecorded = false);
     void writeBlock();
 
     HistoryBlockWriter writer_;

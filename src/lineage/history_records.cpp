@@ -18,6 +18,7 @@ constexpr std::uint8_t pickedByHandFlag = 2;
 constexpr std::uint8_t packedFlag = 1;
 constexpr std::uint8_t afterChangeFlag = 2;
 constexpr std::uint8_t newReferenceFlag = 4;
+constexpr std::uint8_t unrecordedFlag = 8;
 constexpr std::uint8_t roseFlag = 1;
 
 void putVarint(std::string& out, std::uint64_t value) {
@@ -185,7 +186,8 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         putVarint(out, checkpoint->randomState);
         const bool packed = onlyBases(checkpoint->dna);
         out.push_back(static_cast<char>((packed ? packedFlag : 0) | (checkpoint->afterChange ? afterChangeFlag : 0) |
-                                        (checkpoint->newReference ? newReferenceFlag : 0)));
+                                        (checkpoint->newReference ? newReferenceFlag : 0) |
+                                        (checkpoint->unrecorded ? unrecordedFlag : 0)));
         if (packed) {
             putPacked(out, checkpoint->dna);
         } else {
@@ -272,11 +274,12 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             checkpoint.lifeValue = in.single();
             checkpoint.randomState = in.varint32();
             const std::uint8_t flags = in.byte();
-            if ((flags & ~(packedFlag | afterChangeFlag | newReferenceFlag)) != 0) {
+            if ((flags & ~(packedFlag | afterChangeFlag | newReferenceFlag | unrecordedFlag)) != 0) {
                 in.fail("unknown flags on a checkpoint");
             }
             checkpoint.afterChange = (flags & afterChangeFlag) != 0;
             checkpoint.newReference = (flags & newReferenceFlag) != 0;
+            checkpoint.unrecorded = (flags & unrecordedFlag) != 0;
             checkpoint.dna = (flags & packedFlag) != 0 ? in.packed() : in.text();
             records.emplace_back(std::move(checkpoint));
             break;

@@ -42,6 +42,9 @@ struct HistoryCheckpoint {
     bool afterChange = false;
     // The change made its reference a new individual (a pick), the last one before this point.
     bool newReference = false;
+    // That new individual made no record line: the lineage keeps it (an undo's return to a
+    // reference, a branch to a text it did not hold), but recording never saw an acceptance.
+    bool unrecorded = false;
     bool operator==(const HistoryCheckpoint&) const = default;
 };
 

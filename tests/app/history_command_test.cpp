@@ -96,6 +96,9 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
         const char* gene;
         const char* script;
         const char* options;
+        // An undo's return to an earlier reference is an individual of the lineage that made no
+        // record line, so the history's numbers then run ahead of the log's.
+        bool numbersAsTheLog = true;
     };
     const Case cases[] = {
         {"plain", "NUKL", "1 K\n", "-n 3000"},
@@ -105,6 +108,10 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
          "1 K\n300 BREED\n300 PICK 3\n300 PICK 1\n300 AGAIN\n300 PICK 9\n300 BREED\n", "-n 2500 --brood 9"},
         {"a branch while breeding, a save", "NUKL",
          "1 K\n400 BREED\n400 PICK 2\n400 BRANCH 10\n400 PICK 4\n400 BREED\n900 SAVE-AS 12 KEPT\n", "-n 2000 --brood 4"},
+        {"picks taken back by undo, a tile kept", "NUKL",
+         "1 K\n40 BREED\n40 PICK 2\n40 AGAIN\n40 PICK 9\n40 KEEP 4\n40 PICK 3\n40 UNDO\n40 PICK 1\n40 UNDO 2\n"
+         "40 PICK 5\n40 BREED\n",
+         "-n 2000", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,6 +123,7 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
         const Result exported = run("history export RUN.HISTORY -o EXPORT.DAT");
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_EQ(readWhole(folder_ / "EXPORT.DAT"), readWhole(folder_ / "KIROKU.DAT"));
+        if (!c.numbersAsTheLog) continue;
         // Every individual on its own, from its checkpoint, equals its record.
         const RecordLogContents log = readRecordLog(folder_ / "KIROKU.DAT");
         ASSERT_GT(log.individuals.size(), 20u);

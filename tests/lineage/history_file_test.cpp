@@ -235,6 +235,7 @@ std::vector<HistoryRecord> sampleRun() {
         HistoryCheckpoint{std::int64_t{1} << 40, 7, 6, 99, 98, 12, 0x00FFFF, "TTx\x82\xa0"},
         HistoryCheckpoint{std::int64_t{1} << 41, 7, 6, 99, 98, 12, 0x00FFFF, "", true},
         HistoryCheckpoint{std::int64_t{1} << 41, 7, 6, 99, 98, 12, 0x00FFFF, "C", true, true},
+        HistoryCheckpoint{std::int64_t{1} << 41, 8, 7, 99, 98, 12, 0x00FFFF, "G", true, true, true},
         HistoryRunChange{HistoryRunChange::Kind::ended, std::int64_t{1} << 42, 0, 0, ""},
         HistoryCheckpoint{std::int64_t{1} << 42, 7, 6, 99, 98, 12, 0x00FFFF, "ACGTA"},
         HistorySample{6, 98, 12, 11, false},
@@ -341,7 +342,7 @@ TEST(HistoryRecords, ForgedNumbersAreRefusedWithoutAllocatingForThem) {
         {"a sample's number beyond 64 bits",
          std::string("\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00"
                      "\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00", 30)},
-        {"unknown flags on a checkpoint", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x08\x00", 10)},
+        {"unknown flags on a checkpoint", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x10\x00", 10)},
         {"a packed text longer than its block", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x01\x09\x00", 11)},
     };
     for (const Case& c : cases) {
