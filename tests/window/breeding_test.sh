@@ -63,9 +63,10 @@ done
 for generation in 41 59 60; do
     grep -q "^ $generation ," "$work/window/KIROKU.DAT" || fail "no record of the pick at generation $generation"
 done
-# Each branch steps the log back in generation: the replay at 300 and the new future at 450.
+# The log steps back in generation three times: the pick after the undo at 40 (its tile's trial
+# comes before that of the pick taken back), the replay at 300 and the new future at 450.
 steps=$(tail -n +3 "$work/window/KIROKU.DAT" | awk -F, '{ g = $1 + 0; if (NR > 1 && g < last) n++; last = g } END { print n + 0 }')
-[ "$steps" -eq 2 ] || fail "the record log steps back $steps times, not twice"
+[ "$steps" -eq 3 ] || fail "the record log steps back $steps times, not three times"
 
 # --- a person breeding in the window
 mkdir -p "$work/person" "$work/person-headless"

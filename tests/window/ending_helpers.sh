@@ -47,7 +47,7 @@ startEnding() {
     env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${environment[@]}" \
         "$binary" --mute --keys keys.txt --scale 1 "$@" NUKL.DNA >program.out 2>program.err &
     programPid=$!
-    window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
+    window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL' prefix)
     waitForFileSize KIROKU.DAT 4096 "the run's first records"
 }
 

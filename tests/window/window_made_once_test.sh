@@ -35,7 +35,7 @@ for start in windowed fullscreen; do
 
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" "${options[@]}" NUKL.DNA >out 2>err &
     programPid=$!
-    window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
+    window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL' prefix)
     # Its scripted K records from trial 1, which runs only once the window is made and shown:
     # a record past the headers says the start is over.
     runEnd=$(deadlineAfter)

@@ -20,7 +20,7 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     "$binary" --keys keys.txt --scale 1 NUKL.DNA >program.out 2>program.err &
 programPid=$!
 
-window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
+window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL' prefix)
 windowGeometry "$window"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 400 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x400 at scale 1"
 focusWindow "$window"
