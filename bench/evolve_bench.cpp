@@ -22,9 +22,7 @@ public:
                         RandomGenerator& random) override {
         return applyMutation(mutantDna, generationCounter, random);
     }
-    float scoreMutant(const std::string& mutantDna) override {
-        return lifeValueWithoutPainting(mutantDna);
-    }
+    float scoreMutant(const std::string& mutantDna) override { return lifeValueWithoutPainting(mutantDna); }
 };
 
 bool load(benchmark::State& state, const char* geneFile, GeneRecord& record) {

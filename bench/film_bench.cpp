@@ -68,7 +68,8 @@ void lineageFilm(benchmark::State& state, FilmFormat format, bool everyRecord) {
     for (auto _ : state) {
         MemoryStream out;
         RecordLogReader reader(RecordLogReader::InMemory{lineageLog()});
-        const auto encoder = makeFilmEncoder(format, out.file(), filmFrameWidth(shape), filmFrameHeight(shape));
+        const auto encoder = makeFilmEncoder(format, out.file(), filmFrameWidth(shape),
+                                             filmFrameHeight(shape));
         summary = writeLogFilm(reader, choice, shape, *encoder);
         bytes = out.size();
     }

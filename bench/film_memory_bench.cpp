@@ -70,7 +70,8 @@ long peakOfFilm(const fs::path& log, const fs::path& film, FilmFormat format, Fi
             RecordLogReader reader(log);
             const FilmShape shape;
             writeFilmFile(film, [&](std::FILE* out) {
-                const auto encoder = makeFilmEncoder(format, out, filmFrameWidth(shape), filmFrameHeight(shape));
+                const auto encoder = makeFilmEncoder(format, out, filmFrameWidth(shape),
+                                                     filmFrameHeight(shape));
                 writeLogFilm(reader, choice, shape, *encoder);
             });
         } catch (...) {
@@ -146,7 +147,9 @@ void filmPeakMemory(benchmark::State& state, FilmFormat format, bool countFirst)
     if (!unknown) state.counters["film_kB"] = static_cast<double>(filmBytes) / 1024;
 }
 
-BENCHMARK_CAPTURE(filmPeakMemory, gif_every_500th, FilmFormat::gif, false)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(filmPeakMemory, gif_every_500th, FilmFormat::gif, false)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(filmPeakMemory, gif_240_frames_counted_first, FilmFormat::gif, true)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

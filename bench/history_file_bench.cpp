@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // A scratch file of this process, removed however the benchmark ends.
 struct ScratchHistory {
-    fs::path path = fs::temp_directory_path() / ("codon-history-bench-" + std::to_string(::getpid()) + ".history");
+    fs::path path = fs::temp_directory_path() /
+                    ("codon-history-bench-" + std::to_string(::getpid()) + ".history");
     ~ScratchHistory() {
         std::error_code ignored;
         fs::remove(path, ignored);
@@ -36,15 +37,16 @@ void keepHistory(benchmark::State& state, const char* gene, bool keep) {
     BatchEvolution evolution(loaded, nullptr);
     std::optional<HistoryRecorder> recorder;
     if (keep) {
-        recorder.emplace(HistoryBlockWriter::create(scratch.path), evolution.record(), evolution.lifeValue(),
-                         evolution.state().random.state(), HistoryPacing{});
+        recorder.emplace(HistoryBlockWriter::create(scratch.path), evolution.record(),
+                         evolution.lifeValue(), evolution.state().random.state(), HistoryPacing{});
     }
     std::int64_t trial = 0;
     for (auto _ : state) {
         if (!evolution.canContinue()) evolution = BatchEvolution(loaded, nullptr);
         const TrialResult result = evolution.runOneTrial();
         ++trial;
-        if (recorder) recorder->trialFinished(trial, result.accepted, evolution.record(), evolution.state());
+        if (recorder)
+            recorder->trialFinished(trial, result.accepted, evolution.record(), evolution.state());
     }
 }
 
@@ -61,8 +63,8 @@ void rebuildBeforeACheckpoint(benchmark::State& state, const char* gene) {
     const HistoryPacing pacing;
     {
         BatchEvolution evolution(loaded, nullptr);
-        HistoryRecorder recorder(HistoryBlockWriter::create(scratch.path), evolution.record(), evolution.lifeValue(),
-                                 evolution.state().random.state(), pacing);
+        HistoryRecorder recorder(HistoryBlockWriter::create(scratch.path), evolution.record(),
+                                 evolution.lifeValue(), evolution.state().random.state(), pacing);
         const std::int64_t trials = pacing.checkpointTrials + 10;
         for (std::int64_t trial = 1; trial <= trials; ++trial) {
             const TrialResult result = evolution.runOneTrial();

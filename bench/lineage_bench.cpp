@@ -95,10 +95,9 @@ void BM_HistoryOfAMillionAcceptances(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(run.history.size());
     state.counters["MB"] = static_cast<double>(run.history.memoryBytes()) / 1e6;
     state.counters["residentGrowthMB"] = run.residentGrowth;
-    state.counters["bytesPerEntry"] =
-        static_cast<double>(run.history.memoryBytes()) / static_cast<double>(run.history.size());
-    state.counters["meanLength"] =
-        static_cast<double>(run.lengthSum) / static_cast<double>(acceptances);
+    state.counters["bytesPerEntry"] = static_cast<double>(run.history.memoryBytes()) /
+                                      static_cast<double>(run.history.size());
+    state.counters["meanLength"] = static_cast<double>(run.lengthSum) / static_cast<double>(acceptances);
 }
 BENCHMARK(BM_HistoryOfAMillionAcceptances)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

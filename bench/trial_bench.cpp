@@ -73,8 +73,7 @@ void paintedTrial(benchmark::State& state, const char* geneFile) {
         state.SkipWithError("the two scorers disagree on the reference");
         return;
     }
-    runTrials(state, reference,
-              [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
+    runTrials(state, reference, [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
 }
 
 void paintingFreeTrial(benchmark::State& state, const char* geneFile) {
@@ -93,8 +92,7 @@ void paintedTrialByLength(benchmark::State& state) {
     GeneRecord reference;
     reference.dna = dnaOfLength(static_cast<std::size_t>(state.range(0)));
     ShownScreen shown;
-    runTrials(state, reference,
-              [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
+    runTrials(state, reference, [&shown](const std::string& dna) { return paintedLifeValue(shown, dna); });
     state.SetComplexityN(state.range(0));
 }
 

@@ -33,13 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A value holds a CR only after a LF, and a LF at the end of a value would take the written
     // line's CR into the line, so only texts without a LF are expected to come back unchanged.
-    if (record.parentName.find('\n') != std::string::npos ||
-        record.dna.find('\n') != std::string::npos) {
+    if (record.parentName.find('\n') != std::string::npos || record.dna.find('\n') != std::string::npos) {
         return 0;
     }
     codon::GeneRecord again;
-    codon::loadGeneFile(
-        codon::geneFileBytes(record.birthGeneration, record.parentName, record.dna), again);
+    codon::loadGeneFile(codon::geneFileBytes(record.birthGeneration, record.parentName, record.dna), again);
     check(again.birthGeneration == record.birthGeneration);
     check(again.parentName == record.parentName);
     check(again.dna == record.dna);

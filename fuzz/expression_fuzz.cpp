@@ -20,9 +20,7 @@ struct Screen {
     Screen() { plane.setWorldWindow(-320, -269, 319, 130); }
 };
 
-bool isLifeValue(float value) {
-    return value >= 0.0f && value <= 7584.0f && std::floor(value) == value;
-}
+bool isLifeValue(float value) { return value >= 0.0f && value <= 7584.0f && std::floor(value) == value; }
 
 }  // namespace
 
@@ -40,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float fromRects = codon::lifeValueOfRects(codon::clippedCreatureRects(dna));
     const float streamed = codon::lifeValueWithoutPainting(dna);
 
-    if (!isLifeValue(painted) || !isLifeValue(fromRects) || painted != fromRects ||
-        streamed != painted) {
+    if (!isLifeValue(painted) || !isLifeValue(fromRects) || painted != fromRects || streamed != painted) {
         __builtin_trap();
     }
     return 0;

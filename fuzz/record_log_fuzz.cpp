@@ -28,8 +28,8 @@ struct Written {
 // Names that hold the header's own separators cannot be told apart from it, by any reader.
 bool namesAreReadable(const std::string& gene, const std::string& parent) {
     static const std::string separator = "\",\"" + codon::sjis("親遺伝子=");
-    static const std::string secondHeader =
-        "\n" + codon::sjis("\"誕生世代\",\"生命値\",\"遺伝子長\",\"遺伝子\"");
+    static const std::string secondHeader = "\n" +
+                                            codon::sjis("\"誕生世代\",\"生命値\",\"遺伝子長\",\"遺伝子\"");
     return gene.find(separator) == std::string::npos &&
            (gene + "\",\"" + parent + "\"").find(secondHeader) == std::string::npos;
 }

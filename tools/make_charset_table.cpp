@@ -49,8 +49,12 @@ std::optional<char32_t> onlyCodePoint(const std::string& utf8) {
     const auto lead = static_cast<unsigned char>(utf8[0]);
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (length != utf8.size()) return std::nullopt;
-    char32_t value = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    char32_t value = length == 1   ? lead
+                     : length == 2 ? (lead & 0x1F)
+                     : length == 3 ? (lead & 0x0F)
+                                   : (lead & 0x07);
+    for (std::size_t i = 1; i < length; ++i)
+        value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
     return value;
 }
 
@@ -127,10 +131,11 @@ int main(int argc, char** argv) {
         out << "\n};\n\n";
         out << "const CodeMapping fromUnicode[] = {";
         for (std::size_t i = 0; i < reverse.size(); ++i) {
-            out << (i % 6 ? " " : "\n    ") << '{' << reverse[i].first << ", " << (reverse[i].second & 0xFFFF)
-                << ", " << (reverse[i].second >> 16) << "},";
+            out << (i % 6 ? " " : "\n    ") << '{' << reverse[i].first << ", "
+                << (reverse[i].second & 0xFFFF) << ", " << (reverse[i].second >> 16) << "},";
         }
-        out << "\n};\nconst std::size_t fromUnicodeCount = " << reverse.size() << ";\n\n}  // namespace codon::charsetTable\n";
+        out << "\n};\nconst std::size_t fromUnicodeCount = " << reverse.size()
+            << ";\n\n}  // namespace codon::charsetTable\n";
         out.close();
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
     } catch (const std::exception& error) {

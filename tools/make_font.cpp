@@ -16,7 +16,7 @@
 namespace {
 
 struct HexGlyph {
-    int width = 0;                 // 8 or 16
+    int width = 0;  // 8 or 16
     std::vector<std::uint8_t> bits;  // 16 rows of width / 8 bytes
 };
 

@@ -17,8 +17,7 @@ std::optional<std::filesystem::path> bundledSamplesFolder() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const fs::path beside =
-            program.parent_path().parent_path() / "share" / "codon-garden" / "samples";
+        const fs::path beside = program.parent_path().parent_path() / "share" / "codon-garden" / "samples";
         if (fs::is_directory(beside, error)) return beside.lexically_normal();
     }
     const fs::path configured = CODON_INSTALLED_SAMPLES;
@@ -39,8 +38,7 @@ void tellWhereTheSamplesAre() {
                      "%s (copy them here: cp %s/*.DNA .)\n",
                      folder->c_str(), folder->c_str());
     } else {
-        std::fputs("codon-garden: there is no NUKL.DNA in this folder; name a DNA file to start\n",
-                   stderr);
+        std::fputs("codon-garden: there is no NUKL.DNA in this folder; name a DNA file to start\n", stderr);
     }
 }
 

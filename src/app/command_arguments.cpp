@@ -36,9 +36,9 @@ public:
             out << '\n' << description;
             if (description.back() != '\n') out << '\n';
         }
-        const auto options =
-            app->get_options([](const CLI::Option* option) { return option->nonpositional() &&
-                                                                    !option->get_group().empty(); });
+        const auto options = app->get_options([](const CLI::Option* option) {
+            return option->nonpositional() && !option->get_group().empty();
+        });
         if (!options.empty()) {
             out << "\nOptions:\n";
             for (const CLI::Option* option : options) out << make_option(option, false);
@@ -148,7 +148,8 @@ Arguments expandLongPrefixes(const CLI::App& command, const Arguments& arguments
             continue;
         }
         const auto equals = argument.find('=');
-        const std::string typed = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const std::string typed = argument.substr(2, equals == std::string::npos ? std::string::npos
+                                                                                 : equals - 2);
         std::vector<std::string> candidates;
         bool exact = false;
         for (const CLI::Option* option : command.get_options()) {
@@ -165,7 +166,10 @@ Arguments expandLongPrefixes(const CLI::App& command, const Arguments& arguments
         } else {
             std::string names;
             for (std::size_t i = 0; i < candidates.size(); ++i) {
-                names += (i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ") + ("--" + candidates[i]);
+                names += (i == 0                       ? ""
+                          : i + 1 == candidates.size() ? " or "
+                                                       : ", ") +
+                         ("--" + candidates[i]);
             }
             throw UsageError("option --" + typed + " is ambiguous: it may be " + names);
         }
@@ -204,12 +208,11 @@ void requireExtension(const std::string& name, std::string_view optionName,
         if (extension == wanted) return;
         allowed += (allowed.empty() ? "" : " or ") + std::string(wanted);
     }
-    throw UsageError(std::string(optionName) + " writes " + allowed + ": '" + name +
-                     "' must end in " + allowed + ", or be - for standard output");
+    throw UsageError(std::string(optionName) + " writes " + allowed + ": '" + name + "' must end in " +
+                     allowed + ", or be - for standard output");
 }
 
-void describeCommand(CLI::App& command, std::string usage, std::string description,
-                     std::string footer) {
+void describeCommand(CLI::App& command, std::string usage, std::string description, std::string footer) {
     command.formatter(std::make_shared<HelpLayout>(std::move(usage)));
     command.description(fitToColumns(description));
     command.footer(fitToColumns(footer));
@@ -278,7 +281,8 @@ std::string usageHint(const CLI::App& command) {
 
 std::string versionText() {
     // The lines GNU programs print: name and version, copyright, licence, and the warranty.
-    return "codon-garden " CODON_VERSION "\n"
+    return "codon-garden " CODON_VERSION
+           "\n"
            "Copyright (C) 2026 the Codon Garden developers.\n"
            "License: MIT License <https://opensource.org/licenses/MIT>; see LICENSE.\n"
            "Built-in screen font: glyphs of GNU Unifont, (C) 1998-2019 Roman Czyborra,\n"

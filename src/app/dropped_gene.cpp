@@ -20,7 +20,8 @@ std::string wholeFile(const std::filesystem::path& path) {
     const FileDescriptor file = openRegularFileForReading(path);
     std::string bytes;
     char buffer[65536];
-    while (const std::size_t count = readSome(file.get(), buffer, sizeof buffer)) bytes.append(buffer, count);
+    while (const std::size_t count = readSome(file.get(), buffer, sizeof buffer))
+        bytes.append(buffer, count);
     return bytes;
 }
 
@@ -73,7 +74,8 @@ void restartOnGene(const std::vector<std::string>& options, const std::string& g
     std::fflush(stderr);
     // The program's own file, wherever it was started from.
     ::execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "codon-garden: cannot start again on %s: %s\n", geneName.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "codon-garden: cannot start again on %s: %s\n", geneName.c_str(),
+                 std::strerror(errno));
 }
 
 }  // namespace codon

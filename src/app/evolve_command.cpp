@@ -93,7 +93,8 @@ std::optional<std::string> outputClash(const EvolveOptions& options) {
         std::string extension = name.extension().string();
         for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (extension == ".DNA") {
-            return "--record " + log + ": a record log is not a gene file; name it otherwise "
+            return "--record " + log +
+                   ": a record log is not a gene file; name it otherwise "
                    "(KIROKU.DAT by default); nothing was written";
         }
         if (sameFile(log, options.geneFile)) {
@@ -137,7 +138,8 @@ int runEvolveCommand(const Arguments& arguments) {
             reportFileFailure(*options.randomStateFile, failure);
             return 1;
         } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "codon-garden evolve: %s: %s\n", options.randomStateFile->c_str(), error.what());
+            std::fprintf(stderr, "codon-garden evolve: %s: %s\n", options.randomStateFile->c_str(),
+                         error.what());
             return 1;
         }
         if (!options.randomState) {
@@ -193,8 +195,8 @@ int runEvolveCommand(const Arguments& arguments) {
     };
     if (options.historyPath) {
         try {
-            history.emplace(HistoryBlockWriter::create(*options.historyPath), evolution.record(), evolution.lifeValue(),
-                            evolution.state().random.state(), HistoryPacing{});
+            history.emplace(HistoryBlockWriter::create(*options.historyPath), evolution.record(),
+                            evolution.lifeValue(), evolution.state().random.state(), HistoryPacing{});
         } catch (const FileFailure& failure) {
             reportFileFailure(*options.historyPath, failure);
             return 1;
@@ -202,17 +204,19 @@ int runEvolveCommand(const Arguments& arguments) {
     }
     ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO), options.trials);
     std::int64_t acceptancesSeen = 0;
-    const BatchStop stop = runBatch(evolution, options.trials, interruptRequested, [&](const BatchEvolution& e) {
-        display.trialDone(e);
-        if (!history) return;
-        const bool accepted = e.acceptances() != acceptancesSeen;
-        acceptancesSeen = e.acceptances();
-        try {
-            history->trialFinished(e.trialsDone(), accepted, e.record(), e.state());
-        } catch (const FileFailure& failure) {
-            historyFailed(failure);
-        }
-    });
+    const BatchStop stop = runBatch(evolution, options.trials, interruptRequested,
+                                    [&](const BatchEvolution& e) {
+                                        display.trialDone(e);
+                                        if (!history) return;
+                                        const bool accepted = e.acceptances() != acceptancesSeen;
+                                        acceptancesSeen = e.acceptances();
+                                        try {
+                                            history->trialFinished(e.trialsDone(), accepted, e.record(),
+                                                                   e.state());
+                                        } catch (const FileFailure& failure) {
+                                            historyFailed(failure);
+                                        }
+                                    });
     display.finish();
     if (history) {
         try {
@@ -246,9 +250,10 @@ int runEvolveCommand(const Arguments& arguments) {
         }
     }
     if (stop == BatchStop::counterExhausted) {
-        std::fputs("codon-garden evolve: the generation counter has reached its largest value; "
-                   "no further trial can be numbered\n",
-                   stderr);
+        std::fputs(
+            "codon-garden evolve: the generation counter has reached its largest value; "
+            "no further trial can be numbered\n",
+            stderr);
     }
     std::printf("%s\n", summaryLine(evolution).c_str());
     // A summary that cannot be written (a reader gone away) fails the command on its way out.

@@ -55,15 +55,17 @@ struct EvolveCommandLine {
     EvolveCommandLine() {
         describeCommand(command, evolveUsageLines, evolveDescription, evolveFooter);
         filesOption = command.add_option("FILE", given.files, "the DNA file to evolve");
-        trialsOption = command.add_option("-n,--trials", given.trials,
-                                          "stop after N trials (without it: until Ctrl+C)")
+        trialsOption = command
+                           .add_option("-n,--trials", given.trials,
+                                       "stop after N trials (without it: until Ctrl+C)")
                            ->type_name("N");
-        recordOption = addOptionalValueFlag(
-            command, "--record", "write a record log of every acceptance from trial 1");
+        recordOption = addOptionalValueFlag(command, "--record",
+                                            "write a record log of every acceptance from trial 1");
         recordOption->type_name("[=LOG]");
-        saveOption = command.add_option("--save", given.saveName,
-                                        "write the final gene to NAME.DNA (NAME as given when it "
-                                        "already has an extension), MOM= the loaded gene's name")
+        saveOption = command
+                         .add_option("--save", given.saveName,
+                                     "write the final gene to NAME.DNA (NAME as given when it "
+                                     "already has an extension), MOM= the loaded gene's name")
                          ->type_name("NAME");
         quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
         randomStateOption =
@@ -115,8 +117,7 @@ EvolveOptions EvolveCommandLine::read() const {
     if (files.empty()) throw UsageError("evolve needs a gene file");
     options.geneFile = files.front();
     if (trialsOption->count() > 0) {
-        options.trials = parseCount(given.trials, "--trials", 0,
-                                    std::numeric_limits<std::int64_t>::max());
+        options.trials = parseCount(given.trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
     }
     if (saveOption->count() > 0) {
         if (given.saveName.empty()) throw UsageError("--save needs a name");
@@ -127,7 +128,8 @@ EvolveOptions EvolveCommandLine::read() const {
         // Digits are a state; anything else names the file that holds one.
         const bool number = !state.empty() && state.find_first_not_of("0123456789") == std::string::npos;
         if (number) {
-            options.randomState = static_cast<std::uint32_t>(parseCount(state, "--random-state", 0, 0xFFFFFF));
+            options.randomState = static_cast<std::uint32_t>(
+                parseCount(state, "--random-state", 0, 0xFFFFFF));
         } else {
             options.randomStateFile = state;
         }
@@ -153,7 +155,8 @@ EvolveOptions parseEvolveOptions(const std::vector<std::string>& arguments) {
     return line.read();
 }
 
-std::optional<int> readEvolveCommandLine(const std::vector<std::string>& arguments, EvolveOptions& options) {
+std::optional<int> readEvolveCommandLine(const std::vector<std::string>& arguments,
+                                         EvolveOptions& options) {
     EvolveCommandLine line;
     return readCommandLine(line.command, arguments, [&] { options = line.read(); });
 }

@@ -9,10 +9,10 @@
 namespace codon {
 
 struct EvolveOptions {
-    std::string geneFile;                   // read with the path exactly as given
-    std::optional<std::int64_t> trials;     // none: until interrupted
+    std::string geneFile;  // read with the path exactly as given
+    std::optional<std::int64_t> trials;  // none: until interrupted
     std::optional<std::string> recordPath;  // set by --record
-    std::optional<std::string> saveName;    // set by --save
+    std::optional<std::string> saveName;  // set by --save
     std::optional<std::string> historyPath;  // set by --history
     std::optional<std::uint32_t> randomState;  // set by --random-state: the generator's start
     // set by --random-state FILE: a gene file whose RND= line holds the generator's start

@@ -65,8 +65,9 @@ struct ExtractCommandLine {
     ExtractCommandLine() {
         describeCommand(command, extractUsageLines, extractDescription, extractFooter);
         command.add_option("LOG", logs, "the record log or history file");
-        generationOption = command.add_option("--generation", generation,
-                                              "the birth generation of the individual")
+        generationOption = command
+                               .add_option("--generation", generation,
+                                           "the birth generation of the individual")
                                ->type_name("N");
         command.add_option("-o,--output", output, "the gene file to write")->type_name("NAME.DNA");
     }
@@ -107,7 +108,8 @@ int extractFromHistory(const ExtractOptions& options) {
         const RebuiltIndividual& chosen = born.back();
         failing = savedGeneFileName(options.output);
         writeGeneFileKeepingReplaced(failing, chosen.record.birthGeneration, history.start().geneName,
-                                     chosen.record.dna, replacedFolderFromEnvironment(), chosen.randomState);
+                                     chosen.record.dna, replacedFolderFromEnvironment(),
+                                     chosen.randomState);
         return 0;
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden extract: %s: %s\n", failing.c_str(), failure.what());
@@ -122,12 +124,12 @@ int extractFromHistory(const ExtractOptions& options) {
 int runExtractCommand(const Arguments& arguments) {
     ExtractCommandLine line;
     ExtractOptions options;
-    if (const std::optional<int> done =
-            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+    if (const std::optional<int> done = readCommandLine(line.command, arguments,
+                                                        [&] { options = line.options(); })) {
         return *done;
     }
-    if (const std::optional<std::string> clash =
-            outputReplacesInput(savedGeneFileName(options.output), options.log, "record log")) {
+    if (const std::optional<std::string> clash = outputReplacesInput(savedGeneFileName(options.output),
+                                                                     options.log, "record log")) {
         std::fprintf(stderr, "codon-garden extract: %s\n", clash->c_str());
         return 1;
     }
@@ -138,13 +140,15 @@ int runExtractCommand(const Arguments& arguments) {
         std::optional<LoggedIndividual> chosen;
         std::size_t found = 0;
         std::size_t records = 0;
-        const RecordLogHeader log =
-            forEachLoggedIndividual(options.log, [&](const LoggedIndividual& individual) {
-                ++records;
-                if (individual.birthGeneration != *options.generation) return;
-                chosen = individual;
-                ++found;
-            });
+        const RecordLogHeader log = forEachLoggedIndividual(options.log,
+                                                            [&](const LoggedIndividual& individual) {
+                                                                ++records;
+                                                                if (individual.birthGeneration !=
+                                                                    *options.generation)
+                                                                    return;
+                                                                chosen = individual;
+                                                                ++found;
+                                                            });
         if (!chosen) {
             std::fprintf(stderr,
                          "codon-garden extract: %s: no individual born at generation %d in the "

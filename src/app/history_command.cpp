@@ -52,8 +52,10 @@ struct HistoryCommandLine {
         command.add_option("HISTORY", files, "the history file");
         exportCommand = command.add_subcommand("export", "write individuals A to B as a record log");
         exportCommand->add_option("HISTORY", exportFiles, "the history file");
-        fromOption = exportCommand->add_option("--from", from, "the first individual (default 1)")->type_name("A");
-        toOption = exportCommand->add_option("--to", to, "the last individual (default the last)")->type_name("B");
+        fromOption =
+            exportCommand->add_option("--from", from, "the first individual (default 1)")->type_name("A");
+        toOption =
+            exportCommand->add_option("--to", to, "the last individual (default the last)")->type_name("B");
         exportCommand->add_option("-o,--output", output, "the record log to write")->type_name("LOG");
     }
 };
@@ -66,12 +68,18 @@ std::string oneFile(const std::vector<std::string>& files) {
 
 const char* changeName(HistoryRunChange::Kind kind) {
     switch (kind) {
-    case HistoryRunChange::Kind::replay: return "branch (replay)";
-    case HistoryRunChange::Kind::newFuture: return "branch (new future)";
-    case HistoryRunChange::Kind::saved: return "saved";
-    case HistoryRunChange::Kind::recordingStarted: return "recording started";
-    case HistoryRunChange::Kind::recordingStopped: return "recording stopped";
-    case HistoryRunChange::Kind::picked: return "picked by hand";
+    case HistoryRunChange::Kind::replay:
+        return "branch (replay)";
+    case HistoryRunChange::Kind::newFuture:
+        return "branch (new future)";
+    case HistoryRunChange::Kind::saved:
+        return "saved";
+    case HistoryRunChange::Kind::recordingStarted:
+        return "recording started";
+    case HistoryRunChange::Kind::recordingStopped:
+        return "recording stopped";
+    case HistoryRunChange::Kind::picked:
+        return "picked by hand";
     }
     return "change";
 }
@@ -100,18 +108,24 @@ void printSummary(const HistoryFile& history) {
                 std::to_string(history.checkpointDna(history.checkpoints().size() - 1).size()).c_str());
     std::size_t branches = 0, picks = 0;
     for (const HistoryRunChange& change : history.runChanges()) {
-        if (change.kind == HistoryRunChange::Kind::replay || change.kind == HistoryRunChange::Kind::newFuture) ++branches;
+        if (change.kind == HistoryRunChange::Kind::replay ||
+            change.kind == HistoryRunChange::Kind::newFuture)
+            ++branches;
         if (change.kind == HistoryRunChange::Kind::picked) ++picks;
     }
     std::printf("branches     %zu\npicks        %zu\n", branches, picks);
     for (const HistoryRunChange& change : history.runChanges()) {
-        std::printf("  trial %" PRId64 ": %s, individual %" PRIu64 "%s%s\n", change.trial, changeName(change.kind),
-                    change.individual, change.name.empty() ? "" : ", ", shiftJisToUtf8(change.name).c_str());
+        std::printf("  trial %" PRId64 ": %s, individual %" PRIu64 "%s%s\n", change.trial,
+                    changeName(change.kind), change.individual, change.name.empty() ? "" : ", ",
+                    shiftJisToUtf8(change.name).c_str());
     }
-    std::printf("file         %" PRIu64 " bytes, %zu checkpoints", history.fileBytes(), history.checkpoints().size());
+    std::printf("file         %" PRIu64 " bytes, %zu checkpoints", history.fileBytes(),
+                history.checkpoints().size());
     if (history.wholeBytes() != history.fileBytes()) {
-        std::printf("; the last %" PRIu64 " bytes are a block the run did not finish writing (it was killed), "
-                    "left out", history.fileBytes() - history.wholeBytes());
+        std::printf("; the last %" PRIu64
+                    " bytes are a block the run did not finish writing (it was killed), "
+                    "left out",
+                    history.fileBytes() - history.wholeBytes());
     }
     std::printf("\n");
 }
@@ -130,8 +144,10 @@ int runHistoryCommand(const Arguments& arguments) {
             if (!line.files.empty()) throw UsageError("give the history file after export");
             file = oneFile(line.exportFiles);
             const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
-            if (line.fromOption->count() > 0) from = static_cast<std::uint64_t>(parseCount(line.from, "--from", 1, largest));
-            if (line.toOption->count() > 0) to = static_cast<std::uint64_t>(parseCount(line.to, "--to", 1, largest));
+            if (line.fromOption->count() > 0)
+                from = static_cast<std::uint64_t>(parseCount(line.from, "--from", 1, largest));
+            if (line.toOption->count() > 0)
+                to = static_cast<std::uint64_t>(parseCount(line.to, "--to", 1, largest));
             if (to && *to < from) throw UsageError("--to must not be before --from");
             if (line.output.empty()) throw UsageError("history export needs -o LOG");
         } else {
@@ -150,7 +166,8 @@ int runHistoryCommand(const Arguments& arguments) {
             return 1;
         }
         if (history.individuals() < 2) {
-            std::fprintf(stderr, "codon-garden history: %s: the run accepted no individual after the loaded gene\n",
+            std::fprintf(stderr,
+                         "codon-garden history: %s: the run accepted no individual after the loaded gene\n",
                          file.c_str());
             return 1;
         }
@@ -165,7 +182,8 @@ int runHistoryCommand(const Arguments& arguments) {
     } catch (const FileFailure& failure) {
         std::fprintf(stderr, "codon-garden history: %s: %s\n", line.output.c_str(), failure.what());
     } catch (const std::filesystem::filesystem_error& error) {
-        std::fprintf(stderr, "codon-garden history: %s: %s\n", line.output.c_str(), error.code().message().c_str());
+        std::fprintf(stderr, "codon-garden history: %s: %s\n", line.output.c_str(),
+                     error.code().message().c_str());
     }
     return 1;
 }

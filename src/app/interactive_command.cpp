@@ -147,39 +147,47 @@ struct InteractiveCommandLine {
     InteractiveCommandLine() {
         describeCommand(command, interactiveUsage, interactiveDescription, interactiveFooter);
         command.add_option("DNA-FILE", names, "the gene's file");
-        headless = command.add_flag("--headless")->description(
-            "no window and no sound; the bell is counted, keys come from --keys");
+        headless = command.add_flag("--headless")
+                       ->description("no window and no sound; the bell is counted, keys come from --keys");
         runOptions.declareKeys(command);
         runOptions.declareTrials(command);
-        screenshotOption = command.add_option("--screenshot", screenshot,
-                                              "write the final 640 x 400 screen as a PNG when the "
-                                              "run ends")
+        screenshotOption = command
+                               .add_option("--screenshot", screenshot,
+                                           "write the final 640 x 400 screen as a PNG when the "
+                                           "run ends")
                                ->type_name("FILE");
-        textDumpOption = command.add_option("--text-dump", textDump,
-                                            "write the final 25 text rows as UTF-8 when the run ends")
+        textDumpOption = command
+                             .add_option("--text-dump", textDump,
+                                         "write the final 25 text rows as UTF-8 when the run ends")
                              ->type_name("FILE");
-        scaleOption = command.add_option("--scale", scale,
-                                         "window scale factor at most (default: the largest that "
-                                         "fits)")
+        scaleOption = command
+                          .add_option("--scale", scale,
+                                      "window scale factor at most (default: the largest that "
+                                      "fits)")
                           ->type_name("N");
         runOptions.declareBrood(command);
         fullScreen = command.add_flag("--fullscreen")->description("start in full screen");
         panel = command.add_flag("--panel")->description("open the insight panel (F1) from the start");
-        paceOption = command.add_option("--pace", pace,
-                                        "at most N trials per second in the window (default 0: "
-                                        "no limit)")
+        paceOption = command
+                         .add_option("--pace", pace,
+                                     "at most N trials per second in the window (default 0: "
+                                     "no limit)")
                          ->type_name("N");
         mute = command.add_flag("--mute")->description("no bell sound, and no wait for it");
         runOptions.declareNoRecovery(command);
         runOptions.declareHistory(command);
         runOptions.declareRecordBounds(command);
-        resume = command.add_flag("--resume")->description(
-            "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
-            "them): with a gene's name the best copy made from its folder, with a copy's number or "
-            "file name that copy");
-        listRecovery = command.add_flag("--list-recovery")->description(
-            "list the recovery copies (of the gene given, or of every gene): number, gene, time, "
-            "life value, trials, length, the folder it was made from and file; then exit");
+        resume =
+            command.add_flag("--resume")
+                ->description(
+                    "start from a recovery copy instead of the gene's file (AGE and MOM as the copy holds "
+                    "them): with a gene's name the best copy made from its folder, with a copy's number or "
+                    "file name that copy");
+        listRecovery =
+            command.add_flag("--list-recovery")
+                ->description(
+                    "list the recovery copies (of the gene given, or of every gene): number, gene, time, "
+                    "life value, trials, length, the folder it was made from and file; then exit");
     }
 };
 
@@ -201,10 +209,9 @@ void refuseMistypedCommand(const std::vector<std::string>& names, std::size_t qu
         throw UsageError("the command " + first + " comes first: codon-garden " + first +
                          " ...; for a gene named " + first + ", write -- " + first);
     }
-    const bool commandLike =
-        !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
-            return (c >= 'a' && c <= 'z') || c == '-';
-        });
+    const bool commandLike = !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || c == '-';
+    });
     if (!commandLike || first.front() == '-') return;
     Arguments shiftJis;
     for (const std::string& name : names) {
@@ -285,8 +292,8 @@ void writeResult(Write write, int& status) {
 }
 
 // Writes what the options ask for once the run is over, each whatever becomes of the other.
-int writeResults(const InteractiveOptions& options, const TextScreen& screen,
-                 const GraphicsPlane& plane, int status) {
+int writeResults(const InteractiveOptions& options, const TextScreen& screen, const GraphicsPlane& plane,
+                 int status) {
     if (options.screenshot) {
         writeResult([&] { writeOutputPng(*options.screenshot, composeScreen(screen, plane, true)); },
                     status);
@@ -319,10 +326,9 @@ void reportSkippedRequest(const std::string& problem) {
 // An output written over the gene the run reads would lose the gene: the reason, or nothing.
 std::optional<std::string> outputOverGene(const InteractiveOptions& options,
                                           const std::string& commandText) {
-    const std::filesystem::path gene =
-        findIgnoringCase(hostPath(deriveFileNames(commandText).fileName));
-    for (const auto& [option, output] : {std::pair{"--screenshot", options.screenshot},
-                                         std::pair{"--text-dump", options.textDump}}) {
+    const std::filesystem::path gene = findIgnoringCase(hostPath(deriveFileNames(commandText).fileName));
+    for (const auto& [option, output] :
+         {std::pair{"--screenshot", options.screenshot}, std::pair{"--text-dump", options.textDump}}) {
         if (!output || *output == standardStream) continue;
         if (sameFile(*output, gene)) {
             return std::string(option) + " " + *output + " would replace the gene file the run reads";
@@ -377,7 +383,8 @@ public:
     int finish() {
         recovery_.finish(outcome);
         reportStartupReason(outcome);
-        int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_, recovery_);
+        int status = statusAfterFailures(run_.statusAfterScript(exitStatusOf(outcome)), failures_,
+                                         recovery_);
         if (const std::optional<std::string> problem = run_.finishHistory()) {
             std::fprintf(stderr, "codon-garden: %s\n", problem->c_str());
             status = status == 0 ? 1 : status;
@@ -496,21 +503,24 @@ int startOnDroppedGene(const InteractiveOptions& options, const DroppedGene& dro
     try {
         placed = placeDroppedGene(drop.file, folder);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "codon-garden: the dropped %s cannot be brought into %s: %s\n", drop.file.c_str(),
-                     std::filesystem::absolute(folder).c_str(), failure.what());
+        std::fprintf(stderr, "codon-garden: the dropped %s cannot be brought into %s: %s\n",
+                     drop.file.c_str(), std::filesystem::absolute(folder).c_str(), failure.what());
         return 1;
     }
     if (placed.lineEndsMended) {
-        std::fprintf(stderr,
-                     "codon-garden: the dropped %s: its lines end in LF alone; it is brought into this folder as %s "
-                     "with CR LF line ends, as a gene file has them\n",
-                     drop.file.c_str(), placed.name.c_str());
+        std::fprintf(
+            stderr,
+            "codon-garden: the dropped %s: its lines end in LF alone; it is brought into this folder as %s "
+            "with CR LF line ends, as a gene file has them\n",
+            drop.file.c_str(), placed.name.c_str());
     }
     if (placed.renamed) {
-        std::fprintf(stderr, "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",
+        std::fprintf(stderr,
+                     "codon-garden: this folder holds another %s; the dropped gene is started as %s\n",
                      drop.file.filename().c_str(), placed.name.c_str());
     } else if (placed.copied) {
-        std::fprintf(stderr, "codon-garden: the dropped gene is copied into this folder as %s\n", placed.name.c_str());
+        std::fprintf(stderr, "codon-garden: the dropped gene is copied into this folder as %s\n",
+                     placed.name.c_str());
     }
     restartOnGene(optionsAfterDrop(options, drop), placed.name);
     return 1;
@@ -543,7 +553,8 @@ int runInteractiveCommand(const Arguments& arguments) {
             refuseMistypedCommand({arguments.front()}, 0);
         }
     };
-    if (const std::optional<int> done = readCommandLine(line.command, arguments, readAll, mistypedCommand)) {
+    if (const std::optional<int> done = readCommandLine(line.command, arguments, readAll,
+                                                        mistypedCommand)) {
         return *done;
     }
 
@@ -565,7 +576,8 @@ int runInteractiveCommand(const Arguments& arguments) {
 
     EvolutionOptions evolution;
     if (options.resume) {
-        const std::optional<ResumedCopy> resumed = copyToResume(options.names, commandText, evolution.folder);
+        const std::optional<ResumedCopy> resumed = copyToResume(options.names, commandText,
+                                                                evolution.folder);
         if (!resumed) return 1;
         evolution.geneFile = resumed->path;
         commandText = resumed->commandText;

@@ -16,8 +16,8 @@ namespace {
 // complete, and none is opened for writing before this. A signal sent in the first
 // milliseconds would otherwise end the program as the signal's default does.
 extern "C" void installHandlersFirst(int, char**, char**) { codon::installInterruptHandlers(); }
-[[gnu::section(".preinit_array"), gnu::used]] void (*const handlersFirst)(int, char**, char**) =
-    installHandlersFirst;
+[[gnu::section(".preinit_array"), gnu::used]] void (*const handlersFirst)(int, char**,
+                                                                          char**) = installHandlersFirst;
 
 int runCommand(int argc, char** argv) {
     const codon::Arguments arguments(argv + 1, argv + argc);

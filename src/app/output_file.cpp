@@ -32,13 +32,15 @@ void flushStandardOutput() {
 std::optional<std::string> outputReplacesInput(const std::string& output, const std::string& input,
                                                const std::string& what) {
     if (output == standardStream || !sameFile(output, input)) return std::nullopt;
-    return output + " is the " + what + " being read; writing there would replace it (nothing "
+    return output + " is the " + what +
+           " being read; writing there would replace it (nothing "
            "was written)";
 }
 
 std::optional<std::string> binaryToTerminal(const std::string& name, const std::string& what) {
     if (name != standardStream || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
-    return "standard output is a terminal: a " + what + " is not written to it (nothing was "
+    return "standard output is a terminal: a " + what +
+           " is not written to it (nothing was "
            "written); name a file, or send - through a pipe or into a file";
 }
 

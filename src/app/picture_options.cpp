@@ -92,27 +92,30 @@ struct RenderCommandLine {
             ->type_name("OUT.png");
         sheetOption = command.add_option("--sheet", sheet, "draw a contact sheet of the record log")
                           ->type_name("LOG");
-        animateOption = command.add_option("--animate", animate,
-                                           "play the record log as a film (GIF or WebP)")
+        animateOption = command
+                            .add_option("--animate", animate, "play the record log as a film (GIF or WebP)")
                             ->type_name("LOG");
-        framesOption = command.add_option("--frames", frames,
-                                          "a film of N frames spread evenly over the log")
+        framesOption = command
+                           .add_option("--frames", frames, "a film of N frames spread evenly over the log")
                            ->type_name("N");
-        fpsOption = command.add_option("--fps", fps, "a film's frames per second (default 12)")
-                        ->type_name("F");
-        explainOption = command.add_option("--explain", explain,
-                                           "draw the creature of FILE with what its life value "
-                                           "is made of")
+        fpsOption =
+            command.add_option("--fps", fps, "a film's frames per second (default 12)")->type_name("F");
+        explainOption = command
+                            .add_option("--explain", explain,
+                                        "draw the creature of FILE with what its life value "
+                                        "is made of")
                             ->type_name("FILE");
-        iconOption = command.add_option("--icon", icon,
-                                        "draw the creature alone on a transparent square of SIZE "
-                                        "pixels")
+        iconOption = command
+                         .add_option("--icon", icon,
+                                     "draw the creature alone on a transparent square of SIZE "
+                                     "pixels")
                          ->type_name("SIZE");
         scaleOption = command.add_option("--scale", scale, "the whole scale factor")->type_name("N");
         columnsOption =
             command.add_option("--columns", columns, "the sheet's columns (1 to 1000)")->type_name("C");
-        everyOption = command.add_option("--every", every,
-                                         "draw the first individual, every K-th after it and the last")
+        everyOption = command
+                          .add_option("--every", every,
+                                      "draw the first individual, every K-th after it and the last")
                           ->type_name("K");
     }
 
@@ -168,8 +171,7 @@ RenderOptions RenderCommandLine::read() const {
     if (options.animate && columnsOption->count() > 0) {
         throw UsageError("--columns belongs to --sheet");
     }
-    if (!options.sheet && !options.animate &&
-        (columnsOption->count() > 0 || everyOption->count() > 0)) {
+    if (!options.sheet && !options.animate && (columnsOption->count() > 0 || everyOption->count() > 0)) {
         throw UsageError("--columns and --every belong to --sheet");
     }
     if (framesOption->count() > 0 && everyOption->count() > 0) {
@@ -246,7 +248,8 @@ PlotOptions parsePlotOptions(const std::vector<std::string>& arguments) {
     return line.read();
 }
 
-std::optional<int> readRenderCommandLine(const std::vector<std::string>& arguments, RenderOptions& options) {
+std::optional<int> readRenderCommandLine(const std::vector<std::string>& arguments,
+                                         RenderOptions& options) {
     RenderCommandLine line;
     return readCommandLine(line.command, arguments, [&] { options = line.read(); });
 }

@@ -9,17 +9,17 @@
 namespace codon {
 
 struct RenderOptions {
-    std::string input;   // a DNA file, or with sheet a record log
+    std::string input;  // a DNA file, or with sheet a record log
     std::string output;  // the PNG to write, or - for standard output
     bool sheet = false;
     bool animate = false;  // a film of the record log, GIF or WebP by OUT's extension
     bool explain = false;  // the creature with the explanation of its life value
     std::optional<int> icon;  // the side of a transparent icon of the creature
-    int scale = 2;       // 2 for one creature, 1 on a sheet unless given
+    int scale = 2;  // 2 for one creature, 1 on a sheet unless given
     std::optional<int> columns;
     std::optional<std::int64_t> every;
     std::optional<std::int64_t> frames;  // a film: so many frames spread over the log
-    int fps = 12;                        // a film's frames per second
+    int fps = 12;  // a film's frames per second
 };
 
 // render FILE -o OUT.png [--scale N] | render --explain FILE -o OUT.png [--scale N]

@@ -26,8 +26,8 @@ int runPlotCommand(const Arguments& arguments) {
             return 1;
         }
     }
-    if (const std::optional<std::string> clash =
-            outputReplacesInput(options.output, options.log, "record log")) {
+    if (const std::optional<std::string> clash = outputReplacesInput(options.output, options.log,
+                                                                     "record log")) {
         std::fprintf(stderr, "codon-garden plot: %s\n", clash->c_str());
         return 1;
     }

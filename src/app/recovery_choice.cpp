@@ -45,7 +45,8 @@ std::string printable(std::string_view bytes) {
 std::optional<std::filesystem::path> folderOrSay() {
     std::optional<std::filesystem::path> folder = recoveryFolderFromEnvironment();
     if (!folder) {
-        std::fputs("codon-garden: no recovery folder: neither XDG_STATE_HOME nor HOME names a folder\n", stderr);
+        std::fputs("codon-garden: no recovery folder: neither XDG_STATE_HOME nor HOME names a folder\n",
+                   stderr);
     }
     return folder;
 }
@@ -66,7 +67,8 @@ bool allDigits(std::string_view text) {
 // The copy a word names by its file name (or path) or its number.
 std::optional<KeptRecoveryCopy> copyNamed(const std::filesystem::path& folder, const std::string& word) {
     for (KeptRecoveryCopy& copy : listRecoveryCopies(folder)) {
-        if (copy.path.filename() == word || copy.path == word || numberOf(copy) == word) return std::move(copy);
+        if (copy.path.filename() == word || copy.path == word || numberOf(copy) == word)
+            return std::move(copy);
     }
     return std::nullopt;
 }
@@ -87,23 +89,27 @@ int printRecoveryCopies(const std::optional<std::string>& shiftJisGeneName) {
     std::printf("%5s  %-12s %-16s %6s %10s %8s  %s\n", "no.", "gene", "written", "life", "trials", "length",
                 "made from");
     for (const KeptRecoveryCopy& copy : copies) {
-        const std::string origin = copy.origin ? printable(copy.origin->folder.string()) : "(an unknown folder)";
+        const std::string origin = copy.origin ? printable(copy.origin->folder.string())
+                                               : "(an unknown folder)";
         const std::optional<std::int64_t> trials = copy.trials();
         if (copy.gene) {
-            std::printf("%5s  %-12s %-16s %6ld %10s %8zu  %s\n", numberOf(copy).c_str(), printable(copy.stem).c_str(),
-                        localMinute(copy.written).c_str(), std::lround(copy.lifeValue),
-                        trials ? withThousands(*trials).c_str() : "-", copy.gene->dna.size(), origin.c_str());
+            std::printf("%5s  %-12s %-16s %6ld %10s %8zu  %s\n", numberOf(copy).c_str(),
+                        printable(copy.stem).c_str(), localMinute(copy.written).c_str(),
+                        std::lround(copy.lifeValue), trials ? withThousands(*trials).c_str() : "-",
+                        copy.gene->dna.size(), origin.c_str());
             std::printf("%5s  %s\n", "", printable(copy.path.string()).c_str());
         } else {
-            std::printf("%5s  %-12s %-16s %6s %10s %8s  %s\n", numberOf(copy).c_str(), printable(copy.stem).c_str(),
-                        localMinute(copy.written).c_str(), "-", "-", "-", origin.c_str());
+            std::printf("%5s  %-12s %-16s %6s %10s %8s  %s\n", numberOf(copy).c_str(),
+                        printable(copy.stem).c_str(), localMinute(copy.written).c_str(), "-", "-", "-",
+                        origin.c_str());
             std::printf("%5s  %s (not readable as a gene)\n", "", printable(copy.path.string()).c_str());
         }
     }
     return 0;
 }
 
-std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, const std::string& commandText,
+std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names,
+                                        const std::string& commandText,
                                         const std::filesystem::path& runFolder) {
     const std::optional<std::filesystem::path> folder = folderOrSay();
     if (!folder) return std::nullopt;
@@ -111,7 +117,8 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
     std::string runText = commandText;
     // A copy's own file name or number names that copy; a gene named like a number is still
     // found by its name when no copy has that number.
-    if (names.size() == 1 && (allDigits(names[0]) || readStampedFileName(std::filesystem::path(names[0]).filename().string()))) {
+    if (names.size() == 1 &&
+        (allDigits(names[0]) || readStampedFileName(std::filesystem::path(names[0]).filename().string()))) {
         chosen = copyNamed(*folder, names[0]);
         if (chosen && !chosen->gene) {
             std::fprintf(stderr, "codon-garden: --resume: %s does not hold a gene\n",
@@ -135,8 +142,9 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
                          printable(stem).c_str(), printable(geneFolder.string()).c_str(),
                          printable(folder->string()).c_str());
             if (elsewhere > 0) {
-                std::fprintf(stderr, "; %zu made elsewhere are kept: 'codon-garden --list-recovery %s' lists them "
-                                     "and --resume NUMBER (or FILE) takes one",
+                std::fprintf(stderr,
+                             "; %zu made elsewhere are kept: 'codon-garden --list-recovery %s' lists them "
+                             "and --resume NUMBER (or FILE) takes one",
                              elsewhere, printable(stem).c_str());
             }
             std::fputs("\n", stderr);
@@ -148,17 +156,21 @@ std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, c
         // is pointed out, never taken unasked.
         for (const KeptRecoveryCopy& copy : listRecoveryCopies(*folder, chosen->stem)) {
             if (copy.origin || !copy.gene || copy.lifeValue <= chosen->lifeValue) continue;
-            std::fprintf(stderr, "codon-garden: %s (life %ld) is of an unknown folder; --resume %s takes it\n",
+            std::fprintf(stderr,
+                         "codon-garden: %s (life %ld) is of an unknown folder; --resume %s takes it\n",
                          printable(copy.path.string()).c_str(), std::lround(copy.lifeValue),
                          printable(copy.path.filename().string()).c_str());
         }
     }
     const std::optional<std::int64_t> trials = chosen->trials();
-    const std::string trialsText = trials ? withThousands(*trials) + (*trials == 1 ? " trial, " : " trials, ") : "";
+    const std::string trialsText = trials
+                                       ? withThousands(*trials) + (*trials == 1 ? " trial, " : " trials, ")
+                                       : "";
     std::fprintf(stderr, "codon-garden: %s starts from %s (life %ld, %sgeneration %s, written %s)\n",
                  shiftJisToUtf8(ownName(deriveFileNames(runText).geneName)).c_str(),
-                 printable(chosen->path.string()).c_str(), std::lround(chosen->lifeValue), trialsText.c_str(),
-                 withThousands(chosen->gene->birthGeneration).c_str(), localMinute(chosen->written).c_str());
+                 printable(chosen->path.string()).c_str(), std::lround(chosen->lifeValue),
+                 trialsText.c_str(), withThousands(chosen->gene->birthGeneration).c_str(),
+                 localMinute(chosen->written).c_str());
     return ResumedCopy{chosen->path, runText, chosen->origin};
 }
 

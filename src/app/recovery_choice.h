@@ -29,7 +29,8 @@ struct ResumedCopy {
 // when there is none. names are the words as given: one that is a copy's file name or its
 // number takes that copy; otherwise the gene named by commandText (found from runFolder) starts
 // from its best copy made from that gene's folder: the highest life value, the latest of equals.
-std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names, const std::string& commandText,
+std::optional<ResumedCopy> copyToResume(const std::vector<std::string>& names,
+                                        const std::string& commandText,
                                         const std::filesystem::path& runFolder);
 
 }  // namespace codon

@@ -63,8 +63,8 @@ int renderFilm(const RenderOptions& options) {
     FilmShape shape;
     shape.scale = options.scale;
     shape.fps = options.fps;
-    const FilmFormat format =
-        options.output == standardStream ? FilmFormat::gif : *filmFormatOf(options.output);
+    const FilmFormat format = options.output == standardStream ? FilmFormat::gif
+                                                               : *filmFormatOf(options.output);
     // A long log takes a while: a terminal is told how far it has got, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     StatusLine statusLine(stderr, terminalOf(STDERR_FILENO));
@@ -76,8 +76,8 @@ int renderFilm(const RenderOptions& options) {
         if (lastShown && now - *lastShown < std::chrono::milliseconds(250)) return;
         lastShown = now;
         if (total > 0) {
-            statusLine.show("codon-garden render: frame " + std::to_string(frames) + " of " + std::to_string(total) +
-                            " (" + std::to_string(frames * 100 / total) + "%)");
+            statusLine.show("codon-garden render: frame " + std::to_string(frames) + " of " +
+                            std::to_string(total) + " (" + std::to_string(frames * 100 / total) + "%)");
         } else {
             statusLine.show("codon-garden render: " + std::to_string(frames) + " frames");
         }
@@ -121,8 +121,8 @@ int renderFilm(const RenderOptions& options) {
 int runRenderCommand(const Arguments& arguments) {
     RenderOptions options;
     if (const std::optional<int> done = readRenderCommandLine(arguments, options)) return *done;
-    if (const std::optional<std::string> refused =
-            binaryToTerminal(options.output, options.animate ? "film" : "PNG")) {
+    if (const std::optional<std::string> refused = binaryToTerminal(options.output,
+                                                                    options.animate ? "film" : "PNG")) {
         std::fprintf(stderr, "codon-garden render: %s\n", refused->c_str());
         return 1;
     }
@@ -139,13 +139,11 @@ int runRenderCommand(const Arguments& arguments) {
             writeOutputPng(options.output, creatureIcon(record.dna, *options.icon));
             return 0;
         }
-        writeOutputPng(options.output, options.explain
-                                           ? explainPicture(record.dna, options.scale)
-                                           : creaturePicture(record.dna, options.scale));
+        writeOutputPng(options.output, options.explain ? explainPicture(record.dna, options.scale)
+                                                       : creaturePicture(record.dna, options.scale));
         return 0;
     } catch (const FileFailure& failure) {
-        std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(),
-                     failure.what());
+        std::fprintf(stderr, "codon-garden render: %s: %s\n", options.input.c_str(), failure.what());
     } catch (const RecordLogError& error) {
         std::fprintf(stderr, "codon-garden render: %s\n", error.what());
     } catch (const std::runtime_error& error) {

@@ -23,27 +23,31 @@ RecoveryKeeping::RecoveryKeeping(bool wanted, std::filesystem::path geneFolder,
         copy_ = std::make_unique<RecoveryCopy>(*folder, recoveryCopyInterval);
         if (!geneFolder_.empty()) copy_->setOrigin(geneFolder_, baseGeneration);
     } else {
-        std::fputs("codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
-                   "a folder\n",
-                   stderr);
+        std::fputs(
+            "codon-garden: no recovery copy is kept: neither XDG_STATE_HOME nor HOME names "
+            "a folder\n",
+            stderr);
     }
 }
 
-void RecoveryKeeping::follow(ObserverFanOut& observers, std::function<void(const std::string&)> showNotice) {
+void RecoveryKeeping::follow(ObserverFanOut& observers,
+                             std::function<void(const std::string&)> showNotice) {
     if (!copy_) return;
     observers.add(*copy_);
     if (geneFolder_.empty()) return;
-    copy_->setLoadedHook([folder = folder_, geneFolder = geneFolder_, showNotice = std::move(showNotice)](
-                             const GeneRecord& record, float lifeValue, const std::filesystem::path& own) {
-        const std::optional<KeptRecoveryCopy> better =
-            betterRecoveryCopy(folder, recoveryStem(record.geneName), geneFolder, lifeValue, own);
+    copy_->setLoadedHook([folder = folder_, geneFolder = geneFolder_,
+                          showNotice = std::move(showNotice)](const GeneRecord& record, float lifeValue,
+                                                              const std::filesystem::path& own) {
+        const std::optional<KeptRecoveryCopy> better = betterRecoveryCopy(folder,
+                                                                          recoveryStem(record.geneName),
+                                                                          geneFolder, lifeValue, own);
         if (!better) return;
         // Its trials are counted from the gene its lineage began with, so that the number is the
         // same whichever gene this run loaded (a resumed copy, a later save).
-        const std::string notice =
-            laterCopyNotice(shiftJisToUtf8(ownName(record.geneName)), better->lifeValue,
-                            better->gene->birthGeneration, better->origin->baseGeneration, better->written,
-                            better->path.string());
+        const std::string notice = laterCopyNotice(shiftJisToUtf8(ownName(record.geneName)),
+                                                   better->lifeValue, better->gene->birthGeneration,
+                                                   better->origin->baseGeneration, better->written,
+                                                   better->path.string());
         // --resume takes the best copy of the folder: this one.
         std::fprintf(stderr, "codon-garden: %s; --resume starts from it, --list-recovery lists them\n",
                      notice.c_str());

@@ -23,8 +23,7 @@ public:
     // Adds the copy to the run's observers. Once the gene is loaded, a copy of its name made from
     // the same folder that an earlier run kept with a higher life value is told of on standard error and, when given,
     // to showNotice (the window's title).
-    void follow(ObserverFanOut& observers,
-                std::function<void(const std::string&)> showNotice = nullptr);
+    void follow(ObserverFanOut& observers, std::function<void(const std::string&)> showNotice = nullptr);
 
     // Once the run is over: the final copy of the outcome's record, and on standard error the
     // one line that says where it is (or why it could not be written). Nothing when no gene was

@@ -57,8 +57,9 @@ struct ScoreCommandLine {
     ScoreCommandLine() {
         describeCommand(command, scoreUsageLines, scoreDescription, scoreFooter);
         filesOption = command.add_option("FILE", files, "DNA files, - for standard input");
-        textsOption = command.add_option("--dna", texts,
-                                         "score TEXT instead of a file (may be given more than once)")
+        textsOption = command
+                          .add_option("--dna", texts,
+                                      "score TEXT instead of a file (may be given more than once)")
                           ->type_name("TEXT")
                           ->allow_extra_args(false);
         termsOption = command.add_flag("--terms")->description(
@@ -103,15 +104,14 @@ void printScore(std::string_view name, std::string_view dna) {
                 static_cast<double>(lifeValue), dna.size());
     if (showTerms) {
         const LifeValueTerms terms = lifeValueTerms(dna);
-        std::printf("\t%d\t%d\t%d", terms.blockTerm, terms.symmetryTerm,
-                    terms.reachesBorder ? 1 : 0);
+        std::printf("\t%d\t%d\t%d", terms.blockTerm, terms.symmetryTerm, terms.reachesBorder ? 1 : 0);
     }
     std::printf("\n");
 }
 
 void reportUnreadable(std::string_view name, std::string_view message) {
-    std::fprintf(stderr, "codon-garden score: %.*s: %.*s\n", static_cast<int>(name.size()),
-                 name.data(), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "codon-garden score: %.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(message.size()), message.data());
 }
 
 // False when the file could not be read; its failure is then on standard error.

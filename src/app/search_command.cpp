@@ -124,27 +124,30 @@ struct SearchCommandLine {
     SearchCommandLine() {
         describeCommand(command, searchUsageLines, searchDescription, searchFooter);
         command.add_option("GENE", genes, "the start genes' DNA files (with --merge: the shard folders)");
-        trialsOption = command.add_option("-n,--trials", trials, "trials of every lineage")
-                           ->type_name("T");
-        randomOption = command.add_option("--random", random, "N random start genes (default 0)")
-                           ->type_name("N");
-        lengthOption = command.add_option("--length", length,
-                                          "letters of each random gene (default 300, at most 32767)")
+        trialsOption = command.add_option("-n,--trials", trials, "trials of every lineage")->type_name("T");
+        randomOption =
+            command.add_option("--random", random, "N random start genes (default 0)")->type_name("N");
+        lengthOption = command
+                           .add_option("--length", length,
+                                       "letters of each random gene (default 300, at most 32767)")
                            ->type_name("L");
-        seedOption = command.add_option("--seed", seed,
-                                        "seed of the random genes (default 1), 0 to 2^64-1")
+        seedOption = command
+                         .add_option("--seed", seed, "seed of the random genes (default 1), 0 to 2^64-1")
                          ->type_name("S");
-        jobsOption = command.add_option("-j,--jobs", jobs,
-                                        "lineages evolved at once (default: the processors this "
-                                        "process may run on)")
+        jobsOption = command
+                         .add_option("-j,--jobs", jobs,
+                                     "lineages evolved at once (default: the processors this "
+                                     "process may run on)")
                          ->type_name("J");
-        outOption = command.add_option("-o,--out", out,
-                                       "folder for the results (default 'search'), made when "
-                                       "missing")
+        outOption = command
+                        .add_option("-o,--out", out,
+                                    "folder for the results (default 'search'), made when "
+                                    "missing")
                         ->type_name("DIR");
-        shardOption = command.add_option("--shard", shard,
-                                         "only lineages I, I+N, I+2N, ... (1 <= I <= N), to "
-                                         "spread a search over machines")
+        shardOption = command
+                          .add_option("--shard", shard,
+                                      "only lineages I, I+N, I+2N, ... (1 <= I <= N), to "
+                                      "spread a search over machines")
                           ->type_name("I/N");
         quietOption = command.add_flag("-q,--quiet")->description("no progress line on standard error");
         forceOption = command.add_flag("--force")->description(
@@ -157,8 +160,7 @@ struct SearchCommandLine {
         SearchOptions options;
         options.plan.geneFiles = genes;
         if (trialsOption->count() > 0) {
-            options.trials =
-                parseCount(trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
+            options.trials = parseCount(trials, "--trials", 0, std::numeric_limits<std::int64_t>::max());
         }
         if (randomOption->count() > 0) {
             options.plan.randomCount = parseCount(random, "--random", 0, 1'000'000'000);
@@ -178,10 +180,10 @@ struct SearchCommandLine {
         if (shardOption->count() > 0) {
             const auto slash = shard.find('/');
             if (slash == std::string::npos) throw UsageError("--shard needs I/N, such as 2/8");
-            options.plan.shardCount =
-                parseCount(std::string_view(shard).substr(slash + 1), "--shard", 1, 1'000'000'000);
-            options.plan.shardIndex = parseCount(std::string_view(shard).substr(0, slash), "--shard",
-                                                 1, options.plan.shardCount);
+            options.plan.shardCount = parseCount(std::string_view(shard).substr(slash + 1), "--shard", 1,
+                                                 1'000'000'000);
+            options.plan.shardIndex = parseCount(std::string_view(shard).substr(0, slash), "--shard", 1,
+                                                 options.plan.shardCount);
             options.sharded = true;
         }
         options.quiet = quietOption->count() > 0;
@@ -189,9 +191,11 @@ struct SearchCommandLine {
         options.merge = mergeOption->count() > 0;
         if (options.jobs == 0) options.jobs = usableProcessors();
         if (options.merge) {
-            for (const CLI::Option* option : {trialsOption, randomOption, lengthOption, seedOption, shardOption}) {
+            for (const CLI::Option* option :
+                 {trialsOption, randomOption, lengthOption, seedOption, shardOption}) {
                 if (option->count() > 0) {
-                    throw UsageError("--merge takes no " + option->get_name() + ": the shards' tables say it all");
+                    throw UsageError("--merge takes no " + option->get_name() +
+                                     ": the shards' tables say it all");
                 }
             }
             if (genes.empty()) throw UsageError("--merge needs the shard folders");
@@ -287,8 +291,8 @@ public:
         try {
             table_.add(tableEntry(end));
         } catch (const FileFailure& failure) {
-            std::fprintf(stderr, "codon-garden search: %s: %s (lineage %lld not tabled)\n",
-                         folder_.c_str(), failure.what(), static_cast<long long>(end.number));
+            std::fprintf(stderr, "codon-garden search: %s: %s (lineage %lld not tabled)\n", folder_.c_str(),
+                         failure.what(), static_cast<long long>(end.number));
             ++notWritten_;
             return;
         }
@@ -326,14 +330,16 @@ void writeTable(const std::filesystem::path& path, TableCollector& table, const 
         file.write(shardHeaderLine(shardHeader(options, source)));
     }
     table.forEachInOrder([&](const TableEntry& entry) {
-        file.write(tableLine(entry, source.startOf(entry.number),
-                             lineageFileName(entry.number, source.startNameOf(entry.number), source.total())));
+        file.write(
+            tableLine(entry, source.startOf(entry.number),
+                      lineageFileName(entry.number, source.startNameOf(entry.number), source.total())));
     });
     file.commit();
 }
 
 std::string tableStartField(std::string start) {
-    std::replace_if(start.begin(), start.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        start.begin(), start.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return start;
 }
 
@@ -368,8 +374,8 @@ int runMerge(const SearchOptions& options, const std::vector<std::string>& folde
 int runSearchCommand(const Arguments& arguments) {
     SearchCommandLine line;
     SearchOptions options;
-    if (const std::optional<int> done =
-            readCommandLine(line.command, arguments, [&] { options = line.options(); })) {
+    if (const std::optional<int> done = readCommandLine(line.command, arguments,
+                                                        [&] { options = line.options(); })) {
         return *done;
     }
     if (options.merge) return runMerge(options, line.genes);
@@ -402,12 +408,15 @@ int runSearchCommand(const Arguments& arguments) {
             // A rerun of a shard whose task was cancelled replaces the unfinished table it left:
             // the same lineages come out the same, so nothing is lost.
             const auto unfinished = table && *table == tableFileName(kind)
-                                        ? unfinishedShardTable(folder / *table, shardHeader(options, *source))
+                                        ? unfinishedShardTable(folder / *table,
+                                                               shardHeader(options, *source))
                                         : std::nullopt;
             if (unfinished) {
-                std::fprintf(stderr, "codon-garden search: %s: replacing the unfinished %s (%lld of %lld lineages)\n",
-                             folder.c_str(), table->c_str(), static_cast<long long>(*unfinished),
-                             static_cast<long long>(source->count()));
+                std::fprintf(
+                    stderr,
+                    "codon-garden search: %s: replacing the unfinished %s (%lld of %lld lineages)\n",
+                    folder.c_str(), table->c_str(), static_cast<long long>(*unfinished),
+                    static_cast<long long>(source->count()));
             } else if (table) {
                 throw FolderRefused(folder.string() + ": already holds a table (" + *table +
                                     "); name a fresh folder or give --force to replace it");

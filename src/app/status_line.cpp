@@ -26,7 +26,8 @@ TerminalKind terminalOf(int descriptor) {
 }
 
 void StatusLine::show(std::string line) {
-    line = clippedToColumns(std::move(line), static_cast<int>(std::min<std::size_t>(terminal_.columns, 1 << 20)));
+    line = clippedToColumns(std::move(line),
+                            static_cast<int>(std::min<std::size_t>(terminal_.columns, 1 << 20)));
     std::string drawn = "\r" + line;
     if (terminal_.escapes) {
         drawn += "\x1b[K";

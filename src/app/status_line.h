@@ -9,7 +9,7 @@
 namespace codon {
 
 struct TerminalKind {
-    bool escapes = true;      // false for TERM=dumb (or no TERM): blanks must do instead
+    bool escapes = true;  // false for TERM=dumb (or no TERM): blanks must do instead
     std::size_t columns = 0;  // 0 when the width is not known
 };
 

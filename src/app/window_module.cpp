@@ -51,7 +51,8 @@ OpenWindowEntry loadEntry() {
         }
         entry = reinterpret_cast<OpenWindowEntry>(dlsym(module, openWindowEntryName));
         if (entry == nullptr) {
-            throw std::runtime_error("the window module " + place.string() + " has no " + openWindowEntryName);
+            throw std::runtime_error("the window module " + place.string() + " has no " +
+                                     openWindowEntryName);
         }
         return entry;
     }

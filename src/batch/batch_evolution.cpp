@@ -22,8 +22,7 @@ BatchEvolution::BatchEvolution(GeneRecord record, RecordLog* log, const Evolutio
 
 bool BatchEvolution::canContinue() const {
     // The trial's number is the counter after its increment, which must stay a 32-bit value.
-    return state_.generationCounter < std::numeric_limits<std::int32_t>::max() &&
-           !stage_.recordFailure();
+    return state_.generationCounter < std::numeric_limits<std::int32_t>::max() && !stage_.recordFailure();
 }
 
 TrialResult BatchEvolution::runOneTrial() {

@@ -17,10 +17,10 @@ class RecordLog;
 
 // Why a batch run ended.
 enum class BatchStop {
-    trialsDone,        // the requested number of trials ran
-    stopRequested,     // the caller asked (the break key)
+    trialsDone,  // the requested number of trials ran
+    stopRequested,  // the caller asked (the break key)
     counterExhausted,  // the 32-bit generation counter cannot number another trial
-    recordFailed,      // a record line could not be written
+    recordFailed,  // a record line could not be written
 };
 
 class BatchEvolution {

@@ -37,8 +37,8 @@ BatchEvolution evolutionAt(const HistoryFile& history, std::size_t k) {
 }
 
 [[noreturn]] void mismatch(const HistoryFile& history, std::int64_t trial) {
-    throw HistoryReplayMismatch("the trials run again up to trial " + std::to_string(trial) + " do not give what " +
-                                history.path().string() +
+    throw HistoryReplayMismatch("the trials run again up to trial " + std::to_string(trial) +
+                                " do not give what " + history.path().string() +
                                 " holds: it was written by a build whose rules differ, or it is damaged");
 }
 
@@ -62,7 +62,8 @@ void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint
                        const std::function<void(const RebuiltIndividual&)>& take) {
     checkRange(history, from);
     checkRange(history, to);
-    if (from == 0 || from > to) throw std::out_of_range("a replay's range starts at individual 1 and runs forward");
+    if (from == 0 || from > to)
+        throw std::out_of_range("a replay's range starts at individual 1 and runs forward");
     const std::vector<HistoryCheckpoint>& checkpoints = history.checkpoints();
     std::size_t k = history.checkpointBeforeIndividual(from);
     BatchEvolution evolution = evolutionAt(history, k);
@@ -75,7 +76,8 @@ void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint
         while (k + 1 < checkpoints.size()) {
             const HistoryCheckpoint& checkpoint = checkpoints[k + 1];
             if (checkpoint.afterChange) {
-                const std::uint64_t beforeChange = checkpoint.individuals - (checkpoint.newReference ? 1 : 0);
+                const std::uint64_t beforeChange = checkpoint.individuals -
+                                                   (checkpoint.newReference ? 1 : 0);
                 if (next < beforeChange && trial < checkpoint.trial) break;
                 if (next != beforeChange) mismatch(history, trial);
                 ++k;
@@ -86,7 +88,8 @@ void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint
                 next = checkpoint.individuals;
                 trial = checkpoint.trial;
             } else if (checkpoint.trial == trial) {
-                if (checkpoint.individuals != next || checkpoint.randomState != evolution.state().random.state() ||
+                if (checkpoint.individuals != next ||
+                    checkpoint.randomState != evolution.state().random.state() ||
                     checkpoint.generationCounter != evolution.state().generationCounter) {
                     mismatch(history, trial);
                 }
@@ -99,7 +102,8 @@ void replayIndividuals(const HistoryFile& history, std::uint64_t from, std::uint
             }
         }
         if (next > to) break;
-        if (!evolution.canContinue()) throw HistoryReplayMismatch("the generation counter ran out before the individual");
+        if (!evolution.canContinue())
+            throw HistoryReplayMismatch("the generation counter ran out before the individual");
         const TrialResult result = evolution.runOneTrial();
         ++trial;
         if (!result.accepted) continue;
@@ -129,7 +133,8 @@ RebuiltIndividual rebuildIndividual(const HistoryFile& history, std::uint64_t in
         return loaded;
     }
     RebuiltIndividual found;
-    replayIndividuals(history, index, index, [&](const RebuiltIndividual& individual) { found = individual; });
+    replayIndividuals(history, index, index,
+                      [&](const RebuiltIndividual& individual) { found = individual; });
     return found;
 }
 
@@ -150,7 +155,8 @@ std::vector<RebuiltIndividual> individualsBornAt(const HistoryFile& history, std
                                (end.newReference && end.birthGeneration == generation);
         if (!reachable) continue;
         replayIndividuals(history, first, last - 1, [&](const RebuiltIndividual& individual) {
-            if (individual.recorded && individual.record.birthGeneration == generation) born.push_back(individual);
+            if (individual.recorded && individual.record.birthGeneration == generation)
+                born.push_back(individual);
         });
     }
     return born;
@@ -171,7 +177,8 @@ void exportRecordLog(const HistoryFile& history, std::uint64_t from, std::uint64
         put(recordLogHeader(history.start().geneName, history.start().parentName));
         replayIndividuals(history, from, to, [&](const RebuiltIndividual& individual) {
             if (individual.recorded) {
-                put(recordLine(individual.record.dna, individual.record.birthGeneration, individual.lifeValue));
+                put(recordLine(individual.record.dna, individual.record.birthGeneration,
+                               individual.lifeValue));
             }
         });
     });

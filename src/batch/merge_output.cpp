@@ -45,8 +45,9 @@ StagedOutputs::StagedOutputs(const std::filesystem::path& folder) : folder_(fold
         std::error_code emptyError;
         const std::filesystem::path replaced = entries->path() / replacedFolder;
         if (std::filesystem::exists(replaced) && !std::filesystem::is_empty(replaced, emptyError)) {
-            throw FolderRefused(folder.string() + ": an earlier merge was stopped while it moved its files into "
-                                                  "place; the files it replaced are in " +
+            throw FolderRefused(folder.string() +
+                                ": an earlier merge was stopped while it moved its files into "
+                                "place; the files it replaced are in " +
                                 replaced.string() + ": move them back or away first");
         }
         std::filesystem::remove_all(entries->path(), emptyError);
@@ -55,7 +56,8 @@ StagedOutputs::StagedOutputs(const std::filesystem::path& folder) : folder_(fold
     std::filesystem::remove_all(staging_, error);
     if (!std::filesystem::create_directory(staging_, error) ||
         !std::filesystem::create_directory(staging_ / replacedFolder, error)) {
-        throw FolderRefused(folder.string() + ": cannot make a staging folder in it (" + error.message() + ")");
+        throw FolderRefused(folder.string() + ": cannot make a staging folder in it (" + error.message() +
+                            ")");
     }
 }
 
@@ -114,7 +116,8 @@ void StagedOutputs::commit(std::string& failedPath) {
         if (::rename(staged.c_str(), step.target.c_str()) != 0) {
             const int reason = errno;
             // A kept name that was moved rather than linked goes back where it was.
-            if (!step.kept.empty() && !nameTaken(step.target)) ::rename(step.kept.c_str(), step.target.c_str());
+            if (!step.kept.empty() && !nameTaken(step.target))
+                ::rename(step.kept.c_str(), step.target.c_str());
             putBack();
             if (reason == EISDIR || reason == ENOTEMPTY || reason == EEXIST) {
                 throw FileFailure(FailureCode::badPath, "a folder is in the way");

@@ -25,8 +25,8 @@ public:
                         RandomGenerator& random) override;
     // The mutant is the reference's text edited, scored by its edit and undone when rejected.
     bool editsInPlace() const override { return true; }
-    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter,
-                               RandomGenerator& random, std::string& removedBytes) override;
+    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
+                               std::string& removedBytes) override;
     std::optional<DnaEdit> lastEdit() const override { return edit_; }
     float scoreMutant(const std::string& mutantDna) override;
     void mutantAccepted(const GeneRecord& record, float lifeValue) override;

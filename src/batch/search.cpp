@@ -59,8 +59,8 @@ Lineage LineageSource::started(std::int64_t k) const {
     if (k >= randomInShard_) return shorterGenes_[static_cast<std::size_t>(k - randomInShard_)];
     Lineage lineage;
     lineage.number = firstRandomNumber_ + k * plan_.shardCount;
-    const auto randomNumber =
-        static_cast<std::uint64_t>(lineage.number - static_cast<std::int64_t>(plan_.geneFiles.size()));
+    const auto randomNumber = static_cast<std::uint64_t>(lineage.number -
+                                                         static_cast<std::int64_t>(plan_.geneFiles.size()));
     lineage.start = startOf(lineage.number);
     lineage.record.geneName = startNameOf(lineage.number);
     lineage.record.parentName = "GOD";
@@ -141,8 +141,8 @@ void forEachOnThreads(std::size_t count, int jobs, const std::function<void(std:
     for (std::thread& thread : pool) thread.join();
 }
 
-void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs,
-               SearchProgress& progress, const std::function<bool()>& stopRequested,
+void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs, SearchProgress& progress,
+               const std::function<bool()>& stopRequested,
                const std::function<void(LineageEnd&)>& finished) {
     // Threads are few and lineages may be a hundred million: the index is counted, not listed.
     const std::int64_t count = lineages.count();
@@ -160,7 +160,8 @@ void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs,
             ++progress.lineagesDone;
         }
     };
-    const int threads = static_cast<int>(std::clamp<std::int64_t>(jobs, 1, std::max<std::int64_t>(count, 1)));
+    const int threads = static_cast<int>(
+        std::clamp<std::int64_t>(jobs, 1, std::max<std::int64_t>(count, 1)));
     forEachOnThreads(static_cast<std::size_t>(threads), threads, work);
 }
 
@@ -175,8 +176,8 @@ std::string lineageFileName(std::int64_t lineageNumber, const std::string& name,
     std::string number = std::to_string(lineageNumber);
     number.insert(0, width - std::min(width, number.size()), '0');
     const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
     return "L" + number + (plain ? "-" + name : std::string()) + ".DNA";
 }
@@ -193,11 +194,12 @@ TableEntry tableEntry(const LineageEnd& end) {
 
 std::string tableLine(const TableEntry& entry, const std::string& startText, const std::string& geneFile) {
     std::string start = startText;
-    std::replace_if(start.begin(), start.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        start.begin(), start.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return std::to_string(entry.number) + "\t" + start + "\t" +
-           std::to_string(std::llround(entry.lifeValue)) + "\t" + std::to_string(entry.length) +
-           "\t" + std::to_string(entry.birthGeneration) + "\t" +
-           std::to_string(entry.acceptances) + "\t" + geneFile + "\n";
+           std::to_string(std::llround(entry.lifeValue)) + "\t" + std::to_string(entry.length) + "\t" +
+           std::to_string(entry.birthGeneration) + "\t" + std::to_string(entry.acceptances) + "\t" +
+           geneFile + "\n";
 }
 
 std::string tableLine(const LineageEnd& end, std::int64_t total) {

@@ -25,8 +25,8 @@ struct SearchPlan {
 
 struct Lineage {
     std::int64_t number = 0;  // from 1: the gene files in order, then the random genes
-    std::string start;        // the gene file as given, or "random:SEED:K" for random gene K
-    GeneRecord record;        // as loaded, or made: name "R" + K, parent GOD, generation 0
+    std::string start;  // the gene file as given, or "random:SEED:K" for random gene K
+    GeneRecord record;  // as loaded, or made: name "R" + K, parent GOD, generation 0
 };
 
 // The lineages of a search's shard, each made only when it is started: a random start gene is
@@ -86,8 +86,8 @@ struct SearchProgress {
 // order. stopRequested is asked between trials from every thread; no lineage starts once it
 // answers true. finished is called, on the thread that ran it, with each lineage that completed;
 // it must be safe to call from several threads at once. A lineage stopped part-way is dropped.
-void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs,
-               SearchProgress& progress, const std::function<bool()>& stopRequested,
+void runSearch(const LineageSource& lineages, std::int64_t trials, int jobs, SearchProgress& progress,
+               const std::function<bool()>& stopRequested,
                const std::function<void(LineageEnd&)>& finished);
 
 // Runs work(0), ..., work(count - 1) on up to jobs threads (this one among them), each index

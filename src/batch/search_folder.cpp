@@ -57,7 +57,8 @@ std::int64_t shardCountIn(const std::string& name, const std::string& prefix, co
 
 std::string tableFileName(TableKind kind) {
     if (!kind.sharded()) return "lineages.tsv";
-    return "lineages-" + std::to_string(kind.shardIndex) + "-of-" + std::to_string(kind.shardCount) + ".tsv";
+    return "lineages-" + std::to_string(kind.shardIndex) + "-of-" + std::to_string(kind.shardCount) +
+           ".tsv";
 }
 
 std::string sheetFileName(TableKind kind) {

@@ -65,7 +65,8 @@ bool isLineageFileName(std::string_view name, std::int64_t number, std::int64_t 
     if (middle.empty()) return true;
     if (middle.size() < 2 || middle.front() != '-') return false;
     return std::all_of(middle.begin() + 1, middle.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -87,7 +88,8 @@ std::string parseRow(const std::string& line, std::int64_t total, Row& row) {
         return "it is not a table line (its lineage, life value or birth generation is no number)";
     }
     if (*number < 1 || *number > total) {
-        return "lineage " + std::to_string(*number) + " is not one of the search's " + std::to_string(total);
+        return "lineage " + std::to_string(*number) + " is not one of the search's " +
+               std::to_string(total);
     }
     if (!isLineageFileName(fields[6], *number, total)) {
         const std::string own = lineageFileName(*number, "", total);
@@ -240,7 +242,8 @@ private:
     std::vector<bool> bits_;
 };
 
-std::optional<ShardTable> readHeader(const std::filesystem::path& folder, const std::filesystem::path& path) {
+std::optional<ShardTable> readHeader(const std::filesystem::path& folder,
+                                     const std::filesystem::path& path) {
     TableReader reader(path);
     std::optional<std::string> line;
     try {
@@ -256,8 +259,8 @@ std::optional<ShardTable> readHeader(const std::filesystem::path& folder, const 
 
 // The shard tables in the folders given. A folder that is not there (a host whose shard never
 // came back) is noted in absent, its shards then counted missing with their lineages.
-std::vector<ShardTable> findShardTables(const std::vector<std::filesystem::path>& folders, std::string& failedPath,
-                                        std::vector<std::string>& absent) {
+std::vector<ShardTable> findShardTables(const std::vector<std::filesystem::path>& folders,
+                                        std::string& failedPath, std::vector<std::string>& absent) {
     std::vector<ShardTable> tables;
     for (const std::filesystem::path& folder : folders) {
         std::error_code error;
@@ -266,10 +269,12 @@ std::vector<ShardTable> findShardTables(const std::vector<std::filesystem::path>
             continue;
         }
         std::filesystem::directory_iterator entries(folder, error);
-        if (error) throw FolderRefused(folder.string() + ": cannot read the folder (" + error.message() + ")");
+        if (error)
+            throw FolderRefused(folder.string() + ": cannot read the folder (" + error.message() + ")");
         std::vector<std::filesystem::path> names;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-            if (error) throw FolderRefused(folder.string() + ": cannot read the folder (" + error.message() + ")");
+            if (error)
+                throw FolderRefused(folder.string() + ": cannot read the folder (" + error.message() + ")");
             const std::string name = entries->path().filename().string();
             if (name.rfind("lineages-", 0) == 0 && name.size() > 4 &&
                 name.compare(name.size() - 4, 4, ".tsv") == 0) {
@@ -281,15 +286,17 @@ std::vector<ShardTable> findShardTables(const std::vector<std::filesystem::path>
             failedPath = path.string();
             const auto table = readHeader(folder, path);
             if (!table) {
-                throw FolderRefused(path.string() + ": not a shard table of a search (its first line is no "
-                                                    "\"# shard I of N: K lineages of T\" header)");
+                throw FolderRefused(path.string() +
+                                    ": not a shard table of a search (its first line is no "
+                                    "\"# shard I of N: K lineages of T\" header)");
             }
             if (const std::string impossible = impossibleShardHeader(table->header); !impossible.empty()) {
                 throw FolderRefused(path.string() + ": " + impossible);
             }
             if (path.filename() != tableFileName({table->header.index, table->header.count})) {
-                throw FolderRefused(path.string() + ": its header says shard " + std::to_string(table->header.index) +
-                                    " of " + std::to_string(table->header.count) + ", not what its name says");
+                throw FolderRefused(path.string() + ": its header says shard " +
+                                    std::to_string(table->header.index) + " of " +
+                                    std::to_string(table->header.count) + ", not what its name says");
             }
             tables.push_back(*table);
         }
@@ -304,13 +311,13 @@ void checkComplete(const std::vector<ShardTable>& tables, const std::vector<std:
     std::map<std::int64_t, const ShardTable*> byIndex;
     for (const ShardTable& table : tables) {
         if (const std::string difference = differenceOfSearches(first, table.header); !difference.empty()) {
-            throw FolderRefused("the shards are of different searches: " + tables.front().path.string() + " and " +
-                                table.path.string() + " differ in " + difference);
+            throw FolderRefused("the shards are of different searches: " + tables.front().path.string() +
+                                " and " + table.path.string() + " differ in " + difference);
         }
         if (!byIndex.emplace(table.header.index, &table).second) {
-            throw FolderRefused("shard " + std::to_string(table.header.index) + " of " + std::to_string(first.count) +
-                                " is given twice: " + byIndex[table.header.index]->path.string() + " and " +
-                                table.path.string());
+            throw FolderRefused("shard " + std::to_string(table.header.index) + " of " +
+                                std::to_string(first.count) + " is given twice: " +
+                                byIndex[table.header.index]->path.string() + " and " + table.path.string());
         }
     }
     const std::int64_t count = first.count;
@@ -333,8 +340,8 @@ void checkComplete(const std::vector<ShardTable>& tables, const std::vector<std:
             while (rows.next(row)) {
                 if ((++read & 1023) == 0) throwIfInterrupted();
                 if (!seen.add((row.number - index) / count)) {
-                    throw FolderRefused(found->second->path.string() + ": lineage " + std::to_string(row.number) +
-                                        " is listed twice");
+                    throw FolderRefused(found->second->path.string() + ": lineage " +
+                                        std::to_string(row.number) + " is listed twice");
                 }
             }
             if (const auto twice = seen.finishList()) {
@@ -342,8 +349,8 @@ void checkComplete(const std::vector<ShardTable>& tables, const std::vector<std:
                                     std::to_string(index + *twice * count) + " is listed twice");
             }
             if (seen.missingCount() > 0) {
-                notes.push_back(shard + " holds " + std::to_string(expected - seen.missingCount()) + " of its " +
-                                std::to_string(expected) + " lineages");
+                notes.push_back(shard + " holds " + std::to_string(expected - seen.missingCount()) +
+                                " of its " + std::to_string(expected) + " lineages");
             }
         }
         missingCount += seen.missingCount();
@@ -358,7 +365,8 @@ void checkComplete(const std::vector<ShardTable>& tables, const std::vector<std:
         message += (k == 0 ? "" : ", ") + std::to_string(named[k]);
     }
     if (missingCount > static_cast<std::int64_t>(namedAtMost)) {
-        message += " and " + std::to_string(missingCount - static_cast<std::int64_t>(namedAtMost)) + " more";
+        message += " and " + std::to_string(missingCount - static_cast<std::int64_t>(namedAtMost)) +
+                   " more";
     }
     throw FolderRefused(message);
 }
@@ -389,7 +397,8 @@ private:
 
 }  // namespace
 
-std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path, const ShardHeader& header) {
+std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path,
+                                                 const ShardHeader& header) {
     try {
         TableReader reader(path);
         const std::optional<std::string> first = reader.line();
@@ -477,7 +486,8 @@ MergeResult mergeShards(const MergeRequest& request, std::string& failedPath) {
             }
             if (copied) {
                 failedPath = (request.out / head.row.geneFile).string();
-                writeGeneFile(outputs.add(head.row.geneFile), record.birthGeneration, record.parentName, record.dna);
+                writeGeneFile(outputs.add(head.row.geneFile), record.birthGeneration, record.parentName,
+                              record.dna);
             }
         }
         if (result.lineages == 0) {
@@ -503,7 +513,8 @@ MergeResult mergeShards(const MergeRequest& request, std::string& failedPath) {
 
     const std::string sheetName = sheetFileName(TableKind{});
     failedPath = (request.out / sheetName).string();
-    if (!tiles.empty()) writePng(outputs.add(sheetName), searchSheet(tiles, result.lineages, "", request.jobs));
+    if (!tiles.empty())
+        writePng(outputs.add(sheetName), searchSheet(tiles, result.lineages, "", request.jobs));
     throwIfInterrupted();
 
     outputs.commit(failedPath);

@@ -43,6 +43,7 @@ MergeResult mergeShards(const MergeRequest& request, std::string& failedPath);
 // (the same shard of the same search, fewer rows than the shard's lineages), as a task that was
 // cancelled or killed leaves it; none for anything else, a finished table or one that cannot be
 // read included. A rerun of the shard may replace such a table: it makes the same lineages.
-std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path, const ShardHeader& header);
+std::optional<std::int64_t> unfinishedShardTable(const std::filesystem::path& path,
+                                                 const ShardHeader& header);
 
 }  // namespace codon

@@ -47,20 +47,23 @@ std::vector<std::string> searchSheetHeader(const std::vector<SheetTile>& tiles, 
     first += ", by life value";
     std::string second;
     if (!tiles.empty()) {
-        const auto [youngest, oldest] = std::minmax_element(
-            tiles.begin(), tiles.end(),
-            [](const SheetTile& a, const SheetTile& b) { return a.birthGeneration < b.birthGeneration; });
+        const auto [youngest, oldest] = std::minmax_element(tiles.begin(), tiles.end(),
+                                                            [](const SheetTile& a, const SheetTile& b) {
+                                                                return a.birthGeneration <
+                                                                       b.birthGeneration;
+                                                            });
         const auto range = [](auto low, auto high) {
             return low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
         };
         second = "generations " + range(youngest->birthGeneration, oldest->birthGeneration) +
-                 ", life values " + range(std::llround(tiles.back().lifeValue), std::llround(tiles.front().lifeValue));
+                 ", life values " +
+                 range(std::llround(tiles.back().lifeValue), std::llround(tiles.front().lifeValue));
     }
     return {first, second};
 }
 
-RgbImage searchSheet(const std::vector<SheetTile>& tiles, std::int64_t tabled,
-                     const std::string& shard, int jobs) {
+RgbImage searchSheet(const std::vector<SheetTile>& tiles, std::int64_t tabled, const std::string& shard,
+                     int jobs) {
     const int columns = columnsFor(tiles.size());
     const int rows = tiles.empty() ? 0 : static_cast<int>((tiles.size() + columns - 1) / columns);
     const int width = std::max(minimumWidth, 2 * margin + columns * cellWidth + (columns - 1) * gap);

@@ -20,8 +20,8 @@ struct SheetTile {
 
 // tiles best first; tabled is the number of lineages in the table they were taken from, and
 // shard the shard's "2 of 3" (empty for a whole search).
-RgbImage searchSheet(const std::vector<SheetTile>& tiles, std::int64_t tabled,
-                     const std::string& shard, int jobs);
+RgbImage searchSheet(const std::vector<SheetTile>& tiles, std::int64_t tabled, const std::string& shard,
+                     int jobs);
 
 // The header's two lines, for the tests: "best 8 of 12 lineages by life value" and the ranges
 // of birth generation and life value the tiles show.

@@ -73,10 +73,12 @@ std::int64_t shardLineages(std::int64_t index, std::int64_t count, std::int64_t 
 
 std::string shardHeaderLine(const ShardHeader& header) {
     std::string line = "# shard " + std::to_string(header.index) + " of " + std::to_string(header.count) +
-                       ": " + std::to_string(header.lineages) + " lineages of " + std::to_string(header.total);
+                       ": " + std::to_string(header.lineages) + " lineages of " +
+                       std::to_string(header.total);
     if (const auto& identity = header.identity) {
         line += "; trials " + std::to_string(identity->trials);
-        line += "; gene files " + std::to_string(identity->geneFiles) + ", digest " + hex16(identity->geneDigest);
+        line += "; gene files " + std::to_string(identity->geneFiles) + ", digest " +
+                hex16(identity->geneDigest);
         line += "; random " + std::to_string(identity->randomCount) + " of length " +
                 std::to_string(identity->randomLength) + ", seed " + std::to_string(identity->seed);
     }
@@ -88,8 +90,8 @@ std::optional<ShardHeader> parseShardHeader(std::string_view line) {
     ShardHeader header;
     // The shard numbers are read whatever they are, up to the largest count, so that an
     // impossible pair is named rather than called unreadable.
-    if (!cursor.literal("# shard ") || !cursor.number(header.index, maxShardCount) || !cursor.literal(" of ") ||
-        !cursor.number(header.count, maxShardCount) || !cursor.literal(": ") ||
+    if (!cursor.literal("# shard ") || !cursor.number(header.index, maxShardCount) ||
+        !cursor.literal(" of ") || !cursor.number(header.count, maxShardCount) || !cursor.literal(": ") ||
         !cursor.number(header.lineages, maxSearchLineages) || !cursor.literal(" lineages of ") ||
         !cursor.number(header.total, maxSearchLineages)) {
         return std::nullopt;
@@ -114,14 +116,16 @@ std::optional<ShardHeader> parseShardHeader(std::string_view line) {
 }
 
 std::string impossibleShardHeader(const ShardHeader& header) {
-    const std::string shard = "shard " + std::to_string(header.index) + " of " + std::to_string(header.count);
+    const std::string shard = "shard " + std::to_string(header.index) + " of " +
+                              std::to_string(header.count);
     if (header.count < 1 || header.index < 1 || header.index > header.count) {
         return shard + " cannot be (a shard is 1 to N of N, N at least 1)";
     }
     const std::int64_t expected = shardLineages(header.index, header.count, header.total);
     if (header.lineages != expected) {
         return shard + " of a search of " + std::to_string(header.total) + " lineages holds " +
-               std::to_string(expected) + ", not the " + std::to_string(header.lineages) + " its header says";
+               std::to_string(expected) + ", not the " + std::to_string(header.lineages) +
+               " its header says";
     }
     if (header.identity && header.identity->geneFiles + header.identity->randomCount != header.total) {
         return "its " + std::to_string(header.identity->geneFiles) + " gene files and " +
@@ -136,7 +140,8 @@ std::string differenceOfSearches(const ShardHeader& a, const ShardHeader& b) {
         if (x == y) return "";
         return std::string(what) + " " + std::to_string(x) + " and " + std::to_string(y);
     };
-    for (std::string difference : {differ("shard counts", a.count, b.count), differ("lineages", a.total, b.total)}) {
+    for (std::string difference :
+         {differ("shard counts", a.count, b.count), differ("lineages", a.total, b.total)}) {
         if (!difference.empty()) return difference;
     }
     if (a.identity.has_value() != b.identity.has_value()) {
@@ -152,8 +157,8 @@ std::string differenceOfSearches(const ShardHeader& a, const ShardHeader& b) {
     }
     for (std::string difference :
          {differ("trials", x.trials, y.trials), differ("gene files", x.geneFiles, y.geneFiles),
-          differ("random genes", x.randomCount, y.randomCount), differ("lengths", x.randomLength, y.randomLength),
-          differ("seeds", x.seed, y.seed)}) {
+          differ("random genes", x.randomCount, y.randomCount),
+          differ("lengths", x.randomLength, y.randomLength), differ("seeds", x.seed, y.seed)}) {
         if (!difference.empty()) return difference;
     }
     return "";

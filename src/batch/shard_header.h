@@ -34,7 +34,7 @@ struct ShardHeader {
     std::int64_t index = 0;
     std::int64_t count = 0;
     std::int64_t lineages = 0;  // the shard's own
-    std::int64_t total = 0;     // the whole search's
+    std::int64_t total = 0;  // the whole search's
     // None in a table written before the header carried it: such shards merge only with each
     // other, unchecked.
     std::optional<ShardIdentity> identity;

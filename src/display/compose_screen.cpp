@@ -59,7 +59,8 @@ void drawCell(std::uint8_t* codes, int left, int top, const Glyph& glyph, int gl
 
 void composeScreenCodes(const TextScreen& screen, const GraphicsPlane& plane, bool blinkLit,
                         std::vector<std::uint8_t>& codes) {
-    constexpr std::size_t pixelCount = static_cast<std::size_t>(GraphicsPlane::width) * GraphicsPlane::height;
+    constexpr std::size_t pixelCount = static_cast<std::size_t>(GraphicsPlane::width) *
+                                       GraphicsPlane::height;
     codes.resize(pixelCount);
     // Eight pixels a word: a byte-wide loop is neither unrolled nor vectorised at -O2, and the
     // page is composed for every frame shown.

@@ -9,7 +9,7 @@ namespace codon {
 
 struct Glyph {
     static constexpr int height = 16;
-    int width = 0;                       // 8 or 16
+    int width = 0;  // 8 or 16
     const std::uint8_t* bits = nullptr;  // 16 rows of width / 8 bytes, leftmost pixel in the high bit
 
     bool isSet(int x, int y) const {

@@ -71,13 +71,17 @@ void writePixels(const std::filesystem::path& path, const PngPixels& pixels) {
 
 }  // namespace
 
-void writePng(const std::filesystem::path& path, const RgbImage& image) { writePixels(path, pixelsOf(image)); }
+void writePng(const std::filesystem::path& path, const RgbImage& image) {
+    writePixels(path, pixelsOf(image));
+}
 
 void writePng(std::FILE* stream, const std::string& name, const RgbImage& image) {
     writePixels(stream, name, pixelsOf(image));
 }
 
-void writePng(const std::filesystem::path& path, const RgbaImage& image) { writePixels(path, pixelsOf(image)); }
+void writePng(const std::filesystem::path& path, const RgbaImage& image) {
+    writePixels(path, pixelsOf(image));
+}
 
 void writePng(std::FILE* stream, const std::string& name, const RgbaImage& image) {
     writePixels(stream, name, pixelsOf(image));

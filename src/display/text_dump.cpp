@@ -19,7 +19,8 @@ bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 // The Unicode control picture of a control byte: U+2400 to U+241F, and U+2421 for DEL.
 std::string controlPicture(unsigned char byte) {
     const unsigned codePoint = byte == 0x7F ? 0x2421u : 0x2400u + byte;
-    return {static_cast<char>(0xE0 | (codePoint >> 12)), static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+    return {static_cast<char>(0xE0 | (codePoint >> 12)),
+            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
             static_cast<char>(0x80 | (codePoint & 0x3F))};
 }
 

@@ -138,8 +138,8 @@ void breedByEye(EvolutionSession& session, EvolutionState& state, RunChangeSourc
         std::int64_t size = loop.broodSize;
         // The trials the limit leaves, which is at least the one the loop stands at.
         if (loop.trialLimit) size = std::min(size, *loop.trialLimit - first + 1);
-        Brood brood =
-            makeBrood(session.record.dna, session.record.birthGeneration, state, first, static_cast<int>(size));
+        Brood brood = makeBrood(session.record.dna, session.record.birthGeneration, state, first,
+                                static_cast<int>(size));
         for (const MadePick& made : picks) brood.picks.push_back(made.tile);
         host.progress.broodChanged(&brood);
         bool trialsUsed = false;

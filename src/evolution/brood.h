@@ -22,7 +22,7 @@ struct BroodTile {
     std::string dna;
     MutationKind kind = MutationKind::Insertion;
     std::int32_t trialNumber = 0;  // the mutant's generation, as the trial would number it
-    float lifeValue = 0.0f;        // the reference's when the mutation left the text as it was
+    float lifeValue = 0.0f;  // the reference's when the mutation left the text as it was
     bool dnaChanged = false;
     // The generator's state after this trial's mutation: where the run goes on after it.
     std::uint32_t randomStateAfter = 0;

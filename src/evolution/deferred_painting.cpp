@@ -19,7 +19,7 @@ constexpr int echoTop = 16;
 constexpr int echoBottom = 25;
 constexpr std::size_t echoRows = echoBottom - echoTop + 1;
 constexpr std::size_t rowCells = TextScreen::columnCount;
-constexpr int skippedTextColour = 4;    // red
+constexpr int skippedTextColour = 4;  // red
 constexpr int textColourAfterSkip = 7;  // white
 
 class FillSink {
@@ -72,7 +72,9 @@ void echoCodonTail(TextScreen& screen, std::string_view dna) {
     readGene(dna, extent);
     const std::size_t inText = std::min(extent.end, dna.size());
     const bool singleBytes = std::none_of(dna.begin(), dna.begin() + static_cast<std::ptrdiff_t>(inText),
-                                          [](char c) { return isShiftJisLeadByte(static_cast<std::uint8_t>(c)); });
+                                          [](char c) {
+                                              return isShiftJisLeadByte(static_cast<std::uint8_t>(c));
+                                          });
     if (!singleBytes) {
         // A double-byte character may move whole to the next row, so cells and bytes part ways.
         EchoSink sink(screen);

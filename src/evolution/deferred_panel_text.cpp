@@ -70,9 +70,8 @@ void DeferredPanelText::showStatus(int side, std::int32_t generation, float life
                                   (status.lifeValueCells >= waiting->lifeValueWidth &&
                                    status.colour == waiting->colour);
         // A number of no smaller magnitude has no fewer digits, so the widths are seldom needed.
-        const bool generationNarrower =
-            magnitude(generation) < magnitude(waiting->generation) &&
-            printedWidth(generation) < printedWidth(waiting->generation);
+        const bool generationNarrower = magnitude(generation) < magnitude(waiting->generation) &&
+                                        printedWidth(generation) < printedWidth(waiting->generation);
         if (generationNarrower || !blanksBeyond) {
             paintNow();
         } else {

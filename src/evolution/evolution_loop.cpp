@@ -167,8 +167,8 @@ GeneRecord loadStartupGene(std::string_view commandText, const std::filesystem::
     const FileNames names = deriveFileNames(commandText);
     GeneRecord record;
     record.geneName = names.geneName;
-    const std::filesystem::path path =
-        geneFile ? *geneFile : findIgnoringCase(folder / hostPath(names.fileName));
+    const std::filesystem::path path = geneFile ? *geneFile
+                                                : findIgnoringCase(folder / hostPath(names.fileName));
     const GeneFileNotes read = readGeneFile(path, record);
     warnOfLineFeedLines(path, read);
     if (notes != nullptr) *notes = read;

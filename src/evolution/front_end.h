@@ -16,7 +16,11 @@
 
 namespace codon {
 
-class FrontEnd : public KeySource, public Bell, public FailureHook, public ProgressObserver, public ChoiceWait {
+class FrontEnd : public KeySource,
+                 public Bell,
+                 public FailureHook,
+                 public ProgressObserver,
+                 public ChoiceWait {
 public:
     // No key ever comes.
     std::optional<std::string> pollKey() override { return std::nullopt; }
@@ -41,8 +45,8 @@ public:
 // The host of a run whose hooks are all the front-end's. progress is the run's observers (the
 // front-end first among them), changes where branches, saves and breeding come from, choices
 // what a brood on show waits on.
-inline Host hostFor(TextScreen& screen, GraphicsPlane& plane, FrontEnd& frontEnd, ProgressObserver& progress,
-                    RunChangeSource* changes, ChoiceWait* choices) {
+inline Host hostFor(TextScreen& screen, GraphicsPlane& plane, FrontEnd& frontEnd,
+                    ProgressObserver& progress, RunChangeSource* changes, ChoiceWait* choices) {
     return Host{screen, plane, frontEnd, frontEnd, frontEnd, progress, changes, choices};
 }
 

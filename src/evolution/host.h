@@ -47,8 +47,8 @@ public:
     // trialFinished), and after a branch has made an earlier individual the reference (before
     // the key step). randomState is the generator's state from which the next trial goes on
     // (after a branchedAnew, the state it went on with rather than the individual's own).
-    virtual void referenceChanged(const GeneRecord& record, float lifeValue,
-                                  std::uint32_t randomState, ReferenceChange why) {
+    virtual void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                                  ReferenceChange why) {
         (void)record;
         (void)lifeValue;
         (void)randomState;
@@ -62,7 +62,8 @@ public:
     virtual void geneRenamed(const GeneRecord& record) { (void)record; }
     // After a gene file has been written by a save (the dialog, a SAVE-AS, the panel); keptOld
     // is where the file it replaced is kept, when it replaced one.
-    virtual void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+    virtual void geneSaved(const std::filesystem::path& file,
+                           const std::optional<std::filesystem::path>& keptOld) {
         (void)file;
         (void)keptOld;
     }

@@ -98,7 +98,8 @@ void openMenu(EvolutionSession& session) {
     if (selection == menu::save) {
         SavedGeneFile saved;
         try {
-            if (saveGene(host.screen, host.keys, session.record, session.folder, session.replacedFolder, &saved)) {
+            if (saveGene(host.screen, host.keys, session.record, session.folder, session.replacedFolder,
+                         &saved)) {
                 host.progress.geneRenamed(session.record);
                 host.progress.geneSaved(saved.file, saved.keptOld);
             }

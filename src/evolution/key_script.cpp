@@ -29,8 +29,8 @@ std::string_view trimmed(std::string_view text) {
 
 std::optional<std::string> namedKey(std::string_view name) {
     static const std::pair<std::string_view, char> names[] = {
-        {"SPACE", keycode::space}, {"ESC", keycode::escape},  {"ENTER", keycode::enter},
-        {"LEFT", keycode::left},   {"RIGHT", keycode::right}, {"UP", keycode::up},
+        {"SPACE", keycode::space}, {"ESC", keycode::escape},          {"ENTER", keycode::enter},
+        {"LEFT", keycode::left},   {"RIGHT", keycode::right},         {"UP", keycode::up},
         {"DOWN", keycode::down},   {"BACKSPACE", keycode::backspace},
     };
     for (const auto& [keyName, code] : names) {
@@ -128,7 +128,8 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
     const std::string_view word = rest.substr(0, wordEnd);
     ScriptedRequest request;
     request.trial = trial;
-    if (std::optional<ScriptedRequest> breeding = parseBreedingLine(word, rest.substr(wordEnd), lineNumber)) {
+    if (std::optional<ScriptedRequest> breeding = parseBreedingLine(word, rest.substr(wordEnd),
+                                                                    lineNumber)) {
         breeding->trial = trial;
         return breeding;
     }
@@ -145,17 +146,16 @@ std::optional<ScriptedRequest> parseRequest(std::string_view rest, std::int64_t 
     std::size_t indexEnd = 0;
     while (indexEnd < rest.size() && !isBlank(rest[indexEnd])) ++indexEnd;
     const std::string_view indexText = rest.substr(0, indexEnd);
-    const auto [stop, error] =
-        std::from_chars(indexText.data(), indexText.data() + indexText.size(), request.historyIndex);
+    const auto [stop, error] = std::from_chars(indexText.data(), indexText.data() + indexText.size(),
+                                               request.historyIndex);
     if (indexText.empty() || error != std::errc() || stop != indexText.data() + indexText.size()) {
         fail(lineNumber, std::string(word) + " needs a history index (0 is the loaded gene)");
     }
     // The history gains at most one individual per trial, by acceptance, so before trial T it
     // holds at most individuals 0 to T - 1: a larger index can never be reached there.
     if (request.historyIndex >= static_cast<std::uint64_t>(trial)) {
-        fail(lineNumber, std::string(word) + " " + std::string(indexText) +
-                             " cannot be reached by trial " + std::to_string(trial) +
-                             ": the history holds at most individuals 0 to " +
+        fail(lineNumber, std::string(word) + " " + std::string(indexText) + " cannot be reached by trial " +
+                             std::to_string(trial) + ": the history holds at most individuals 0 to " +
                              std::to_string(trial - 1) + " then");
     }
     rest = trimmed(rest.substr(indexEnd));
@@ -199,9 +199,11 @@ KeyScript KeyScript::parse(std::string_view text) {
         while (digitsEnd < line.size() && !isBlank(line[digitsEnd])) ++digitsEnd;
         const std::string_view trialText = line.substr(0, digitsEnd);
         std::int64_t trial = 0;
-        const auto [stop, error] = std::from_chars(trialText.data(), trialText.data() + trialText.size(), trial);
+        const auto [stop, error] = std::from_chars(trialText.data(), trialText.data() + trialText.size(),
+                                                   trial);
         if (error == std::errc::result_out_of_range) fail(lineNumber, "the trial number is too large");
-        if (error != std::errc() || stop != trialText.data() + trialText.size() || trialText.front() == '-') {
+        if (error != std::errc() || stop != trialText.data() + trialText.size() ||
+            trialText.front() == '-') {
             fail(lineNumber, "'" + std::string(trialText) + "' is not a trial number");
         }
         if (trial < 1) fail(lineNumber, "the trial number must be 1 or more");
@@ -233,8 +235,7 @@ KeyScript KeyScript::load(const std::filesystem::path& path) {
             contents.append(chunk, got);
         }
     } catch (const FileFailure& failure) {
-        throw std::runtime_error("cannot read the key script " + path.string() + ": " +
-                                 failure.what());
+        throw std::runtime_error("cannot read the key script " + path.string() + ": " + failure.what());
     }
     return parse(contents);
 }

@@ -15,7 +15,7 @@ namespace codon {
 
 struct ScriptedKey {
     std::int64_t trial = 0;  // 1 is the first trial after start-up
-    std::string key;         // one key: a byte, or a double-byte character's two bytes
+    std::string key;  // one key: a byte, or a double-byte character's two bytes
 };
 
 // Keys that belong to the window rather than to the program: they produce no key byte, and a

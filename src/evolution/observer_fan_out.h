@@ -12,8 +12,7 @@ namespace codon {
 class ObserverFanOut : public ProgressObserver {
 public:
     ObserverFanOut() = default;
-    explicit ObserverFanOut(std::vector<ProgressObserver*> observers)
-        : observers_(std::move(observers)) {}
+    explicit ObserverFanOut(std::vector<ProgressObserver*> observers) : observers_(std::move(observers)) {}
 
     // Observers are called in the order they were added; none is owned.
     void add(ProgressObserver& observer) { observers_.push_back(&observer); }
@@ -40,7 +39,8 @@ public:
     void geneRenamed(const GeneRecord& record) override {
         for (ProgressObserver* observer : observers_) observer->geneRenamed(record);
     }
-    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override {
+    void geneSaved(const std::filesystem::path& file,
+                   const std::optional<std::filesystem::path>& keptOld) override {
         for (ProgressObserver* observer : observers_) observer->geneSaved(file, keptOld);
     }
     void mutantsShownChanged(bool shown) override {

@@ -27,8 +27,9 @@ void recordingStoppedShort(EvolutionSession& session, RecordLogStop stop) {
 void recordAcceptance(EvolutionSession& session, float referenceLifeValue) {
     if (session.recording != 1) return;
     try {
-        const RecordLogStop stop = session.log.appendRecord(
-            session.record.dna, session.record.birthGeneration, referenceLifeValue);
+        const RecordLogStop stop = session.log.appendRecord(session.record.dna,
+                                                            session.record.birthGeneration,
+                                                            referenceLifeValue);
         if (stop != RecordLogStop::none) recordingStoppedShort(session, stop);
     } catch (const FileFailure& failure) {
         session.recording = 0;

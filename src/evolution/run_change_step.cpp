@@ -41,21 +41,20 @@ void branchTo(EvolutionSession& session, EvolutionState& state, const BranchChan
     session.panelText.showStatus(referenceSide, record.birthGeneration, state.referenceLifeValue);
     // The mutant panel keeps the last trial's number until the next trial prints its own.
     if (formerCounter != state.generationCounter) {
-        const auto nextTrial =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(state.generationCounter) + 1u);
+        const auto nextTrial = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(state.generationCounter) + 1u);
         blankGenerationIfNarrower(host.screen, mutantSide, nextTrial);
     }
     host.progress.referenceChanged(record, state.referenceLifeValue, state.random.state(),
-                                   change.anew ? ReferenceChange::branchedAnew
-                                               : ReferenceChange::branched);
+                                   change.anew ? ReferenceChange::branchedAnew : ReferenceChange::branched);
 }
 
 void saveIndividual(EvolutionSession& session, const SaveAsChange& change) {
     const std::filesystem::path path = session.folder / change.path;
     try {
-        const std::optional<std::filesystem::path> kept = writeGeneFileKeepingReplaced(
-            path, change.birthGeneration, session.record.geneName, change.dna, session.replacedFolder,
-            change.randomState);
+        const std::optional<std::filesystem::path> kept =
+            writeGeneFileKeepingReplaced(path, change.birthGeneration, session.record.geneName, change.dna,
+                                         session.replacedFolder, change.randomState);
         session.host.progress.geneSaved(path, kept);
     } catch (const FileFailure& failure) {
         showRunFailure(session, path, failure);

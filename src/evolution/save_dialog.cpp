@@ -32,7 +32,8 @@ void showPrompt(TextScreen& screen) {
 std::string_view wholeCharactersWithin(std::string_view text, std::size_t limit) {
     std::size_t kept = 0;
     while (kept < text.size()) {
-        const bool pair = isShiftJisLeadByte(static_cast<std::uint8_t>(text[kept])) && kept + 1 < text.size();
+        const bool pair = isShiftJisLeadByte(static_cast<std::uint8_t>(text[kept])) &&
+                          kept + 1 < text.size();
         const std::size_t next = kept + (pair ? 2 : 1);
         if (next > limit) break;
         kept = next;
@@ -57,8 +58,7 @@ std::optional<std::string> savedGeneName(std::string_view answer) {
     return name;
 }
 
-bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
-              const std::filesystem::path& folder,
+bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record, const std::filesystem::path& folder,
               const std::optional<std::filesystem::path>& replacedFolder, SavedGeneFile* saved) {
     showPrompt(screen);
     // A rejected answer (a comma outside quotes) is asked for again on these two rows: a line
@@ -75,8 +75,9 @@ bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
     const std::filesystem::path path = folder / hostPath(fileName);
     // Named before the write, so that a failure can say which file it was.
     if (saved != nullptr) *saved = SavedGeneFile{path, std::nullopt};
-    std::optional<std::filesystem::path> kept =
-        writeGeneFileKeepingReplaced(path, record.birthGeneration, record.geneName, record.dna, replacedFolder);
+    std::optional<std::filesystem::path> kept = writeGeneFileKeepingReplaced(path, record.birthGeneration,
+                                                                             record.geneName, record.dna,
+                                                                             replacedFolder);
     if (saved != nullptr) saved->keptOld = std::move(kept);
 
     const std::string formerParent = std::move(record.parentName);

@@ -33,8 +33,7 @@ struct SavedGeneFile {
     std::filesystem::path file;
     std::optional<std::filesystem::path> keptOld;
 };
-bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record,
-              const std::filesystem::path& folder,
+bool saveGene(TextScreen& screen, KeySource& keys, GeneRecord& record, const std::filesystem::path& folder,
               const std::optional<std::filesystem::path>& replacedFolder = std::nullopt,
               SavedGeneFile* saved = nullptr);
 

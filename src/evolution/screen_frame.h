@@ -24,12 +24,12 @@ const std::string& quitBanner();
 // The Shift-JIS panel labels, each placed at its row and column by the frame.
 namespace label {
 const std::string& referenceHeading();  // 【基準遺伝子個体】
-const std::string& mutantHeading();     // 【変異遺伝子個体】
-const std::string& geneName();          // ［遺伝子名］ and a blank
-const std::string& parentName();        // ［親遺伝子］ and a blank
-const std::string& mutation();          // ［突然変異］ and a blank
-const std::string& birthGeneration();   // ［誕生世代］
-const std::string& lifeValue();         // ［生 命 値］
+const std::string& mutantHeading();  // 【変異遺伝子個体】
+const std::string& geneName();  // ［遺伝子名］ and a blank
+const std::string& parentName();  // ［親遺伝子］ and a blank
+const std::string& mutation();  // ［突然変異］ and a blank
+const std::string& birthGeneration();  // ［誕生世代］
+const std::string& lifeValue();  // ［生 命 値］
 }  // namespace label
 
 // Draws the static layout once, before the evolution starts: world window, viewport frame on

@@ -37,12 +37,11 @@ TrialResult runTrialInPlace(GeneRecord& record, EvolutionState& state, TrialStag
     stage.mutantMade(record.dna);
 
     result.dnaChanged = editChangedText(record.dna, edit, removedBytes);
-    result.mutantLifeValue =
-        result.dnaChanged ? stage.scoreMutant(record.dna) : state.referenceLifeValue;
+    result.mutantLifeValue = result.dnaChanged ? stage.scoreMutant(record.dna) : state.referenceLifeValue;
     stage.mutantScored(result.trialNumber, result.mutantLifeValue);
 
-    result.accepted =
-        acceptAnyway || (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
+    result.accepted = acceptAnyway ||
+                      (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
     if (result.accepted) {
         record.birthGeneration = state.generationCounter;
         state.referenceLifeValue = result.mutantLifeValue;
@@ -55,8 +54,8 @@ TrialResult runTrialInPlace(GeneRecord& record, EvolutionState& state, TrialStag
 
 }  // namespace
 
-TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
-                     std::string& mutantDna, bool acceptAnyway) {
+TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage, std::string& mutantDna,
+                     bool acceptAnyway) {
     if (stage.editsInPlace()) return runTrialInPlace(record, state, stage, mutantDna, acceptAnyway);
     TrialResult result;
     mutantDna.assign(record.dna);
@@ -67,12 +66,11 @@ TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stag
 
     // An unchanged mutant can never be accepted, so it is spared the evaluation.
     result.dnaChanged = mutantDna != record.dna;
-    result.mutantLifeValue =
-        result.dnaChanged ? stage.scoreMutant(mutantDna) : state.referenceLifeValue;
+    result.mutantLifeValue = result.dnaChanged ? stage.scoreMutant(mutantDna) : state.referenceLifeValue;
     stage.mutantScored(result.trialNumber, result.mutantLifeValue);
 
-    result.accepted =
-        acceptAnyway || (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
+    result.accepted = acceptAnyway ||
+                      (result.dnaChanged && result.mutantLifeValue >= state.referenceLifeValue);
     if (result.accepted) {
         record.dna.swap(mutantDna);
         record.birthGeneration = state.generationCounter;

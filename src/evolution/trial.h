@@ -89,7 +89,7 @@ public:
 // spare an allocation: the mutant, or for a stage that edits in place the bytes the edit took
 // out, with the record's text back as it was when the mutant is rejected. With acceptAnyway the mutant is accepted whatever its life value, as a
 // person's pick among a brood is.
-TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage,
-                     std::string& mutantDna, bool acceptAnyway = false);
+TrialResult runTrial(GeneRecord& record, EvolutionState& state, TrialStage& stage, std::string& mutantDna,
+                     bool acceptAnyway = false);
 
 }  // namespace codon

@@ -58,8 +58,10 @@ constexpr int codonValueAt(const char* codon) {
                       letterIndex[static_cast<unsigned char>(codon[1])] * 5 +
                       letterIndex[static_cast<unsigned char>(codon[2])]];
 }
-static_assert(codonValueAt("AAA") == 0 && codonValueAt("CCC") == 60 && codonValueAt("ATG") == 9 && codonValueAt("ACA") == 10);
-static_assert(codonValueAt("ATT") == skipCodon && codonValueAt("ATC") == skipCodon && codonValueAt("ACT") == skipCodon);
+static_assert(codonValueAt("AAA") == 0 && codonValueAt("CCC") == 60 && codonValueAt("ATG") == 9 &&
+              codonValueAt("ACA") == 10);
+static_assert(codonValueAt("ATT") == skipCodon && codonValueAt("ATC") == skipCodon &&
+              codonValueAt("ACT") == skipCodon);
 static_assert(codonValueAt("AAU") == noCodon);
 
 }  // namespace detail

@@ -25,9 +25,7 @@ public:
         screen_.printText(stretch, false);
         screen_.setTextColour(textColourAfterSkip);
     }
-    void fill(const PenBox& box) override {
-        plane_.fillBox(box.x1, box.y1, box.x2, box.y2, box.colour);
-    }
+    void fill(const PenBox& box) override { plane_.fillBox(box.x1, box.y1, box.x2, box.y2, box.colour); }
 
 private:
     TextScreen& screen_;

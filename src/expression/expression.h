@@ -57,8 +57,7 @@ inline DevicePoint creatureWorldToDevice(float x, float y) {
 inline int roundPenCoordinate(float x) {
     constexpr float limit = 2.0e9f;
 #if defined(__SSE2__)
-    const __m128 clamped =
-        _mm_min_ss(_mm_max_ss(_mm_set_ss(x), _mm_set_ss(-limit)), _mm_set_ss(limit));
+    const __m128 clamped = _mm_min_ss(_mm_max_ss(_mm_set_ss(x), _mm_set_ss(-limit)), _mm_set_ss(limit));
     return _mm_cvtss_si32(clamped);
 #else
     return roundToDevicePixel(static_cast<double>(x < -limit ? -limit : (x > limit ? limit : x)));

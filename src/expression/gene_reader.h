@@ -87,7 +87,7 @@ struct ReadingState {
 // Why readGeneFrom returned.
 enum class ReadingEnd {
     finished,  // the text's reading came to its end
-    stopped,   // the sink's stopped() said so after a fill
+    stopped,  // the sink's stopped() said so after a fill
     declined,  // the sink's stepStarting() declined the next step
 };
 
@@ -128,7 +128,8 @@ ReadingEnd readGeneFrom(std::string_view dna, ReadingState& state, Sink& sink) {
         if constexpr (requires { sink.stepStarting(state); }) {
             // Made from the registers rather than read back from state just written field by
             // field: a sink that copies it (a recording) would wait on every one of those stores.
-            const ReadingState current{readPosition, examinedEnd, penX, penY, branchX, branchY, previousValue};
+            const ReadingState current{readPosition, examinedEnd, penX,         penY,
+                                       branchX,      branchY,     previousValue};
             if (!sink.stepStarting(current)) {
                 keep();
                 return ReadingEnd::declined;
@@ -151,8 +152,8 @@ ReadingEnd readGeneFrom(std::string_view dna, ReadingState& state, Sink& sink) {
         } else if (n == skipCodon) {
             // The search starts right after the skip codon, at any position, so a marker off
             // the codon grid shifts the reading frame.
-            const std::size_t marker =
-                detail::findResumeMarker(dna, static_cast<std::size_t>(readPosition - 1));
+            const std::size_t marker = detail::findResumeMarker(dna,
+                                                                static_cast<std::size_t>(readPosition - 1));
             std::int32_t skipEnd;  // 1-based position of the marker's first letter
             if (marker == std::string_view::npos) {
                 // Every letter to the end was searched, and the end itself places the stop.

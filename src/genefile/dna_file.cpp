@@ -205,8 +205,9 @@ namespace {
 
 // The name as a shell takes it in the command that mends the file.
 std::string shellWord(const std::string& name) {
-    const bool plain = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                               "0123456789._/+-") == std::string::npos;
+    const bool plain = !name.empty() && name.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789._/+-") == std::string::npos;
     if (plain && name.front() != '-') return name;
     std::string quoted = "'";
     for (const char byte : name) quoted += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
@@ -238,7 +239,8 @@ void warnOfLineFeedLines(const std::filesystem::path& path, const GeneFileNotes&
         std::fprintf(stderr, "%s\n", lineFeedWarning(path.lexically_normal().string()).c_str());
     }
     // A file read as one line has lost its DNA= line to that already: one warning says it.
-    else if (notes.noDnaLine) std::fprintf(stderr, "%s\n", noDnaLineWarning(path.string()).c_str());
+    else if (notes.noDnaLine)
+        std::fprintf(stderr, "%s\n", noDnaLineWarning(path.string()).c_str());
 }
 
 std::string withCarriageReturnLineEnds(std::string_view bytes) {
@@ -253,8 +255,8 @@ std::string withCarriageReturnLineEnds(std::string_view bytes) {
     return mended;
 }
 
-std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
-                          std::string_view dna, std::optional<std::uint32_t> randomState) {
+std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName, std::string_view dna,
+                          std::optional<std::uint32_t> randomState) {
     std::string bytes = "AGE=" + numberPrintText(birthGeneration) + "\r\n";
     bytes.reserve(bytes.size() + parentName.size() + dna.size() + 12);
     bytes += "MOM=";

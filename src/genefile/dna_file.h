@@ -86,8 +86,7 @@ std::string withCarriageReturnLineEnds(std::string_view bytes);
 
 // The three lines AGE=, MOM=, DNA= with CR LF; with a random state a fourth, RND= and the state
 // in the printed form of numbers, which the reading rule passes over as any other line.
-std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName,
-                          std::string_view dna,
+std::string geneFileBytes(std::int32_t birthGeneration, std::string_view parentName, std::string_view dna,
                           std::optional<std::uint32_t> randomState = std::nullopt);
 
 // Writes those lines through replaceFileDurably: a failed write never damages an existing

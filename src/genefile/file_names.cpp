@@ -56,8 +56,7 @@ FileNames deriveFileNames(std::string_view commandText) {
     for (;;) {
         if (!text.empty() && text.front() == ' ') {
             text.remove_prefix(1);
-        } else if (text.size() >= 2 && text[0] == fullWidthSpaceLead &&
-                   text[1] == fullWidthSpaceTrail) {
+        } else if (text.size() >= 2 && text[0] == fullWidthSpaceLead && text[1] == fullWidthSpaceTrail) {
             text.remove_prefix(2);
         } else {
             break;

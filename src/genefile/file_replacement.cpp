@@ -79,13 +79,11 @@ bool processIsGone(pid_t process) { return ::kill(process, 0) != 0 && errno == E
 
 // A fresh, locked temporary file in the folder. The lock tells a later cleaner that the file is
 // still being written, even should the process number belong to another run by then.
-FileDescriptor createTemporary(const std::filesystem::path& folder,
-                               std::filesystem::path& temporary) {
+FileDescriptor createTemporary(const std::filesystem::path& folder, std::filesystem::path& temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
         temporary = folder / (std::string(temporaryFilePrefix) + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter.fetch_add(1)) +
-                              std::string(temporaryFileSuffix));
+                              std::to_string(counter.fetch_add(1)) + std::string(temporaryFileSuffix));
         FileDescriptor file(
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (file.get() >= 0) {
@@ -238,9 +236,7 @@ void writeFileWhole(const std::filesystem::path& path, const FileContentsWriter&
 }
 
 void writeFileWhole(const std::filesystem::path& path, std::string_view bytes) {
-    writeFileWhole(path, [bytes](std::FILE* file) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    });
+    writeFileWhole(path, [bytes](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
 }
 
 void replaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
@@ -257,8 +253,7 @@ bool sameFile(const std::filesystem::path& first, const std::filesystem::path& s
     std::error_code error;
     try {
         const auto place = [&error](const std::filesystem::path& path) {
-            return std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(path)),
-                                                     error);
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(path)), error);
         };
         const std::filesystem::path firstPlace = place(first);
         const std::filesystem::path secondPlace = place(second);

@@ -10,7 +10,7 @@ namespace codon {
 constexpr std::size_t maxTextLength = 32767;
 
 struct GeneRecord {
-    std::string geneName;    // from the DNA file's name, never from its contents
+    std::string geneName;  // from the DNA file's name, never from its contents
     std::string parentName;  // "GOD" when the file names none
     std::int32_t birthGeneration = 0;
     std::string dna;

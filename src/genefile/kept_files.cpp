@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view keptExtension = ".DNA";
 constexpr std::size_t olderStampLength = 15;  // YYYYMMDD-HHMMSS
-constexpr std::size_t stampLength = 16;       // YYYYMMDDTHHMMSSZ
+constexpr std::size_t stampLength = 16;  // YYYYMMDDTHHMMSSZ
 constexpr std::string_view sequenceFileName = ".sequence";
 
 bool allDigits(std::string_view text) {
@@ -71,9 +71,10 @@ std::optional<StampedName> readOlderName(std::string_view rest) {
     StampedName name;
     // A serial is a number of its own after the stamp: "-HHMMSS-2" ends in a stamp's tail
     // followed by "-digits".
-    if (const auto dash = rest.rfind('-'); dash != std::string_view::npos && dash >= olderStampLength + 1 &&
-                                           allDigits(rest.substr(dash + 1)) &&
-                                           isOlderStamp(rest.substr(dash - olderStampLength, olderStampLength))) {
+    if (const auto dash = rest.rfind('-');
+        dash != std::string_view::npos && dash >= olderStampLength + 1 &&
+        allDigits(rest.substr(dash + 1)) &&
+        isOlderStamp(rest.substr(dash - olderStampLength, olderStampLength))) {
         const std::optional<int> serial = readNumber<int>(rest.substr(dash + 1), 6);
         if (!serial || *serial < 2) return std::nullopt;
         name.serial = *serial;
@@ -179,7 +180,8 @@ bool keptEarlier(const KeptFile& a, const KeptFile& b) {
     return a.path < b.path;
 }
 
-std::vector<KeptFile> listKeptFiles(const std::filesystem::path& folder, std::optional<std::string_view> stem) {
+std::vector<KeptFile> listKeptFiles(const std::filesystem::path& folder,
+                                    std::optional<std::string_view> stem) {
     std::vector<KeptFile> kept;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;

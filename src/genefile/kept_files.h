@@ -28,7 +28,7 @@ void makePrivateFolders(const std::filesystem::path& folder);
 std::string fileTimeStamp(std::time_t when);
 
 struct StampedName {
-    std::string stem;   // the name before the stamp, as the host spells it
+    std::string stem;  // the name before the stamp, as the host spells it
     std::string stamp;  // YYYYMMDDTHHMMSSZ, or YYYYMMDD-HHMMSS in an older name
     // The folder's number for the file, from 1; 0 in an older name, which has none.
     std::uint64_t sequence = 0;

@@ -66,9 +66,8 @@ std::string lengthText(std::size_t length) {
 std::string recordLogHeader(std::string_view geneName, std::string_view parentName) {
     static const std::string geneLabel = sjis("遺伝子名=");
     static const std::string parentLabel = sjis("親遺伝子=");
-    static const std::string columns = "\"" + sjis("誕生世代") + "\",\"" + sjis("生命値") +
-                                       "\",\"" + sjis("遺伝子長") + "\",\"" + sjis("遺伝子") +
-                                       "\"\r\n";
+    static const std::string columns = "\"" + sjis("誕生世代") + "\",\"" + sjis("生命値") + "\",\"" +
+                                       sjis("遺伝子長") + "\",\"" + sjis("遺伝子") + "\"\r\n";
     std::string header;
     header += quote;
     header += geneLabel;
@@ -106,15 +105,15 @@ std::string byteSizeWords(std::uint64_t bytes) {
 
 std::string recordLogStopReason(RecordLogStop stop, const RecordLog& log) {
     switch (stop) {
-        case RecordLogStop::limitReached:
-            return "it reached its limit of " + byteSizeWords(log.bounds().limitBytes.value_or(0));
-        case RecordLogStop::reserveReached: {
-            const std::optional<FreeSpace> space = log.lastFreeSpace();
-            const std::uint64_t needed = space ? reserveNeeded(log.bounds(), *space) : 0;
-            return "less than " + byteSizeWords(needed) + " would stay free on its disk";
-        }
-        case RecordLogStop::none:
-            break;
+    case RecordLogStop::limitReached:
+        return "it reached its limit of " + byteSizeWords(log.bounds().limitBytes.value_or(0));
+    case RecordLogStop::reserveReached: {
+        const std::optional<FreeSpace> space = log.lastFreeSpace();
+        const std::uint64_t needed = space ? reserveNeeded(log.bounds(), *space) : 0;
+        return "less than " + byteSizeWords(needed) + " would stay free on its disk";
+    }
+    case RecordLogStop::none:
+        break;
     }
     return "it goes on";
 }
@@ -136,8 +135,8 @@ void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_vie
     // the open itself neither waits (O_NONBLOCK) nor empties the file before it is known to be a
     // regular one.
     refuseNonRegularTarget(path);
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                                  0666);
     if (descriptor < 0) {
         // A FIFO without a reader, made between the look and the open.
         if (errno == ENXIO) throw FileFailure(FailureCode::badPath, notRegularFileReason(S_IFIFO));
@@ -169,8 +168,7 @@ void RecordLog::openRecordLog(const std::filesystem::path& path, std::string_vie
     write(recordLogHeader(geneName, parentName));
 }
 
-RecordLogStop RecordLog::appendRecord(std::string_view dna, std::int32_t birthGeneration,
-                                      float lifeValue) {
+RecordLogStop RecordLog::appendRecord(std::string_view dna, std::int32_t birthGeneration, float lifeValue) {
     // A log closed by a failure takes no more lines; the failure has already been reported.
     if (!isOpen()) return RecordLogStop::none;
     const std::string line = recordLine(dna, birthGeneration, lifeValue);

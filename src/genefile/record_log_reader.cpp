@@ -71,8 +71,8 @@ std::optional<float> parseSingle(std::string_view field) {
 
 // A byte that can stand in the printed numbers before a record's DNA.
 bool isNumberByte(char byte) {
-    return (byte >= '0' && byte <= '9') || byte == ' ' || byte == '\t' || byte == '-' ||
-           byte == '+' || byte == '.' || byte == 'E' || byte == 'e' || byte == ',';
+    return (byte >= '0' && byte <= '9') || byte == ' ' || byte == '\t' || byte == '-' || byte == '+' ||
+           byte == '.' || byte == 'E' || byte == 'e' || byte == ',';
 }
 
 }  // namespace
@@ -90,11 +90,8 @@ namespace {
 
 class FileSource : public RecordLogSource {
 public:
-    explicit FileSource(const std::filesystem::path& path)
-        : file_(openRegularFileForReading(path)) {}
-    std::size_t read(char* bytes, std::size_t size) override {
-        return readSome(file_.get(), bytes, size);
-    }
+    explicit FileSource(const std::filesystem::path& path) : file_(openRegularFileForReading(path)) {}
+    std::size_t read(char* bytes, std::size_t size) override { return readSome(file_.get(), bytes, size); }
     void rewind() override {
         if (::lseek(file_.get(), 0, SEEK_SET) != 0) {
             throw FileFailure(failureCodeFromErrno(errno, true));
@@ -261,11 +258,10 @@ bool RecordLogReader::next(LoggedIndividual& individual) {
 
     const auto cutOff = [&]() {
         endedCutOff_ = true;
-        const std::string line =
-            messagePrefix() + ": " + (name_.empty() ? std::string("the log") : name_) +
-            ": the log ends inside its last record (" + recordPlace() +
-            "), which is skipped; the " + std::to_string(recordsRead_) +
-            " complete records before it are read";
+        const std::string line = messagePrefix() + ": " + (name_.empty() ? std::string("the log") : name_) +
+                                 ": the log ends inside its last record (" + recordPlace() +
+                                 "), which is skipped; the " + std::to_string(recordsRead_) +
+                                 " complete records before it are read";
         if (warn_) warn_(line);
         return false;
     };

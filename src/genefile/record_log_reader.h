@@ -21,7 +21,7 @@ struct LoggedIndividual {
 };
 
 struct RecordLogHeader {
-    std::string geneName;    // Shift-JIS, as in the first header
+    std::string geneName;  // Shift-JIS, as in the first header
     std::string parentName;  // Shift-JIS
 };
 
@@ -35,8 +35,7 @@ struct RecordLogContents {
 // source, "WHERE: PROBLEM"), WHERE such as "record 3 at byte 245" or "the first header".
 class RecordLogError : public std::runtime_error {
 public:
-    RecordLogError(const std::string& where, const std::string& problem,
-                   const std::string& source = {});
+    RecordLogError(const std::string& where, const std::string& problem, const std::string& source = {});
     const std::string& where() const { return where_; }
     const std::string& problem() const { return problem_; }
 
@@ -103,11 +102,11 @@ private:
 
     std::unique_ptr<RecordLogSource> source_;
     RecordLogWarning warn_;
-    std::string name_;          // the file, in messages; empty for bytes
-    std::string window_;        // bytes read and not yet taken, from offset_
+    std::string name_;  // the file, in messages; empty for bytes
+    std::string window_;  // bytes read and not yet taken, from offset_
     std::size_t position_ = 0;  // within window_
     std::uint64_t windowStart_ = 0;
-    bool atEnd_ = false;        // the source has no more bytes
+    bool atEnd_ = false;  // the source has no more bytes
     RecordLogHeader header_;
     std::uint64_t firstRecordOffset_ = 0;
     std::uint64_t recordsRead_ = 0;

@@ -65,11 +65,13 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& ke
             while (!bytes.empty()) {
                 const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
                 if (written < 0 && errno == EINTR) continue;
-                if (written <= 0) throw FileFailure(failureCodeFromErrno(written == 0 ? EIO : errno, false));
+                if (written <= 0)
+                    throw FileFailure(failureCodeFromErrno(written == 0 ? EIO : errno, false));
                 bytes.remove_prefix(static_cast<std::size_t>(written));
             }
         }
-        if (::fsync(file.get()) != 0 && errno != EINVAL) throw FileFailure(failureCodeFromErrno(errno, false));
+        if (::fsync(file.get()) != 0 && errno != EINVAL)
+            throw FileFailure(failureCodeFromErrno(errno, false));
     } catch (...) {
         ::unlink(kept.c_str());
         throw;
@@ -85,7 +87,8 @@ void pruneReplaced(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<std::filesystem::path> replacedFolderFromEnvironment() {
-    if (std::optional<std::filesystem::path> state = stateFolderFromEnvironment()) return *state / "replaced";
+    if (std::optional<std::filesystem::path> state = stateFolderFromEnvironment())
+        return *state / "replaced";
     return std::nullopt;
 }
 
@@ -102,7 +105,8 @@ std::optional<std::filesystem::path> keepReplacedFile(const std::filesystem::pat
     if (recordingInto(target)) return std::nullopt;
     makePrivateFolders(keptFolder);
     for (int attempt = 0; attempt < mostAttempts; ++attempt) {
-        const StampedName name{stemOf(target), fileTimeStamp(std::time(nullptr)), takeKeptSequence(keptFolder), 1};
+        const StampedName name{stemOf(target), fileTimeStamp(std::time(nullptr)),
+                               takeKeptSequence(keptFolder), 1};
         const std::filesystem::path kept = keptFolder / stampedFileName(name);
         // A link keeps the very file, which the save's rename then leaves in place of nothing;
         // another file system gets a copy of its bytes.
@@ -111,11 +115,13 @@ std::optional<std::filesystem::path> keepReplacedFile(const std::filesystem::pat
             return kept;
         }
         if (errno == EEXIST) continue;
-        if (errno != EXDEV && errno != EPERM && errno != EMLINK) throw FileFailure(failureCodeFromErrno(errno, false));
+        if (errno != EXDEV && errno != EPERM && errno != EMLINK)
+            throw FileFailure(failureCodeFromErrno(errno, false));
         try {
             copyInto(target, kept);
         } catch (const FileFailure& failure) {
-            if (failure.code() == failureCodeFromErrno(EEXIST, false) && ::access(kept.c_str(), F_OK) == 0) continue;
+            if (failure.code() == failureCodeFromErrno(EEXIST, false) && ::access(kept.c_str(), F_OK) == 0)
+                continue;
             throw;
         }
         pruneReplaced(keptFolder);
@@ -131,9 +137,11 @@ std::optional<std::filesystem::path> writeGeneFileKeepingReplaced(
     std::optional<std::filesystem::path> kept;
     if (keptFolder) {
         try {
-            kept = keepReplacedFile(path, geneFileBytes(birthGeneration, parentName, dna, randomState), *keptFolder);
+            kept = keepReplacedFile(path, geneFileBytes(birthGeneration, parentName, dna, randomState),
+                                    *keptFolder);
         } catch (const std::exception& failure) {
-            std::fprintf(stderr, "codon-garden: %s will be replaced, but the old one cannot be kept in %s: %s\n",
+            std::fprintf(stderr,
+                         "codon-garden: %s will be replaced, but the old one cannot be kept in %s: %s\n",
                          path.c_str(), keptFolder->c_str(), failure.what());
         }
     }

@@ -17,8 +17,7 @@ inline bool isShiftJisTrailByte(unsigned char byte) {
 
 // The length in bytes (1 or 2) of the character that starts at text[position].
 inline std::size_t shiftJisCharacterLength(std::string_view text, std::size_t position) {
-    if (position + 1 < text.size() &&
-        isShiftJisLeadByte(static_cast<unsigned char>(text[position])) &&
+    if (position + 1 < text.size() && isShiftJisLeadByte(static_cast<unsigned char>(text[position])) &&
         isShiftJisTrailByte(static_cast<unsigned char>(text[position + 1]))) {
         return 2;
     }

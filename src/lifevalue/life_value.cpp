@@ -28,13 +28,9 @@ namespace {
 // colour, and this runs for 512 samples per scored mutant.
 using PackedCounts = std::uint64_t;
 
-PackedCounts countOf(std::int16_t colour) {
-    return PackedCounts{1} << (8 * countedColour(colour));
-}
+PackedCounts countOf(std::int16_t colour) { return PackedCounts{1} << (8 * countedColour(colour)); }
 
-int countAt(PackedCounts counts, int colour) {
-    return static_cast<int>(counts >> (8 * colour) & 0xFF);
-}
+int countAt(PackedCounts counts, int colour) { return static_cast<int>(counts >> (8 * colour) & 0xFF); }
 
 }  // namespace
 
@@ -63,8 +59,7 @@ float lifeValueOfSamples(const SampleGrid& grid) {
     for (int p = 0; p < 8; ++p) {
         for (int q = 0; q < 8; ++q) {
             const PackedCounts colourCounts = countOf(grid[p][q]) + countOf(grid[15 - p][q]) +
-                                              countOf(grid[p][15 - q]) +
-                                              countOf(grid[15 - p][15 - q]);
+                                              countOf(grid[p][15 - q]) + countOf(grid[15 - p][15 - q]);
             // Background samples add nothing to symmetry.
             for (int colour = 1; colour < colourSlots; ++colour) {
                 const int doubled = 2 * countAt(colourCounts, colour);

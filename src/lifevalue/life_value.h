@@ -79,11 +79,10 @@ struct SampleSpan {
 inline SampleSpan samplesUnder(const DeviceRect& rect) {
     using namespace detail;
     // Rows grow downward while j grows upward: row = 220 - 12j.
-    return SampleSpan{
-        sampleIndexTables.firstAtOrAfter[rect.left - firstSampleColumn - edgeOffsetLow],
-        sampleIndexTables.lastAtOrBefore[rect.right - firstSampleColumn - edgeOffsetLow],
-        sampleIndexTables.firstAtOrAfter[firstSampleRow - rect.bottom - edgeOffsetLow],
-        sampleIndexTables.lastAtOrBefore[firstSampleRow - rect.top - edgeOffsetLow]};
+    return SampleSpan{sampleIndexTables.firstAtOrAfter[rect.left - firstSampleColumn - edgeOffsetLow],
+                      sampleIndexTables.lastAtOrBefore[rect.right - firstSampleColumn - edgeOffsetLow],
+                      sampleIndexTables.firstAtOrAfter[firstSampleRow - rect.bottom - edgeOffsetLow],
+                      sampleIndexTables.lastAtOrBefore[firstSampleRow - rect.top - edgeOffsetLow]};
 }
 
 }  // namespace sampling

@@ -48,7 +48,8 @@ LifeValueTerms lifeValueTermsOfSamples(const SampleGrid& samples) {
             ++counts[countedColour(samples[15 - p][15 - q])];
             int share = 0;
             // Background samples add nothing to symmetry.
-            for (int colour = 1; colour < colourSlots; ++colour) share += 4 * counts[colour] * counts[colour];
+            for (int colour = 1; colour < colourSlots; ++colour)
+                share += 4 * counts[colour] * counts[colour];
             terms.groupShares[8 * p + q] = share;
             terms.symmetryTerm += share;
         }

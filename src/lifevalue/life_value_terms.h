@@ -29,9 +29,7 @@ struct LifeValueTerms {
 
     // The life value these terms give: 0 once the border is reached (the terms are then what
     // the samples would have scored), otherwise the sum of the two terms.
-    float lifeValue() const {
-        return reachesBorder ? 0.0f : static_cast<float>(blockTerm + symmetryTerm);
-    }
+    float lifeValue() const { return reachesBorder ? 0.0f : static_cast<float>(blockTerm + symmetryTerm); }
 };
 
 // The two terms and their shares of a grid of samples; the border is not looked at.

@@ -68,7 +68,8 @@ std::size_t commonSuffix(std::string_view a, std::string_view b) {
         if (bits != 0xFFFFu) return k + static_cast<std::size_t>(std::countl_one(bits));
     }
 #endif
-    while (k < n && aEnd[-1 - static_cast<std::ptrdiff_t>(k)] == bEnd[-1 - static_cast<std::ptrdiff_t>(k)]) ++k;
+    while (k < n && aEnd[-1 - static_cast<std::ptrdiff_t>(k)] == bEnd[-1 - static_cast<std::ptrdiff_t>(k)])
+        ++k;
     return k;
 }
 
@@ -117,14 +118,14 @@ inline void paintSpan(SampleGrid& grid, const SampleSpan& span, std::uint8_t col
 // reading is back in step with the reference's.
 class RecordingSink {
 public:
-    RecordingSink(SampleGrid& grid, std::vector<ReadingState>& steps,
-                  std::vector<SampleWrite>& writes, std::int32_t firstStep)
+    RecordingSink(SampleGrid& grid, std::vector<ReadingState>& steps, std::vector<SampleWrite>& writes,
+                  std::int32_t firstStep)
         : grid_(grid), steps_(steps), writes_(writes), firstStep_(firstStep) {}
 
     // From the mutant's letter tailStart on, its text is the reference's shifted by
     // lengthChange; the reference's steps from cursor on are the candidates to meet.
-    void follow(const std::vector<ReadingState>& referenceSteps, std::size_t cursor,
-                std::int32_t tailStart, std::int32_t lengthChange) {
+    void follow(const std::vector<ReadingState>& referenceSteps, std::size_t cursor, std::int32_t tailStart,
+                std::int32_t lengthChange) {
         reference_ = &referenceSteps;
         cursor_ = cursor;
         tailStart_ = tailStart;
@@ -237,9 +238,10 @@ std::size_t RecordedReading::firstWriteOf(std::int32_t step) const {
 }
 
 std::size_t RecordedReading::snapshotBefore(std::int32_t step) const {
-    const auto after = std::upper_bound(
-        snapshots.begin(), snapshots.end(), step,
-        [](std::int32_t s, const SampleSnapshot& snapshot) { return s < snapshot.step; });
+    const auto after = std::upper_bound(snapshots.begin(), snapshots.end(), step,
+                                        [](std::int32_t s, const SampleSnapshot& snapshot) {
+                                            return s < snapshot.step;
+                                        });
     return static_cast<std::size_t>(after - snapshots.begin()) - 1;
 }
 
@@ -255,7 +257,8 @@ void RecordedReading::findLastWriters() {
     lastWriter.fill(-1);
     for (const SampleWrite& write : writes) {
         write.forEachSample([this, &write](int i, int j) {
-            lastWriter[static_cast<std::size_t>(i * sampleCount + j)] = static_cast<std::int16_t>(write.step);
+            lastWriter[static_cast<std::size_t>(i * sampleCount + j)] = static_cast<std::int16_t>(
+                write.step);
         });
     }
 }
@@ -327,8 +330,7 @@ float ResumingScorer::setReference(std::string_view dna) {
     readGeneFrom(dna, state, sink);
     r.touchedBorder = sink.touched();
     r.examinedEnd = state.examinedEnd;
-    snapshotsAlong(r.writes, 0, SampleGrid{}, 0, 0, static_cast<std::int32_t>(r.steps.size()),
-                   r.snapshots);
+    snapshotsAlong(r.writes, 0, SampleGrid{}, 0, 0, static_cast<std::int32_t>(r.steps.size()), r.snapshots);
     r.finalGrid = grid;
     r.findLastWriters();
     referenceTerms_.setGrid(r.finalGrid);
@@ -339,13 +341,13 @@ float ResumingScorer::setReference(std::string_view dna) {
 float ResumingScorer::score(std::string_view mutant) {
     // After a mutant accepted by its edit the text is not kept; comparing with a stale one
     // would score wrongly.
-    if (!referenceDnaKept_) throw std::logic_error("a mutant of a reference taken over by its edit is scored by its edit");
+    if (!referenceDnaKept_)
+        throw std::logic_error("a mutant of a reference taken over by its edit is scored by its edit");
     lastScoredByEdit_ = false;
     const std::string_view reference = referenceDna_;
     if (fromScratch_ || mutant.size() > maxTextLength) return scoreFrom(mutant, 0, 0);
     const auto change = static_cast<std::int32_t>(commonPrefix(reference, mutant));
-    const auto tailStart =
-        static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
+    const auto tailStart = static_cast<std::int32_t>(mutant.size() - commonSuffix(reference, mutant));
     return scoreFrom(mutant, change, tailStart);
 }
 
@@ -437,8 +439,9 @@ void ResumingScorer::snapshotMutantSteps(const SampleGrid& resumeGrid, std::size
     const auto end = from + static_cast<std::int32_t>(mutantSteps_.size());
     // A snapshot at the resume step itself only when the last one is far behind.
     const std::int32_t previous = r.snapshots[at - 1].step;
-    const std::int32_t first =
-        from - previous >= RecordedReading::snapshotSpacing ? from : previous + RecordedReading::snapshotSpacing;
+    const std::int32_t first = from - previous >= RecordedReading::snapshotSpacing
+                                   ? from
+                                   : previous + RecordedReading::snapshotSpacing;
     std::vector<SampleSnapshot> added;
     snapshotsAlong(r.writes, r.firstWriteOf(from), resumeGrid, from, first, end, added);
     r.snapshots.insert(r.snapshots.begin() + static_cast<std::ptrdiff_t>(at),
@@ -526,9 +529,10 @@ void ResumingScorer::spliceLastScored() {
     const std::size_t firstReplaced = r.snapshotBefore(j) + 1;
     std::size_t firstTail = r.snapshots.size();
     if (rejoined) {
-        const auto atOrAfterMeeting = std::lower_bound(
-            r.snapshots.begin(), r.snapshots.end(), k,
-            [](const SampleSnapshot& snapshot, std::int32_t s) { return snapshot.step < s; });
+        const auto atOrAfterMeeting = std::lower_bound(r.snapshots.begin(), r.snapshots.end(), k,
+                                                       [](const SampleSnapshot& snapshot, std::int32_t s) {
+                                                           return snapshot.step < s;
+                                                       });
         const auto meetingIndex = static_cast<std::size_t>(atOrAfterMeeting - r.snapshots.begin());
         if (repeats) {
             // The snapshots of the repeated stretch stay where they are and come again, as
@@ -536,12 +540,14 @@ void ResumingScorer::spliceLastScored() {
             std::vector<SampleSnapshot> copies;
             for (std::size_t n = meetingIndex; n < firstReplaced; ++n) {
                 const SampleSnapshot& snapshot = r.snapshots[n];
-                copies.push_back({snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
+                copies.push_back(
+                    {snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
             }
             // No step of the reference is replaced: every snapshot from the resume step on
             // belongs to the tail already.
             r.snapshots.insert(r.snapshots.begin() + static_cast<std::ptrdiff_t>(firstReplaced),
-                               std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+                               std::make_move_iterator(copies.begin()),
+                               std::make_move_iterator(copies.end()));
             firstTail = firstReplaced;
         } else {
             firstTail = std::max(firstReplaced, meetingIndex);
@@ -555,7 +561,8 @@ void ResumingScorer::spliceLastScored() {
         std::vector<int>& differing = differing_;
         differing.clear();
         for (int s = 0; s < sampleCount * sampleCount; ++s) {
-            if (atMeeting[s / sampleCount][s % sampleCount] != mutantGrid_[s / sampleCount][s % sampleCount]) {
+            if (atMeeting[s / sampleCount][s % sampleCount] !=
+                mutantGrid_[s / sampleCount][s % sampleCount]) {
                 pending[s] = true;
                 differing.push_back(s);
             }
@@ -564,7 +571,8 @@ void ResumingScorer::spliceLastScored() {
         for (std::size_t n = firstTail; !differing.empty() && n < r.snapshots.size(); ++n) {
             SampleSnapshot& snapshot = r.snapshots[n];
             for (; w < snapshot.write; ++w) {
-                r.writes[w].forEachSample([&pending](int i, int j) { pending[i * sampleCount + j] = false; });
+                r.writes[w].forEachSample(
+                    [&pending](int i, int j) { pending[i * sampleCount + j] = false; });
             }
             std::erase_if(differing, [&pending](int s) { return !pending[s]; });
             for (const int s : differing) {

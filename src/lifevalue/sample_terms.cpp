@@ -23,8 +23,8 @@ void groupTermsOfRow(const SampleGrid& grid, int p, int* terms) {
     const __m128i ones = _mm_set1_epi16(-1);
     const __m128i zero = _mm_setzero_si128();
     auto counted = [&](__m128i v) {
-        const __m128i inRange =
-            _mm_and_si128(_mm_cmpgt_epi16(v, ones), _mm_cmplt_epi16(v, _mm_set1_epi16(colourSlots)));
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, ones),
+                                              _mm_cmplt_epi16(v, _mm_set1_epi16(colourSlots)));
         return _mm_and_si128(v, inRange);
     };
     // Element q of the first half and, reversed, element q of the second: columns q and 15 - q.
@@ -32,8 +32,8 @@ void groupTermsOfRow(const SampleGrid& grid, int p, int* terms) {
         const auto* samples = reinterpret_cast<const __m128i*>(grid[row].data());
         left = counted(_mm_loadu_si128(samples));
         const __m128i high = _mm_loadu_si128(samples + 1);
-        right = counted(_mm_shuffle_epi32(
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0x1B), 0x1B), 0x4E));
+        right = counted(
+            _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0x1B), 0x1B), 0x4E));
     };
     __m128i v[4];
     halves(p, v[0], v[1]);
@@ -94,7 +94,8 @@ void SampleTerms::setGrid(const SampleGrid& grid) {
     grid_ = grid;
     total_ = 0;
     for (int bi = 0; bi < 4; ++bi) {
-        for (int bj = 0; bj < 4; ++bj) total_ += blockTerms_[4 * bi + bj] = blockDiversityTerm(grid, bi, bj);
+        for (int bj = 0; bj < 4; ++bj)
+            total_ += blockTerms_[4 * bi + bj] = blockDiversityTerm(grid, bi, bj);
     }
     for (int p = 0; p < 8; ++p) {
         groupTermsOfRow(grid, p, &groupTerms_[8 * p]);
@@ -112,8 +113,8 @@ float SampleTerms::rescore(const SampleTerms& from, const SampleGrid& grid) {
 
     // Every term is a small whole number, so the sum is exact in any order.
     for (int bi = 0; bi < 4; ++bi) {
-        const std::uint32_t rows =
-            differing[3 * bi] | differing[3 * bi + 1] | differing[3 * bi + 2] | differing[3 * bi + 3];
+        const std::uint32_t rows = differing[3 * bi] | differing[3 * bi + 1] | differing[3 * bi + 2] |
+                                   differing[3 * bi + 3];
         if (rows == 0) continue;
         for (int bj = 0; bj < 4; ++bj) {
             if ((rows >> (3 * bj) & 0xF) == 0) continue;

@@ -55,7 +55,8 @@ void checkHeader(std::istream& in, const std::filesystem::path& path) {
     const std::uint32_t version = getLittleEndian32(header.data() + historyMagic.size());
     if (version != historyFormatVersion) {
         throw HistoryFileError(path.string() + ": a history file of format version " +
-                               std::to_string(version) + ", which this build does not read (it reads version " +
+                               std::to_string(version) +
+                               ", which this build does not read (it reads version " +
                                std::to_string(historyFormatVersion) + ")");
     }
 }
@@ -90,7 +91,9 @@ HistoryBlockWriter::HistoryBlockWriter(std::filesystem::path path, int descripto
     : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
 
 HistoryBlockWriter::HistoryBlockWriter(HistoryBlockWriter&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_) {}
+    : path_(std::move(other.path_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      size_(other.size_) {}
 
 HistoryBlockWriter& HistoryBlockWriter::operator=(HistoryBlockWriter&& other) noexcept {
     if (this != &other) {
@@ -135,7 +138,8 @@ HistoryBlockWriter HistoryBlockWriter::reopen(const std::filesystem::path& path)
 
 void HistoryBlockWriter::append(std::string_view payload) {
     if (payload.size() > historyLargestBlock) {
-        throw std::length_error("a history block of " + std::to_string(payload.size()) + " bytes is too large");
+        throw std::length_error("a history block of " + std::to_string(payload.size()) +
+                                " bytes is too large");
     }
     // The block's header and payload go out in one write where the system allows, so that a
     // torn block is rare; the reader copes with one either way.
@@ -160,7 +164,8 @@ void HistoryBlockWriter::sync() {
 }
 
 HistoryBlockReader::HistoryBlockReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-    if (!in_) throw HistoryFileError(path.string() + ": cannot open the history file: " + std::strerror(errno));
+    if (!in_)
+        throw HistoryFileError(path.string() + ": cannot open the history file: " + std::strerror(errno));
     in_.seekg(0, std::ios::end);
     fileSize_ = static_cast<std::uint64_t>(in_.tellg());
     in_.seekg(0);
@@ -181,7 +186,8 @@ std::optional<std::string> HistoryBlockReader::next() {
     const std::uint32_t length = getLittleEndian32(head);
     const std::uint32_t checksum = getLittleEndian32(head + 4);
     // The length is checked against what the file holds before anything is allocated for it.
-    if (length > historyLargestBlock || fileSize_ - offset_ - historyBlockHeaderSize < length) return stop();
+    if (length > historyLargestBlock || fileSize_ - offset_ - historyBlockHeaderSize < length)
+        return stop();
     std::string payload(length, '\0');
     if (!in_.read(payload.data(), static_cast<std::streamsize>(length))) return stop();
     if (historyChecksum(payload) != checksum) return stop();

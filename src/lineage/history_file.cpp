@@ -56,7 +56,8 @@ std::string HistoryFile::checkpointDna(std::size_t k) const {
     if (!block) throw HistoryFileError(path_.string() + ": the history changed while it was read");
     for (HistoryRecord& record : decodeHistoryBlock(*block, checkpointBlocks_[k].firstIndividual)) {
         auto* checkpoint = std::get_if<HistoryCheckpoint>(&record);
-        if (checkpoint != nullptr && checkpoint->trial == checkpoints_[k].trial) return std::move(checkpoint->dna);
+        if (checkpoint != nullptr && checkpoint->trial == checkpoints_[k].trial)
+            return std::move(checkpoint->dna);
     }
     throw HistoryFileError(path_.string() + ": a checkpoint is missing from its block");
 }

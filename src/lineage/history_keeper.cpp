@@ -7,7 +7,8 @@
 
 namespace codon {
 
-HistoryKeeper::HistoryKeeper(std::filesystem::path path, const LineageHistory& lineage, HistoryPacing pacing)
+HistoryKeeper::HistoryKeeper(std::filesystem::path path, const LineageHistory& lineage,
+                             HistoryPacing pacing)
     : path_(std::move(path)), lineage_(lineage), pacing_(pacing) {}
 
 HistoryKeeper::~HistoryKeeper() {
@@ -31,7 +32,8 @@ void HistoryKeeper::write(Write&& write) {
 
 void HistoryKeeper::trialStarting(std::int64_t trial) { trialStarted_ = trial; }
 
-void HistoryKeeper::trialFinished(std::int64_t trial, const TrialResult& result, const std::string& mutantDna) {
+void HistoryKeeper::trialFinished(std::int64_t trial, const TrialResult& result,
+                                  const std::string& mutantDna) {
     (void)result;
     (void)mutantDna;
     trialsDone_ = trial;
@@ -74,8 +76,8 @@ void HistoryKeeper::referenceChanged(const GeneRecord& record, float lifeValue, 
             if (newIndividual) {
                 // A branch to an individual the lineage did not hold (an undo's return to the
                 // reference before a pick): it is kept as a new one, which made no record line.
-                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"}, record, at,
-                                 true);
+                recorder.changed(HistoryRunChange{HistoryRunChange::Kind::picked, 0, 0, 0, "branched to"},
+                                 record, at, true);
             } else {
                 // Either way the run goes on from the state told, which the checkpoint keeps: a
                 // replay's is the individual's own, a new future's the generator as it was.
@@ -101,8 +103,9 @@ void HistoryKeeper::broodChanged(const Brood* brood) {
     write([&](HistoryRecorder& recorder) {
         if (breeding_ && !movedSinceBrood_) {
             // The brood before was passed over whole: its trials happened and none was taken.
-            recorder.changed(HistoryRunChange{HistoryRunChange::Kind::passedOver, 0, recorder.referenceIndex(), 0, {}},
-                             reference_, at);
+            recorder.changed(
+                HistoryRunChange{HistoryRunChange::Kind::passedOver, 0, recorder.referenceIndex(), 0, {}},
+                reference_, at);
         } else {
             recorder.checkpoint(reference_, at);
         }
@@ -115,22 +118,25 @@ void HistoryKeeper::geneRenamed(const GeneRecord& record) {
     reference_.geneName = record.geneName;
     reference_.parentName = record.parentName;
     write([&](HistoryRecorder& recorder) {
-        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::renamed, trialStarted_, recorder.referenceIndex(), 0,
+        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::renamed, trialStarted_,
+                                        recorder.referenceIndex(), 0,
                                         record.geneName + "\t" + record.parentName});
     });
 }
 
-void HistoryKeeper::geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+void HistoryKeeper::geneSaved(const std::filesystem::path& file,
+                              const std::optional<std::filesystem::path>& keptOld) {
     (void)keptOld;
     write([&](HistoryRecorder& recorder) {
-        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::saved, trialStarted_, recorder.referenceIndex(), 0,
-                                        file.filename().string()});
+        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::saved, trialStarted_,
+                                        recorder.referenceIndex(), 0, file.filename().string()});
     });
 }
 
 void HistoryKeeper::recordingChanged(bool recording, const std::filesystem::path& logPath) {
     (void)logPath;
-    const auto kind = recording ? HistoryRunChange::Kind::recordingStarted : HistoryRunChange::Kind::recordingStopped;
+    const auto kind = recording ? HistoryRunChange::Kind::recordingStarted
+                                : HistoryRunChange::Kind::recordingStopped;
     write([&](HistoryRecorder& recorder) {
         recorder.noted(HistoryRunChange{kind, trialStarted_, recorder.referenceIndex(), 0, {}});
     });
@@ -140,7 +146,8 @@ void HistoryKeeper::finish() {
     if (finished_) return;
     finished_ = true;
     write([&](HistoryRecorder& recorder) {
-        recorder.noted(HistoryRunChange{HistoryRunChange::Kind::ended, trialsDone_, recorder.referenceIndex(), 0, {}});
+        recorder.noted(
+            HistoryRunChange{HistoryRunChange::Kind::ended, trialsDone_, recorder.referenceIndex(), 0, {}});
         recorder.finish(reference_, lastKnown_ ? &*lastKnown_ : nullptr);
     });
     recorder_.reset();

@@ -24,12 +24,14 @@ public:
     ~HistoryKeeper() override;
 
     void trialStarting(std::int64_t trial) override;
-    void trialFinished(std::int64_t trial, const TrialResult& result, const std::string& mutantDna) override;
+    void trialFinished(std::int64_t trial, const TrialResult& result,
+                       const std::string& mutantDna) override;
     void referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
                           ReferenceChange why) override;
     void broodChanged(const Brood* brood) override;
     void geneRenamed(const GeneRecord& record) override;
-    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override;
+    void geneSaved(const std::filesystem::path& file,
+                   const std::optional<std::filesystem::path>& keptOld) override;
     void recordingChanged(bool recording, const std::filesystem::path& logPath) override;
 
     // Writes a last checkpoint (at the last acceptance, the last moment whose state the run

@@ -16,7 +16,8 @@ HistoryRecorder::HistoryRecorder(HistoryBlockWriter writer, const GeneRecord& lo
     : writer_(std::move(writer)), encoder_(1), pacing_(pacing), referenceLifeValue_(lifeValue) {
     encoder_.add(HistoryStart{loaded.geneName, loaded.parentName, loaded.birthGeneration, lifeValue,
                               randomState & 0xFFFFFF, loaded.dna});
-    writeCheckpoint(loaded, HistoryMoment{0, loaded.birthGeneration, lifeValue, randomState & 0xFFFFFF}, false);
+    writeCheckpoint(loaded, HistoryMoment{0, loaded.birthGeneration, lifeValue, randomState & 0xFFFFFF},
+                    false);
 }
 
 void HistoryRecorder::addIndividual(const GeneRecord& reference, float lifeValue) {
@@ -24,7 +25,8 @@ void HistoryRecorder::addIndividual(const GeneRecord& reference, float lifeValue
     const bool rose = lifeValue > referenceLifeValue_;
     referenceLifeValue_ = lifeValue;
     referenceIndex_ = index;
-    const std::uint64_t stride = std::max<std::uint64_t>(1, std::bit_floor(index / pacing_.samplesBeforeThinning));
+    const std::uint64_t stride = std::max<std::uint64_t>(1, std::bit_floor(index /
+                                                                           pacing_.samplesBeforeThinning));
     if (rose || index % stride == 0) {
         encoder_.add(HistorySample{index, reference.birthGeneration, lifeValue,
                                    static_cast<std::uint32_t>(reference.dna.size()), rose});
@@ -39,7 +41,8 @@ void HistoryRecorder::accepted(const GeneRecord& reference, const HistoryMoment&
 void HistoryRecorder::trialFinished(std::int64_t trial, bool accepted, const GeneRecord& reference,
                                     const EvolutionState& state) {
     if (accepted) addIndividual(reference, state.referenceLifeValue);
-    if (trial - lastCheckpointTrial_ >= pacing_.checkpointTrials) writeCheckpoint(reference, momentOf(trial, state), false);
+    if (trial - lastCheckpointTrial_ >= pacing_.checkpointTrials)
+        writeCheckpoint(reference, momentOf(trial, state), false);
 }
 
 void HistoryRecorder::changed(HistoryRunChange change, const GeneRecord& reference, const HistoryMoment& at,
@@ -47,7 +50,8 @@ void HistoryRecorder::changed(HistoryRunChange change, const GeneRecord& referen
     if (change.kind == HistoryRunChange::Kind::picked) {
         addIndividual(reference, at.lifeValue);
         change.individual = referenceIndex_;
-    } else if (change.kind == HistoryRunChange::Kind::replay || change.kind == HistoryRunChange::Kind::newFuture) {
+    } else if (change.kind == HistoryRunChange::Kind::replay ||
+               change.kind == HistoryRunChange::Kind::newFuture) {
         // The next acceptance's parent, and so the reference, is the individual gone back to.
         referenceIndex_ = change.individual;
         referenceLifeValue_ = at.lifeValue;
@@ -72,12 +76,13 @@ void HistoryRecorder::finish(const GeneRecord& reference, const HistoryMoment* a
     writer_.sync();
 }
 
-void HistoryRecorder::writeCheckpoint(const GeneRecord& reference, const HistoryMoment& at, bool afterChange,
-                                      bool newReference, bool unrecorded) {
+void HistoryRecorder::writeCheckpoint(const GeneRecord& reference, const HistoryMoment& at,
+                                      bool afterChange, bool newReference, bool unrecorded) {
     // Each block starts with a checkpoint, so that a rebuild reads from the block it starts in.
     writeBlock();
-    HistoryCheckpoint checkpoint{at.trial,      individuals_,   referenceIndex_, at.generationCounter,
-                                 reference.birthGeneration, at.lifeValue, at.randomState, reference.dna};
+    HistoryCheckpoint checkpoint{
+        at.trial,     individuals_,   referenceIndex_, at.generationCounter, reference.birthGeneration,
+        at.lifeValue, at.randomState, reference.dna};
     checkpoint.afterChange = afterChange;
     checkpoint.newReference = newReference;
     checkpoint.unrecorded = unrecorded;

@@ -11,7 +11,13 @@ namespace codon {
 
 namespace {
 
-enum Tag : std::uint8_t { startTag = 1, checkpointTag = 2, individualTag = 3, runChangeTag = 4, sampleTag = 5 };
+enum Tag : std::uint8_t {
+    startTag = 1,
+    checkpointTag = 2,
+    individualTag = 3,
+    runChangeTag = 4,
+    sampleTag = 5
+};
 
 constexpr std::uint8_t repeatsBeforeFlag = 1;
 constexpr std::uint8_t pickedByHandFlag = 2;
@@ -60,11 +66,16 @@ constexpr char bases[4] = {'A', 'C', 'G', 'T'};
 
 int baseCode(char letter) {
     switch (letter) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
+    case 'A':
+        return 0;
+    case 'C':
+        return 1;
+    case 'G':
+        return 2;
+    case 'T':
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -111,7 +122,8 @@ public:
     }
     std::int32_t signed32() {
         const std::int64_t value = unzigzag(varint());
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
             fail("a generation beyond 32 bits");
         }
         return static_cast<std::int32_t>(value);
@@ -152,7 +164,8 @@ public:
     }
 
     [[noreturn]] void fail(const char* what) const {
-        throw HistoryRecordError(std::string("history block damaged at byte ") + std::to_string(at_) + ": " + what);
+        throw HistoryRecordError(std::string("history block damaged at byte ") + std::to_string(at_) +
+                                 ": " + what);
     }
 
 private:
@@ -185,7 +198,8 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         putSingle(out, checkpoint->lifeValue);
         putVarint(out, checkpoint->randomState);
         const bool packed = onlyBases(checkpoint->dna);
-        out.push_back(static_cast<char>((packed ? packedFlag : 0) | (checkpoint->afterChange ? afterChangeFlag : 0) |
+        out.push_back(static_cast<char>((packed ? packedFlag : 0) |
+                                        (checkpoint->afterChange ? afterChangeFlag : 0) |
                                         (checkpoint->newReference ? newReferenceFlag : 0) |
                                         (checkpoint->unrecorded ? unrecordedFlag : 0)));
         if (packed) {
@@ -216,7 +230,8 @@ void HistoryBlockEncoder::add(const HistoryRecord& record) {
         ++nextIndividual_;
     } else if (const auto* sample = std::get_if<HistorySample>(&record)) {
         // Samples come in order of their numbers, so each is coded as the step from the last.
-        if (sample->index < previousSample_) throw std::invalid_argument("history samples must come in order");
+        if (sample->index < previousSample_)
+            throw std::invalid_argument("history samples must come in order");
         out.push_back(static_cast<char>(sampleTag));
         out.push_back(static_cast<char>(sample->rose ? roseFlag : 0));
         putVarint(out, sample->index - previousSample_);
@@ -245,7 +260,8 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
     // A generation coded as a step from the one before.
     const auto nextBirth = [&] {
         const std::int64_t birth = previousBirth + unzigzag(in.varint());
-        if (birth < std::numeric_limits<std::int32_t>::min() || birth > std::numeric_limits<std::int32_t>::max()) {
+        if (birth < std::numeric_limits<std::int32_t>::min() ||
+            birth > std::numeric_limits<std::int32_t>::max()) {
             in.fail("a generation beyond 32 bits");
         }
         previousBirth = birth;
@@ -287,7 +303,8 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
         case individualTag: {
             HistoryIndividual individual;
             const std::uint8_t flags = in.byte();
-            if ((flags & ~(repeatsBeforeFlag | pickedByHandFlag)) != 0) in.fail("unknown flags on an individual");
+            if ((flags & ~(repeatsBeforeFlag | pickedByHandFlag)) != 0)
+                in.fail("unknown flags on an individual");
             individual.kind = (flags & repeatsBeforeFlag) ? HistoryIndividual::Inserted::repeatsBefore
                                                           : HistoryIndividual::Inserted::literal;
             individual.pickedByHand = (flags & pickedByHandFlag) != 0;
@@ -327,7 +344,8 @@ std::vector<HistoryRecord> decodeHistoryBlock(std::string_view bytes, std::uint6
             if ((flags & ~roseFlag) != 0) in.fail("unknown flags on a sample");
             sample.rose = (flags & roseFlag) != 0;
             const std::uint64_t step = in.varint();
-            if (step > std::numeric_limits<std::uint64_t>::max() - previousSample) in.fail("a sample beyond 64 bits");
+            if (step > std::numeric_limits<std::uint64_t>::max() - previousSample)
+                in.fail("a sample beyond 64 bits");
             sample.index = previousSample + step;
             sample.birthGeneration = nextBirth();
             sample.lifeValue = in.single();

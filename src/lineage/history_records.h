@@ -28,14 +28,14 @@ struct HistoryStart {
 // Everything the run needs to go on from the start of a trial: a replay from here gives the run
 // that followed, trial for trial. A text of A, C, G and T alone is stored at two bits a letter.
 struct HistoryCheckpoint {
-    std::int64_t trial = 0;             // trials run before this point
-    std::uint64_t individuals = 0;      // individuals before this point, the loaded one included
-    std::uint64_t referenceIndex = 0;   // the individual that is the reference here
+    std::int64_t trial = 0;  // trials run before this point
+    std::uint64_t individuals = 0;  // individuals before this point, the loaded one included
+    std::uint64_t referenceIndex = 0;  // the individual that is the reference here
     std::int32_t generationCounter = 0;
-    std::int32_t birthGeneration = 0;   // the reference's
-    float lifeValue = 0.0f;             // the reference's
+    std::int32_t birthGeneration = 0;  // the reference's
+    float lifeValue = 0.0f;  // the reference's
     std::uint32_t randomState = 0;
-    std::string dna;                    // the reference's
+    std::string dna;  // the reference's
     // Made right after a change that no replay of the trials before would give (a branch, a
     // pick, a brood passed over): a replay takes the run up again from here rather than
     // checking that it came here.
@@ -64,7 +64,7 @@ struct HistorySample {
 // order of the file, the loaded gene being 0.
 struct HistoryIndividual {
     enum class Inserted : std::uint8_t {
-        literal,        // the bytes are in `inserted`
+        literal,  // the bytes are in `inserted`
         repeatsBefore,  // the bytes repeat the parent's insertedLength bytes before `at`
     };
     std::uint64_t parent = 0;
@@ -83,15 +83,15 @@ struct HistoryIndividual {
 // A change the run made between two trials, at the start of trial `trial`.
 struct HistoryRunChange {
     enum class Kind : std::uint8_t {
-        replay = 0,     // back to `individual` with the generator as it was then
+        replay = 0,  // back to `individual` with the generator as it was then
         newFuture = 1,  // back to `individual`, going on with the generator as it is
-        saved = 2,      // `individual` written as a gene file named `name`
+        saved = 2,  // `individual` written as a gene file named `name`
         recordingStarted = 3,
         recordingStopped = 4,
-        picked = 5,     // `individual` picked from a brood by hand
-        passedOver = 6, // a brood passed over whole
-        renamed = 7,    // the gene took the name `name` (a save)
-        ended = 8,      // the run ended after `trial` trials
+        picked = 5,  // `individual` picked from a brood by hand
+        passedOver = 6,  // a brood passed over whole
+        renamed = 7,  // the gene took the name `name` (a save)
+        ended = 8,  // the run ended after `trial` trials
     };
     Kind kind = Kind::replay;
     std::int64_t trial = 0;

@@ -55,8 +55,8 @@ std::size_t commonSuffix(const char* a, std::size_t aSize, const char* b, std::s
 
 void checkIndex(std::size_t index, std::size_t size) {
     if (index >= size) {
-        throw std::out_of_range("no individual " + std::to_string(index) +
-                                " in the history, which holds " + std::to_string(size));
+        throw std::out_of_range("no individual " + std::to_string(index) + " in the history, which holds " +
+                                std::to_string(size));
     }
 }
 
@@ -103,8 +103,8 @@ BranchChange LineageHistory::branchTo(std::size_t index, bool anew) {
     checkIndex(index, nodes_.size());
     const HistoryEntry& chosen = nodes_[index].entry;
     pendingBranch_ = static_cast<std::uint32_t>(index);
-    return BranchChange{rebuildLocked(index), chosen.birthGeneration, chosen.lifeValue,
-                        chosen.randomState, anew};
+    return BranchChange{rebuildLocked(index), chosen.birthGeneration, chosen.lifeValue, chosen.randomState,
+                        anew};
 }
 
 std::vector<LineageHistory::Branch> LineageHistory::branches() const {
@@ -117,15 +117,14 @@ void LineageHistory::trialFinished(std::int64_t, const TrialResult& result, cons
     if (result.accepted) acceptedEdit_ = result.edit;
 }
 
-void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
-                                      std::uint32_t randomState, ReferenceChange why) {
+void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue, std::uint32_t randomState,
+                                      ReferenceChange why) {
     // The edit belongs to this acceptance only, whatever comes of it.
     std::optional<DnaEdit> edit;
     edit.swap(acceptedEdit_);
     std::lock_guard lock(mutex_);
     const HistoryEntry entry{record.birthGeneration, lifeValue, randomState,
-                             static_cast<std::uint32_t>(record.dna.size()),
-                             why == ReferenceChange::picked};
+                             static_cast<std::uint32_t>(record.dna.size()), why == ReferenceChange::picked};
     if (why == ReferenceChange::loaded) {
         // A new run starts a new lineage.
         nodes_.clear();
@@ -140,8 +139,8 @@ void LineageHistory::referenceChanged(const GeneRecord& record, float lifeValue,
     if (branch && pendingBranch_) {
         currentIndex_ = *pendingBranch_;
         pendingBranch_.reset();
-        branches_.push_back(Branch{currentIndex_, nodes_.size(), randomState,
-                                   why == ReferenceChange::branchedAnew});
+        branches_.push_back(
+            Branch{currentIndex_, nodes_.size(), randomState, why == ReferenceChange::branchedAnew});
         if (currentKept_) current_ = record.dna;
         return;
     }
@@ -162,8 +161,8 @@ DnaEdit LineageHistory::compareWithReferenceLocked(const std::string& dna) {
     const std::string& parent = current_;
     const std::size_t shorter = std::min(parent.size(), dna.size());
     const std::size_t prefix = commonPrefix(parent.data(), dna.data(), shorter);
-    const std::size_t suffix =
-        commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(), shorter - prefix);
+    const std::size_t suffix = commonSuffix(parent.data(), parent.size(), dna.data(), dna.size(),
+                                            shorter - prefix);
     DnaEdit edit{static_cast<std::uint32_t>(prefix),
                  static_cast<std::uint32_t>(parent.size() - prefix - suffix),
                  static_cast<std::uint32_t>(dna.size() - prefix - suffix), false};
@@ -188,8 +187,7 @@ void LineageHistory::appendLocked(const std::string& dna, HistoryEntry entry, bo
     if (knownEdit && !nodes_.empty()) {
         const std::size_t parentLength = nodes_[node.parent].entry.dnaLength;
         const std::size_t at = knownEdit->at;
-        editFits = at + knownEdit->removed <= parentLength &&
-                   at + knownEdit->inserted <= dna.size() &&
+        editFits = at + knownEdit->removed <= parentLength && at + knownEdit->inserted <= dna.size() &&
                    parentLength - knownEdit->removed + knownEdit->inserted == dna.size() &&
                    (!knownEdit->repeatsBefore || knownEdit->at >= knownEdit->inserted);
     }

@@ -78,8 +78,8 @@ private:
     // bytes, then the parent's text after prefix + removed.
     enum class Insert : std::uint8_t {
         keyframe,  // no edit: the whole text is keyframes_[payload]
-        literal,   // the inserted bytes are pool_[payload, payload + insertedLength)
-        repeat,    // the inserted bytes repeat the parent's insertedLength bytes before prefix
+        literal,  // the inserted bytes are pool_[payload, payload + insertedLength)
+        repeat,  // the inserted bytes repeat the parent's insertedLength bytes before prefix
     };
     struct Node {
         HistoryEntry entry;

@@ -5,7 +5,9 @@
 
 namespace codon {
 
-void RunRequests::requestBranch(std::size_t historyIndex) { push(Request{historyIndex, std::nullopt, std::nullopt}); }
+void RunRequests::requestBranch(std::size_t historyIndex) {
+    push(Request{historyIndex, std::nullopt, std::nullopt});
+}
 
 void RunRequests::requestBranchAnew(std::size_t historyIndex) {
     push(Request{historyIndex, std::nullopt, std::nullopt, true});
@@ -15,7 +17,9 @@ void RunRequests::requestSaveAs(std::size_t historyIndex, std::string fileName) 
     push(Request{historyIndex, std::move(fileName), std::nullopt});
 }
 
-void RunRequests::requestBreeding() { push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::toggle, 0}}); }
+void RunRequests::requestBreeding() {
+    push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::toggle, 0}});
+}
 
 void RunRequests::requestPick(std::size_t tile) {
     push(Request{0, std::nullopt, BreedChange{BreedChange::Kind::pick, tile}});

@@ -48,8 +48,8 @@ private:
     struct Request {
         std::size_t historyIndex = 0;
         std::optional<std::string> fileName;  // none for a branch
-        std::optional<BreedChange> breed;     // a breeding request, which names no individual
-        bool anew = false;                    // a branch into a new future
+        std::optional<BreedChange> breed;  // a breeding request, which names no individual
+        bool anew = false;  // a branch into a new future
     };
 
     void push(Request request);

@@ -51,8 +51,8 @@ void ScriptedRequests::release(const ScriptedRequest& request) {
     case ScriptedRequest::Kind::saveAs: {
         const std::size_t size = history_.size();
         if (request.historyIndex >= size) {
-            skip(request, "the history holds individuals 0 to " + std::to_string(size - 1) +
-                              ", not " + std::to_string(request.historyIndex));
+            skip(request, "the history holds individuals 0 to " + std::to_string(size - 1) + ", not " +
+                              std::to_string(request.historyIndex));
             return;
         }
         if (request.kind == ScriptedRequest::Kind::branch) {

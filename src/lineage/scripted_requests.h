@@ -28,8 +28,12 @@ public:
     // may take the script over.
     ScriptedRequests(KeyScript& script, const LineageHistory& history, RunRequests& runRequests,
                      SkipReport report = {}, ChoiceWait* afterScript = nullptr)
-        : requests_(script.takeRequests()), keysTaken_(script.keysTaken()), history_(history),
-          runRequests_(runRequests), report_(std::move(report)), afterScript_(afterScript) {}
+        : requests_(script.takeRequests()),
+          keysTaken_(script.keysTaken()),
+          history_(history),
+          runRequests_(runRequests),
+          report_(std::move(report)),
+          afterScript_(afterScript) {}
 
     void setAfterScript(ChoiceWait* afterScript) { afterScript_ = afterScript; }
 

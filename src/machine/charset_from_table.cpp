@@ -7,6 +7,8 @@ namespace codon {
 
 std::string shiftJisToUtf8(std::string_view shiftJis) { return charsetTable::shiftJisToUtf8(shiftJis); }
 
-std::optional<std::string> utf8ToShiftJis(std::string_view utf8) { return charsetTable::utf8ToShiftJis(utf8); }
+std::optional<std::string> utf8ToShiftJis(std::string_view utf8) {
+    return charsetTable::utf8ToShiftJis(utf8);
+}
 
 }  // namespace codon

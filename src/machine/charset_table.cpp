@@ -87,8 +87,10 @@ std::optional<std::string> utf8ToShiftJis(std::string_view utf8) {
         const std::size_t length = decodeUtf8(utf8, c);
         if (length == 0) return std::nullopt;
         utf8.remove_prefix(length);
-        const CodeMapping* found = std::lower_bound(
-            begin, end, c, [](const CodeMapping& m, std::uint32_t value) { return m.codePoint < value; });
+        const CodeMapping* found = std::lower_bound(begin, end, c,
+                                                    [](const CodeMapping& m, std::uint32_t value) {
+                                                        return m.codePoint < value;
+                                                    });
         if (found == end || found->codePoint != c) return std::nullopt;
         if (found->length == 2) out += static_cast<char>(found->code >> 8);
         if (found->length >= 1) out += static_cast<char>(found->code & 0xFF);

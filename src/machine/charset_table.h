@@ -12,7 +12,7 @@ namespace codon::charsetTable {
 
 struct CodeMapping {
     std::uint32_t codePoint;
-    std::uint16_t code;   // the byte, or lead byte * 256 + trail byte
+    std::uint16_t code;  // the byte, or lead byte * 256 + trail byte
     std::uint8_t length;  // 0 (a character dropped, as iconv drops tags), 1 or 2 bytes
 };
 

@@ -63,14 +63,16 @@ void blankEcho(TextScreen& screen, const EchoedCharacter& echoed) {
     screen.locateText(echoed.placed.row, echoed.placed.column);
     screen.printText(std::string(echoed.byteCount, ' '), false);
     screen.setTextColour(colour);
-    const ScreenPosition back = echoed.before.column <= TextScreen::columnCount ? echoed.before : echoed.placed;
+    const ScreenPosition back = echoed.before.column <= TextScreen::columnCount ? echoed.before
+                                                                                : echoed.placed;
     screen.locateText(back.row, back.column);
 }
 
 std::string readTypedLine(TextScreen& screen, KeySource& keys, std::vector<EchoedCharacter>& echoed) {
     // Below the window only row 25 can hold the cursor, and there a wrap would come back to
     // column 1 of the same row.
-    const int lastRow = screen.cursorRow() <= screen.windowBottom() ? screen.windowBottom() : TextScreen::rowCount;
+    const int lastRow = screen.cursorRow() <= screen.windowBottom() ? screen.windowBottom()
+                                                                    : TextScreen::rowCount;
     std::string typed;
     echoed.clear();
     for (;;) {

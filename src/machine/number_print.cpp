@@ -11,7 +11,8 @@ namespace {
 std::string integerText(std::int64_t value) {
     std::string text(1, value < 0 ? '-' : ' ');
     // Through unsigned so that the most negative value has a magnitude too.
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                        : static_cast<std::uint64_t>(value);
     text += std::to_string(magnitude);
     text += ' ';
     return text;
@@ -77,7 +78,8 @@ std::string singleDigitsText(float magnitude) {
     }
     if (n + e > 0) {
         if (e >= 0) return digits + std::string(static_cast<std::size_t>(e), '0');
-        return digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
+        return digits.substr(0, static_cast<std::size_t>(n + e)) + "." +
+               digits.substr(static_cast<std::size_t>(n + e));
     }
     return "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
 }

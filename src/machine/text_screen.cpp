@@ -161,8 +161,6 @@ void TextScreen::blankCellKeepingPairsWhole(int row, int column) {
     cells_[index(row, column)] = TextCell{};
 }
 
-void TextScreen::blankRow(int row) {
-    std::fill_n(cells_.begin() + index(row, 1), columnCount, TextCell{});
-}
+void TextScreen::blankRow(int row) { std::fill_n(cells_.begin() + index(row, 1), columnCount, TextCell{}); }
 
 }  // namespace codon

@@ -26,8 +26,8 @@ constexpr int blinkBit = 16;
 enum class CellKind : std::uint8_t { single, leadHalf, trailHalf };
 
 struct TextCell {
-    std::uint8_t byte = ' ';        // single: the byte; halves: the lead byte
-    std::uint8_t trailByte = 0;     // halves: the trail byte
+    std::uint8_t byte = ' ';  // single: the byte; halves: the lead byte
+    std::uint8_t trailByte = 0;  // halves: the trail byte
     std::uint8_t attribute = attribute::normalWhite;
     CellKind kind = CellKind::single;
 

@@ -17,8 +17,7 @@ constexpr char letterTable[4] = {'A', 'G', 'T', 'C'};
 
 // Shift-JIS: 挿入, 置換, 欠失, 重複, 欠落.
 constexpr std::string_view labels[5] = {
-    "\x91\x7D\x93\xFC", "\x92\x75\x8A\xB7", "\x8C\x87\x8E\xB8",
-    "\x8F\x64\x95\xA1", "\x8C\x87\x97\x8E",
+    "\x91\x7D\x93\xFC", "\x92\x75\x8A\xB7", "\x8C\x87\x8E\xB8", "\x8F\x64\x95\xA1", "\x8C\x87\x97\x8E",
 };
 
 // floor(r * n) + 1 with the product rounded to binary32 first: the rounding can lift a product
@@ -28,8 +27,7 @@ std::size_t drawOneBased(float r, float n) {
     return static_cast<std::size_t>(std::floor(product)) + 1;
 }
 
-DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos,
-                        std::string* removedBytes) {
+DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos, std::string* removedBytes) {
     const std::size_t start = pos - 1;
     const std::string_view text(dna);
     const std::string_view piece = text.substr(start, 3);
@@ -53,9 +51,7 @@ DnaEdit duplicateOrLose(std::string& dna, MutationKind kind, std::size_t pos,
 
 }  // namespace
 
-std::string_view mutationLabel(MutationKind kind) {
-    return labels[static_cast<int>(kind) - 1];
-}
+std::string_view mutationLabel(MutationKind kind) { return labels[static_cast<int>(kind) - 1]; }
 
 int mutationSeed(std::string_view dna, std::int32_t generationCounter) {
     // The difference wraps like the 32-bit counter it comes from; going through unsigned
@@ -118,8 +114,8 @@ void undoDnaEdit(std::string& dna, const DnaEdit& edit, std::string_view removed
     if (edit.removed != 0) dna.insert(edit.at, removedBytes);
 }
 
-MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random, DnaEdit* edit, std::string* removedBytes) {
+MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
+                           DnaEdit* edit, std::string* removedBytes) {
     random.reseedRandom(mutationSeed(dna, generationCounter));
     const std::size_t pos = drawOneBased(random.nextRandom(), static_cast<float>(dna.size()));
     const auto kind = static_cast<MutationKind>(drawOneBased(random.nextRandom(), 5.0f));

@@ -67,9 +67,8 @@ void undoDnaEdit(std::string& dna, const DnaEdit& edit, std::string_view removed
 // Mutates dna once and advances generationCounter by one; returns the kind drawn. A mutation
 // that would make the text longer than 32,767 bytes leaves it unchanged. With edit, tells
 // where the text was changed; with removedBytes, what it took out (see editDna).
-MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter,
-                           RandomGenerator& random, DnaEdit* edit = nullptr,
-                           std::string* removedBytes = nullptr);
+MutationKind applyMutation(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
+                           DnaEdit* edit = nullptr, std::string* removedBytes = nullptr);
 
 // applyMutation, then the kind's label at row 7, column 71, with a line end.
 MutationKind mutateDna(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,

@@ -7,7 +7,7 @@ namespace codon {
 
 namespace {
 constexpr std::uint32_t multiplier = 16598013;  // 0xFD43FD
-constexpr std::uint32_t increment = 12820163;   // 0xC39EC3
+constexpr std::uint32_t increment = 12820163;  // 0xC39EC3
 constexpr std::uint32_t stateMask = 0xFFFFFF;
 }  // namespace
 

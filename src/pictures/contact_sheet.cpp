@@ -125,8 +125,7 @@ std::string titleNames(const RecordLogHeader& header) {
     return sjis("遺伝子名=") + header.geneName + "  " + sjis("親遺伝子=") + header.parentName;
 }
 
-std::string summaryText(std::uint64_t count, std::int32_t first, std::int32_t last,
-                        std::size_t step) {
+std::string summaryText(std::uint64_t count, std::int32_t first, std::int32_t last, std::size_t step) {
     std::string summary = std::to_string(count) + " individuals";
     if (count > 0) {
         summary += ", generations " + std::to_string(first) + " to " + std::to_string(last);
@@ -139,8 +138,7 @@ std::string summaryText(std::uint64_t count, std::int32_t first, std::int32_t la
 void drawTitle(RgbImage& image, int top, const std::string& names, const std::string& summary) {
     const int textRoom = image.width - 2 * margin;
     drawText(image, margin, margin - top, fitText(names, textRoom), titleColour);
-    drawText(image, margin, margin + fontHeight + lineGap - top, fitText(summary, textRoom),
-             labelColour);
+    drawText(image, margin, margin + fontHeight + lineGap - top, fitText(summary, textRoom), labelColour);
 }
 
 // One creature and its two labels at its place, into a picture whose top is the sheet's row top.
@@ -172,8 +170,7 @@ RgbImage contactSheet(const RecordLogContents& log, const std::vector<std::size_
     drawTitle(sheet, 0, titleNames({log.geneName, log.parentName}),
               summaryText(log.individuals.size(), first, last, step));
     for (std::size_t n = 0; n < chosen.size(); ++n) {
-        drawCell(sheet, 0, picturePlace(n, shape, size.columns), log.individuals.at(chosen[n]),
-                 shape);
+        drawCell(sheet, 0, picturePlace(n, shape, size.columns), log.individuals.at(chosen[n]), shape);
     }
     return sheet;
 }
@@ -191,7 +188,8 @@ SheetPlan planContactSheet(RecordLogReader& reader, SheetShape shape,
         plan.lastGeneration = individual.birthGeneration;
         ++plan.count;
     }
-    const std::size_t wanted = requestedStep ? *requestedStep : stepForPictures(plan.count, defaultSheetPictures);
+    const std::size_t wanted = requestedStep ? *requestedStep
+                                             : stepForPictures(plan.count, defaultSheetPictures);
     plan.step = sheetStepFor(plan.count, wanted, shape);
     plan.chosen = chooseSheetEntries(plan.count, plan.step);
     if (wentBack) {
@@ -272,8 +270,7 @@ void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
         });
     } catch (const FileFailure& failure) {
         if (readFailure) std::rethrow_exception(readFailure);
-        throw std::runtime_error(output.string() + ": cannot write the picture (" +
-                                 failure.what() + ")");
+        throw std::runtime_error(output.string() + ": cannot write the picture (" + failure.what() + ")");
     }
 }
 

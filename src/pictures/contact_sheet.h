@@ -19,7 +19,7 @@ namespace codon {
 inline constexpr std::int64_t maxSheetPixels = 32'000'000;
 
 struct SheetShape {
-    int scale = 1;    // of each creature picture
+    int scale = 1;  // of each creature picture
     int columns = 0;  // 0: chosen so that the sheet is about square
 };
 
@@ -84,7 +84,6 @@ std::vector<Rgb> contactSheetPalette();
 // that cannot be written, and the old file is then as it was.
 // png is made with contactSheetPalette().
 void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, PngRowWriter& png);
-void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan,
-                       const std::filesystem::path& output);
+void writeContactSheet(RecordLogReader& reader, const SheetPlan& plan, const std::filesystem::path& output);
 
 }  // namespace codon

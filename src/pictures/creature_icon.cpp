@@ -71,8 +71,8 @@ RgbaImage creatureIcon(std::string_view dna, int side) {
         for (int ix = 0; ix < side; ++ix) {
             const std::int64_t x0 = originX + ix * iconUnits, x1 = x0 + iconUnits;
             const int firstColumn = static_cast<int>(std::max<std::int64_t>(0, x0 / pixelUnits - 1));
-            const int lastColumn =
-                static_cast<int>(std::min<std::int64_t>(creatureSide - 1, x1 / pixelUnits + 1));
+            const int lastColumn = static_cast<int>(
+                std::min<std::int64_t>(creatureSide - 1, x1 / pixelUnits + 1));
             std::int64_t covered = 0, red = 0, green = 0, blue = 0;
             for (int y = firstRow; y <= lastRow; ++y) {
                 const std::int64_t rows = overlap(y0, y1, y * pixelUnits, (y + 1) * pixelUnits);

@@ -71,9 +71,9 @@ void dimViewport(RgbImage& image, const Placement& at) {
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const Rgb pixel = image.at(x, y);
-            image.set(x, y, Rgb{static_cast<std::uint8_t>(pixel.r / 2),
-                                static_cast<std::uint8_t>(pixel.g / 2),
-                                static_cast<std::uint8_t>(pixel.b / 2)});
+            image.set(x, y,
+                      Rgb{static_cast<std::uint8_t>(pixel.r / 2), static_cast<std::uint8_t>(pixel.g / 2),
+                          static_cast<std::uint8_t>(pixel.b / 2)});
         }
     }
 }

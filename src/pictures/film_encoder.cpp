@@ -154,7 +154,8 @@ private:
                 // or off; a colour outside it (a channel neither 0 nor 255) is black. Without
                 // branches, as this runs for every pixel that changed.
                 const unsigned r = pixel[0], g = pixel[1], b = pixel[2];
-                const unsigned outside = (((r + 1) & 0xFF) > 1) | (((g + 1) & 0xFF) > 1) | (((b + 1) & 0xFF) > 1);
+                const unsigned outside = (((r + 1) & 0xFF) > 1) | (((g + 1) & 0xFF) > 1) |
+                                         (((b + 1) & 0xFF) > 1);
                 index[x] = static_cast<GifPixelType>(((r & 4) | (g & 2) | (b & 1)) & (outside - 1));
             }
         }
@@ -203,7 +204,8 @@ private:
 
     [[noreturn]] static void fail(int error) {
         const char* reason = GifErrorString(error);
-        throw std::runtime_error(std::string("cannot write the GIF: ") + (reason ? reason : "unknown error"));
+        throw std::runtime_error(std::string("cannot write the GIF: ") +
+                                 (reason ? reason : "unknown error"));
     }
 
     GifFileType* gif_ = nullptr;
@@ -259,7 +261,8 @@ public:
                           static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
             }
         }
-        if (!WebPAnimEncoderAdd(encoder_, &picture_, elapsedMs_, &config_)) fail(WebPAnimEncoderGetError(encoder_));
+        if (!WebPAnimEncoderAdd(encoder_, &picture_, elapsedMs_, &config_))
+            fail(WebPAnimEncoderGetError(encoder_));
         elapsedMs_ += durationMs;
         ++frames_;
     }
@@ -267,7 +270,8 @@ public:
     void finish() override {
         if (frames_ == 0) throw std::runtime_error("a film needs at least one frame");
         // The end time gives the last frame its length.
-        if (!WebPAnimEncoderAdd(encoder_, nullptr, elapsedMs_, nullptr)) fail(WebPAnimEncoderGetError(encoder_));
+        if (!WebPAnimEncoderAdd(encoder_, nullptr, elapsedMs_, nullptr))
+            fail(WebPAnimEncoderGetError(encoder_));
         WebPData data;
         WebPDataInit(&data);
         if (!WebPAnimEncoderAssemble(encoder_, &data)) fail(WebPAnimEncoderGetError(encoder_));
@@ -278,7 +282,8 @@ public:
 
 private:
     [[noreturn]] static void fail(const char* reason) {
-        throw std::runtime_error(std::string("cannot make the WebP: ") + (reason ? reason : "unknown error"));
+        throw std::runtime_error(std::string("cannot make the WebP: ") +
+                                 (reason ? reason : "unknown error"));
     }
 
     std::FILE* out_;

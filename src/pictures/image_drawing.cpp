@@ -63,7 +63,8 @@ void copyImage(RgbImage& target, const RgbImage& source, int x, int y) {
         const int targetRow = y + row;
         if (targetRow >= target.height) break;
         std::memcpy(target.rgb.data() + (static_cast<std::size_t>(targetRow) * target.width + left) * 3,
-                    source.rgb.data() + (static_cast<std::size_t>(row) * source.width + (left - x)) * 3, spanBytes);
+                    source.rgb.data() + (static_cast<std::size_t>(row) * source.width + (left - x)) * 3,
+                    spanBytes);
     }
 }
 

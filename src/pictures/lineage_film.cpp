@@ -19,13 +19,16 @@ constexpr int captionLeft = 4;
 int frameMs(int fps) { return std::max(1, 1000 / std::max(1, fps)); }
 
 // What a film of a log recorded afresh while it was read is refused with.
-std::runtime_error logChangedWhileRead() { return std::runtime_error("the log changed while it was read; try again"); }
+std::runtime_error logChangedWhileRead() {
+    return std::runtime_error("the log changed while it was read; try again");
+}
 
 // Reads up to count records and hands on those that are the picks of wanted spread evenly over
 // them, with the pick's number; gives how many records were read.
 
-std::uint64_t visitSpreadPicks(RecordLogReader& reader, std::uint64_t count, std::uint64_t wanted,
-                               const std::function<void(std::uint64_t pick, const LoggedIndividual&)>& visit) {
+std::uint64_t visitSpreadPicks(
+    RecordLogReader& reader, std::uint64_t count, std::uint64_t wanted,
+    const std::function<void(std::uint64_t pick, const LoggedIndividual&)>& visit) {
     LoggedIndividual individual;
     std::uint64_t picks = 0;  // how many picks lie at or before index
     std::uint64_t index = 0;
@@ -101,9 +104,9 @@ std::vector<int> filmFrameDurations(const std::vector<float>& lifeValues, int fp
         if (rises > 0) {
             // Few rises are each held the longest; many share the budget, so that a film of a
             // fast-climbing lineage does not drag.
-            const int extra = static_cast<int>(std::min<std::int64_t>(
-                static_cast<std::int64_t>(filmRiseHoldFrames - 1) * plain,
-                filmRiseHoldBudgetMs / static_cast<std::int64_t>(rises)));
+            const int extra = static_cast<int>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(filmRiseHoldFrames - 1) * plain,
+                                       filmRiseHoldBudgetMs / static_cast<std::int64_t>(rises)));
             for (std::size_t n = 1; n < lifeValues.size(); ++n) {
                 if (lifeValues[n] > lifeValues[n - 1]) durations[n] += extra;
             }
@@ -165,12 +168,15 @@ FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape s
         durations = filmFrameDurations(lifeValues, shape.fps, true);
     }
     reader.rewind();
-    summary.records = visitSpreadPicks(reader, count, wanted, [&](std::uint64_t pick, const LoggedIndividual& chosen) {
-        std::optional<int> durationMs;
-        if (pick < durations.size()) durationMs = durations[static_cast<std::size_t>(pick)];
-        maker.add(chosen.dna, chosen.birthGeneration, chosen.lifeValue, durationMs);
-        if (progress) progress(maker.framesAdded(), wanted);
-    });
+    summary.records = visitSpreadPicks(reader, count, wanted,
+                                       [&](std::uint64_t pick, const LoggedIndividual& chosen) {
+                                           std::optional<int> durationMs;
+                                           if (pick < durations.size())
+                                               durationMs = durations[static_cast<std::size_t>(pick)];
+                                           maker.add(chosen.dna, chosen.birthGeneration, chosen.lifeValue,
+                                                     durationMs);
+                                           if (progress) progress(maker.framesAdded(), wanted);
+                                       });
     // A log recorded afresh while it was read gives fewer records a later time, or ends before
     // the bytes already read: a film of it would be cut short without a word.
     if (summary.records < count || reader.changedWhileRead()) throw logChangedWhileRead();

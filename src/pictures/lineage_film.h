@@ -95,7 +95,8 @@ struct FilmSummary {
 // is told each frame written and how many the film will have (0 while not known, with
 // choice.every). Throws as the reader and the encoder do; std::invalid_argument for a log
 // without records.
-FilmSummary writeLogFilm(RecordLogReader& reader, FilmChoice choice, FilmShape shape, FilmEncoder& encoder,
-                         const std::function<void(std::uint64_t frames, std::uint64_t total)>& progress = {});
+FilmSummary writeLogFilm(
+    RecordLogReader& reader, FilmChoice choice, FilmShape shape, FilmEncoder& encoder,
+    const std::function<void(std::uint64_t frames, std::uint64_t total)>& progress = {});
 
 }  // namespace codon

@@ -37,13 +37,21 @@ std::string svgText(std::string_view shiftJis) {
     std::string escaped;
     for (char c : shiftJisToUtf8(shiftJis)) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default:
-                // XML cannot hold most control characters, even escaped.
-                escaped += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? '?' : c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            // XML cannot hold most control characters, even escaped.
+            escaped += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? '?' : c;
         }
     }
     return escaped;
@@ -98,14 +106,14 @@ PlotLayout lineagePlotFrame(const RecordLogHeader& header, const LineageExtent& 
     layout.x = dataRange(extent.firstGeneration, extent.lastGeneration);
     layout.x.low = std::min<double>(layout.x.low, extent.lowestGeneration);
     layout.x.high = std::max<double>(layout.x.high, extent.highestGeneration);
-    layout.title = sjis("遺伝子名=") + header.geneName + "  " + sjis("親遺伝子=") +
-                   header.parentName + "  (" + std::to_string(extent.count) + " records)";
+    layout.title = sjis("遺伝子名=") + header.geneName + "  " + sjis("親遺伝子=") + header.parentName +
+                   "  (" + std::to_string(extent.count) + " records)";
     layout.xLabel = "birth generation " + sjis("誕生世代");
 
     const int panelHeight = (plotHeightPixels - topMargin - panelGap - bottomMargin) / 2;
     PlotPanel life{"life value " + sjis("生命値"), lifeColour, {}, topMargin, panelHeight, {}};
-    PlotPanel length{"DNA length " + sjis("遺伝子長"), lengthColour, {},
-                     topMargin + panelHeight + panelGap, panelHeight, {}};
+    PlotPanel length{"DNA length " + sjis("遺伝子長"),   lengthColour, {},
+                     topMargin + panelHeight + panelGap, panelHeight,  {}};
     // Headroom keeps the highest step off the panel's frame.
     life.y = dataRange(0.0, std::max(1.0, std::ceil(std::max(0.0, extent.highestLife) * 1.05)));
     length.y = dataRange(0.0, std::max(1.0, std::ceil(extent.longestDna * 1.05)));
@@ -237,8 +245,8 @@ std::string lineagePlotSvg(const PlotLayout& layout) {
            std::to_string(layout.width) + " " + std::to_string(layout.height) +
            "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text class=\"title\" x=\"" + std::to_string(layout.left) +
-           "\" y=\"28\" font-size=\"16\">" + svgText(layout.title) + "</text>\n";
+    svg += "<text class=\"title\" x=\"" + std::to_string(layout.left) + "\" y=\"28\" font-size=\"16\">" +
+           svgText(layout.title) + "</text>\n";
 
     const int right = layout.left + layout.plotWidth;
     const auto xTicks = wholeNumberTicks(layout.x, maxXTicks);
@@ -251,14 +259,12 @@ std::string lineagePlotSvg(const PlotLayout& layout) {
                    std::to_string(right) + "\" y2=\"" + row + "\" stroke=\"" + colourText(gridGrey) +
                    "\"/>\n";
             svg += "<text x=\"" + std::to_string(layout.left - tickLength - 3) + "\" y=\"" + row +
-                   "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + tickText(tick) +
-                   "</text>\n";
+                   "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + tickText(tick) + "</text>\n";
         }
         for (double tick : xTicks) {
             const std::string column = number(layout.columnOf(tick));
-            svg += "<line x1=\"" + column + "\" y1=\"" + std::to_string(bottom) + "\" x2=\"" +
-                   column + "\" y2=\"" + std::to_string(bottom + tickLength) +
-                   "\" stroke=\"black\"/>\n";
+            svg += "<line x1=\"" + column + "\" y1=\"" + std::to_string(bottom) + "\" x2=\"" + column +
+                   "\" y2=\"" + std::to_string(bottom + tickLength) + "\" stroke=\"black\"/>\n";
             svg += "<text x=\"" + column + "\" y=\"" + std::to_string(bottom + tickLength + 14) +
                    "\" text-anchor=\"middle\">" + tickText(tick) + "</text>\n";
         }
@@ -266,8 +272,8 @@ std::string lineagePlotSvg(const PlotLayout& layout) {
                "\" width=\"" + std::to_string(layout.plotWidth) + "\" height=\"" +
                std::to_string(panel.height) + "\" fill=\"none\" stroke=\"black\"/>\n";
         svg += "<text class=\"axis-label\" x=\"" + std::to_string(layout.left) + "\" y=\"" +
-               std::to_string(panel.top - 8) + "\" font-size=\"14\" fill=\"" +
-               colourText(panel.colour) + "\">" + svgText(panel.label) + "</text>\n";
+               std::to_string(panel.top - 8) + "\" font-size=\"14\" fill=\"" + colourText(panel.colour) +
+               "\">" + svgText(panel.label) + "</text>\n";
         const std::string polylineStart = "<polyline class=\"series\" fill=\"none\" stroke=\"" +
                                           colourText(panel.colour) + "\" stroke-width=\"1.5\" points=\"";
         svg += polylineStart;
@@ -309,8 +315,8 @@ RgbImage lineagePlotPicture(const PlotLayout& layout) {
             const int row = static_cast<int>(std::lround(layout.rowOf(panel, tick)));
             drawLine(image, layout.left, row, right, row, gridGrey);
             const std::string text = tickText(tick);
-            drawText(image, layout.left - tickLength - 3 - textWidth(text), row - fontHeight / 2,
-                     text, black);
+            drawText(image, layout.left - tickLength - 3 - textWidth(text), row - fontHeight / 2, text,
+                     black);
         }
         for (double tick : xTicks) {
             const int column = static_cast<int>(std::lround(layout.columnOf(tick)));
@@ -340,8 +346,8 @@ RgbImage lineagePlotPicture(const PlotLayout& layout) {
         }
     }
     const int lastBottom = layout.panels.back().top + layout.panels.back().height;
-    drawText(image, layout.left + layout.plotWidth / 2 - textWidth(layout.xLabel) / 2,
-             lastBottom + 30, layout.xLabel, black);
+    drawText(image, layout.left + layout.plotWidth / 2 - textWidth(layout.xLabel) / 2, lastBottom + 30,
+             layout.xLabel, black);
     return image;
 }
 

@@ -35,7 +35,7 @@ struct PlotLayout {
     int left = 0;
     int plotWidth = 0;
     AxisRange x;
-    std::string title;   // Shift-JIS
+    std::string title;  // Shift-JIS
     std::string xLabel;  // Shift-JIS
     std::vector<PlotPanel> panels;
 

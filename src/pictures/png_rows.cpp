@@ -73,7 +73,11 @@ PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width
 
 PngRowWriter::PngRowWriter(std::FILE* stream, const std::string& name, int width, int height,
                            std::vector<Rgb> palette)
-    : png_(std::make_unique<Png>()), name_(name), width_(width), height_(height), palette_(std::move(palette)) {
+    : png_(std::make_unique<Png>()),
+      name_(name),
+      width_(width),
+      height_(height),
+      palette_(std::move(palette)) {
     if (width <= 0 || height <= 0) fail("cannot write an empty picture");
     if (palette_.empty() || palette_.size() > 16) throw std::logic_error("a palette of 1 to 16 colours");
     indexRow_.resize(static_cast<std::size_t>(width));
@@ -119,8 +123,8 @@ void PngRowWriter::toPaletteIndices(const std::uint8_t* rgb) {
         const Rgb& guess = palette_[last];
         if (guess.r != rgb[0] || guess.g != rgb[1] || guess.b != rgb[2]) {
             last = 0;
-            while (last < palette_.size() &&
-                   (palette_[last].r != rgb[0] || palette_[last].g != rgb[1] || palette_[last].b != rgb[2])) {
+            while (last < palette_.size() && (palette_[last].r != rgb[0] || palette_[last].g != rgb[1] ||
+                                              palette_[last].b != rgb[2])) {
                 ++last;
             }
             if (last == palette_.size()) throw std::logic_error("a pixel outside the picture's palette");

@@ -21,7 +21,8 @@ public:
     // The same picture as a palette PNG of these colours (at most 16), four bits a pixel: a third
     // of the bytes to filter and pack, so written several times as fast, and read back as the
     // same RGB pixels. Every pixel must be one of the colours (std::logic_error otherwise).
-    PngRowWriter(std::FILE* stream, const std::string& name, int width, int height, std::vector<Rgb> palette);
+    PngRowWriter(std::FILE* stream, const std::string& name, int width, int height,
+                 std::vector<Rgb> palette);
     ~PngRowWriter();
     PngRowWriter(const PngRowWriter&) = delete;
     PngRowWriter& operator=(const PngRowWriter&) = delete;

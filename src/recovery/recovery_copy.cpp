@@ -44,7 +44,8 @@ void RecoveryCopy::referenceChanged(const GeneRecord& record, float lifeValue, s
     if (why == ReferenceChange::loaded) {
         {
             std::lock_guard<std::mutex> lock(slotMutex_);
-            if (originFolder_) origin_ = RecoveryOrigin{*originFolder_, originBase_.value_or(record.birthGeneration)};
+            if (originFolder_)
+                origin_ = RecoveryOrigin{*originFolder_, originBase_.value_or(record.birthGeneration)};
         }
         // The name is claimed at once, so that a run started in the same second takes another,
         // and a run still going is known by its lock from its start.
@@ -189,8 +190,7 @@ void RecoveryCopy::writerLoop() {
         } else if (!failureSaid_) {
             // Said once: the run goes on, and the final copy is tried again at the end.
             failureSaid_ = true;
-            std::fprintf(stderr, "codon-garden: cannot keep the recovery copy in %s\n",
-                         problem.c_str());
+            std::fprintf(stderr, "codon-garden: cannot keep the recovery copy in %s\n", problem.c_str());
         }
     }
 }

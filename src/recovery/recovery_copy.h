@@ -57,7 +57,8 @@ public:
     // The folder of the gene file the run began with, and the birth generation its lineage began
     // at (the loaded gene's when none is given: a run resumed from a copy gives the copy's),
     // kept beside every copy the run claims. Without it the copies have no origin.
-    void setOrigin(std::filesystem::path geneFolder, std::optional<std::int32_t> baseGeneration = std::nullopt);
+    void setOrigin(std::filesystem::path geneFolder,
+                   std::optional<std::int32_t> baseGeneration = std::nullopt);
 
     // The file that this run's copy of a gene of this name goes to.
     std::filesystem::path pathFor(std::string_view shiftJisGeneName) const;

@@ -28,7 +28,8 @@ std::optional<KeptRecoveryCopy> readCopy(const std::filesystem::path& path) {
     KeptRecoveryCopy copy;
     copy.path = path;
     copy.written = status.st_mtime;
-    copy.changedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    copy.changedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 +
+                              status.st_ctim.tv_nsec;
     copy.stamped = readStampedFileName(name);
     copy.origin = readRecoveryOrigin(path);
     copy.stem = copy.stamped ? copy.stamped->stem : name.substr(0, name.size() - copyExtension.size());
@@ -88,8 +89,9 @@ std::optional<KeptRecoveryCopy> bestRecoveryCopy(const std::filesystem::path& fo
 }
 
 std::optional<KeptRecoveryCopy> betterRecoveryCopy(const std::filesystem::path& folder,
-                                                   std::string_view stem, const std::filesystem::path& geneFolder,
-                                                   float lifeValue, const std::filesystem::path& skip) {
+                                                   std::string_view stem,
+                                                   const std::filesystem::path& geneFolder, float lifeValue,
+                                                   const std::filesystem::path& skip) {
     std::optional<KeptRecoveryCopy> best;
     for (KeptRecoveryCopy& copy : listRecoveryCopies(folder, stem)) {
         if (!copy.gene || !copy.origin || copy.origin->folder != geneFolder) continue;

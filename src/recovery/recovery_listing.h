@@ -50,8 +50,9 @@ std::optional<KeptRecoveryCopy> bestRecoveryCopy(const std::filesystem::path& fo
 // The same, when its life value is higher than lifeValue; the copy at skip, the run's own, is
 // passed over.
 std::optional<KeptRecoveryCopy> betterRecoveryCopy(const std::filesystem::path& folder,
-                                                   std::string_view stem, const std::filesystem::path& geneFolder,
-                                                   float lifeValue, const std::filesystem::path& skip = {});
+                                                   std::string_view stem,
+                                                   const std::filesystem::path& geneFolder, float lifeValue,
+                                                   const std::filesystem::path& skip = {});
 
 // Removes the stem's stamped copies beyond the newest keep (in the folder's order), never one
 // whose run is still going, each with its origin; and the lock files of runs that are gone.

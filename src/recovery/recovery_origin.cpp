@@ -47,9 +47,11 @@ std::optional<std::string> unescaped(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path geneFolderOf(const std::filesystem::path& runFolder, const std::filesystem::path& geneFile) {
+std::filesystem::path geneFolderOf(const std::filesystem::path& runFolder,
+                                   const std::filesystem::path& geneFile) {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(runFolder / geneFile, error).parent_path();
+    const std::filesystem::path folder =
+        std::filesystem::absolute(runFolder / geneFile, error).parent_path();
     std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
     if (error) resolved = folder.lexically_normal();
     return resolved;

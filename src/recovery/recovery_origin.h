@@ -11,13 +11,14 @@
 namespace codon {
 
 struct RecoveryOrigin {
-    std::filesystem::path folder;    // absolute, as the run found it
+    std::filesystem::path folder;  // absolute, as the run found it
     std::int32_t baseGeneration = 0;  // the birth generation of the gene the lineage began with
 };
 
 // The folder a gene file named so (relative to runFolder, or absolute) is in, made absolute with
 // "." and ".." and the folder's links resolved, so that two ways of naming one folder agree.
-std::filesystem::path geneFolderOf(const std::filesystem::path& runFolder, const std::filesystem::path& geneFile);
+std::filesystem::path geneFolderOf(const std::filesystem::path& runFolder,
+                                   const std::filesystem::path& geneFile);
 
 // The hidden file beside the copy that holds its origin: .NAME-STAMP-SEQ.origin.
 std::filesystem::path recoveryOriginPath(const std::filesystem::path& copyPath);

@@ -22,7 +22,9 @@ public:
     // The reference has changed and is not kept yet.
     void referenceChanged() { unkept_ = true; }
     // Whether a copy is due now: something is unkept, and none was kept for the interval.
-    bool due(Clock::time_point now) const { return unkept_ && (!keptOnce_ || now - lastKept_ >= interval_); }
+    bool due(Clock::time_point now) const {
+        return unkept_ && (!keptOnce_ || now - lastKept_ >= interval_);
+    }
     // When the next copy falls due (max while nothing is unkept).
     Clock::time_point dueAt() const {
         if (!unkept_) return Clock::time_point::max();

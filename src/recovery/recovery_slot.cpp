@@ -32,7 +32,8 @@ std::filesystem::path temporaryIn(const std::filesystem::path& folder) {
 FileDescriptor createTemporary(const std::filesystem::path& folder, std::filesystem::path& path) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         path = temporaryIn(folder);
-        FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        FileDescriptor file(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (file.get() >= 0) return file;
         if (errno != EEXIST) throw FileFailure(failureCodeFromErrno(errno, false));
     }
@@ -90,7 +91,8 @@ void RecoverySlot::renumber() {
     name.sequence = takeKeptSequence(copyPath_.parent_path());
     const std::filesystem::path renamed = copyPath_.parent_path() / stampedFileName(name);
     // The number is the folder's alone, so no other file can have this name.
-    if (::rename(copyPath_.c_str(), renamed.c_str()) != 0) throw FileFailure(failureCodeFromErrno(errno, false));
+    if (::rename(copyPath_.c_str(), renamed.c_str()) != 0)
+        throw FileFailure(failureCodeFromErrno(errno, false));
     // The origin follows; while it is still under the old name, the lock held there keeps any
     // sweep from taking it for the origin of a copy that is gone.
     ::rename(recoveryOriginPath(copyPath_).c_str(), recoveryOriginPath(renamed).c_str());
@@ -125,8 +127,7 @@ void removeStaleRecoveryLocks(const std::filesystem::path& folder) {
         // The origin of a copy that is gone, and whose run is over: a run killed before its
         // first copy was written.
         if (name.substr(name.size() - 7) == ".origin") {
-            const std::filesystem::path copy =
-                folder / (name.substr(1, name.size() - 8) + ".DNA");
+            const std::filesystem::path copy = folder / (name.substr(1, name.size() - 8) + ".DNA");
             struct stat status {};
             if (::lstat(copy.c_str(), &status) != 0 && errno == ENOENT && !recoveryCopyIsLive(copy)) {
                 ::unlink(entries->path().c_str());

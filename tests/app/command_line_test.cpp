@@ -32,7 +32,8 @@ void check(const char* stream, const std::string& shown, const Expect& expect) {
         EXPECT_EQ(shown, "") << stream;
     } else if (expect.kind == Expect::holds) {
         EXPECT_NE(shown.find(expect.text), std::string::npos)
-            << stream << " lacks '" << expect.text << "':\n" << shown;
+            << stream << " lacks '" << expect.text << "':\n"
+            << shown;
     }
 }
 
@@ -125,7 +126,10 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"--he"}, 2, nothing(), holds("option --he is ambiguous: it may be --help or --headless")},
         {{"--head=1"}, 2, nothing(), holds("--headless takes no value")},
         // A mistyped command before that command's options is named as the mistake.
-        {{"rendr", "G.DNA", "-o", "x.png"}, 2, nothing(), holds("unknown command rendr; did you mean render?")},
+        {{"rendr", "G.DNA", "-o", "x.png"},
+         2,
+         nothing(),
+         holds("unknown command rendr; did you mean render?")},
         {{"sarch", "--merge", "a"}, 2, nothing(), holds("unknown command sarch; did you mean search?")},
         // Unknown commands and options, with a hint.
         {{"frobnicate"}, 2, nothing(), holds("unknown command frobnicate")},
@@ -134,14 +138,21 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"--frob"}, 2, nothing(), holds("unknown option --frob")},
         {{"--pase", "3"}, 2, nothing(), holds("unknown option --pase; did you mean --pace?")},
         {{"evolv", "G.DNA"}, 2, nothing(), holds("unknown command evolv; did you mean evolve?")},
-        {{"evolve", "G.DNA", "--trails", "3"}, 2, nothing(), holds("unknown option --trails; did you mean --trials?")},
+        {{"evolve", "G.DNA", "--trails", "3"},
+         2,
+         nothing(),
+         holds("unknown option --trails; did you mean --trials?")},
         {{"--frob"}, 2, nothing(), holds("Run 'codon-garden --help'")},
         {{"evolve", "G.DNA", "-x"}, 2, nothing(), holds("unknown option -x")},
-        {{"render", "G.DNA", "-o", "g.png", "--frob=1"}, 2, nothing(),
+        {{"render", "G.DNA", "-o", "g.png", "--frob=1"},
+         2,
+         nothing(),
          holds("Run 'codon-garden render --help' for more.")},
         {{"plot", "K.DAT", "-o", "p.svg", "--scale", "2"}, 2, nothing(), holds("unknown option --scale")},
         {{"score", "--bogus"}, 2, nothing(), holds("codon-garden score: unknown option --bogus")},
-        {{"extract", "K.DAT", "--generation", "1", "-o", "X", "--frob"}, 2, nothing(),
+        {{"extract", "K.DAT", "--generation", "1", "-o", "X", "--frob"},
+         2,
+         nothing(),
          holds("codon-garden extract: unknown option --frob")},
         {{"--headless", "extract"}, 2, nothing(), holds("the command extract comes first")},
         {{"search", "G.DNA", "-n", "1", "--frob"}, 2, nothing(), holds("unknown option --frob")},
@@ -158,9 +169,13 @@ TEST_F(CommandLine, EachCommandLineEndsWithItsStatusAndOutput) {
         {{"render", "--sheet", "K.DAT", "-o", "sheet.PNG.gif"}, 2, nothing(), holds("must end in .png")},
         {{"plot", "K.DAT", "-o", "p.svg", "--format", "png"}, 2, nothing(), holds("does not match")},
         {{"plot", "K.DAT", "-o", "-", "--format", "gif"}, 2, nothing(), holds("svg or png")},
-        {{"--headless", "-n", "1", "--screenshot", "shot.jpg", "G"}, 2, nothing(),
+        {{"--headless", "-n", "1", "--screenshot", "shot.jpg", "G"},
+         2,
+         nothing(),
          holds("'shot.jpg' must end in .png")},
-        {{"--headless", "-n", "1", "--screenshot", "-", "--text-dump", "-", "G"}, 2, nothing(),
+        {{"--headless", "-n", "1", "--screenshot", "-", "--text-dump", "-", "G"},
+         2,
+         nothing(),
          holds("cannot both go to standard output")},
         // Short forms and runs that work.
         {{"evolve", "G.DNA", "-n", "5", "-q"}, 0, holds("trials 5"), nothing()},
@@ -222,7 +237,8 @@ TEST_F(CommandLine, DashWritesPicturesAndTextToStandardOutput) {
 }
 
 TEST_F(CommandLine, ScoreReadsAGeneFileFromStandardInput) {
-    batchtest::writeBytes(folder / "input", "AGE=3\r\nMOM=X\r\nDNA=" + std::string(batchtest::lively) + "\r\n");
+    batchtest::writeBytes(folder / "input",
+                          "AGE=3\r\nMOM=X\r\nDNA=" + std::string(batchtest::lively) + "\r\n");
     const auto fromInput = runProgram(folder.path(), {"score", "-"}, (folder / "input").string());
     const auto fromFile = runProgram(folder.path(), {"score", "G.DNA"});
     ASSERT_EQ(fromInput.exitStatus, 0) << fromInput.err;
@@ -239,7 +255,8 @@ TEST_F(CommandLine, ScoreReadsAGeneFileFromStandardInput) {
 
 TEST_F(CommandLine, AGeneNamedLikeACommandIsStartedAfterTheEndOfOptions) {
     batchtest::writeGene(folder / "SCORE.DNA", 0, "GOD", batchtest::lively);
-    const auto started = runProgram(folder.path(), {"--headless", "-n", "1", "--text-dump", "-", "--", "score"});
+    const auto started = runProgram(folder.path(),
+                                    {"--headless", "-n", "1", "--text-dump", "-", "--", "score"});
     EXPECT_EQ(started.exitStatus, 0) << started.err;
     EXPECT_NE(started.out.find("SCORE"), std::string::npos) << started.out;
     // A lower-case word that names a gene file is that gene, not a mistyped command.

@@ -45,9 +45,18 @@ TEST(DroppedGene, ComesIntoTheFolderAsTheLauncherBringsIt) {
         {"the same gene in other case", "Quilt.dna", {{"QUILT.DNA", gene}}, "QUILT.DNA", false, false},
         {"another gene of the name", "QUILT.DNA", {{"QUILT.DNA", "AGE=1\r\n"}}, "QUILT-2.DNA", true, true},
         {"two others", "QUILT.DNA", {{"QUILT.DNA", "A"}, {"QUILT-2.DNA", "B"}}, "QUILT-3.DNA", true, true},
-        {"the same gene under the next name", "QUILT.DNA", {{"QUILT.DNA", "A"}, {"quilt-2.dna", gene}}, "quilt-2.dna",
-         false, true},
-        {"the number goes before the first dot", "MY.GENE.DNA", {{"MY.GENE.DNA", "A"}}, "MY-2.GENE.DNA", true, true},
+        {"the same gene under the next name",
+         "QUILT.DNA",
+         {{"QUILT.DNA", "A"}, {"quilt-2.dna", gene}},
+         "quilt-2.dna",
+         false,
+         true},
+        {"the number goes before the first dot",
+         "MY.GENE.DNA",
+         {{"MY.GENE.DNA", "A"}},
+         "MY-2.GENE.DNA",
+         true,
+         true},
     };
     for (const Case& c : cases) {
         ScratchFolder elsewhere;
@@ -67,7 +76,8 @@ TEST(DroppedGene, ComesIntoTheFolderAsTheLauncherBringsIt) {
         EXPECT_EQ(bytesOf(dropped), gene) << c.what;
         // Nothing the folder held is changed.
         for (std::size_t i = 0; i < c.folderHolds.size(); ++i) {
-            EXPECT_EQ(bytesOf(folder / c.folderHolds[i].name), before[i]) << c.what << ": " << c.folderHolds[i].name;
+            EXPECT_EQ(bytesOf(folder / c.folderHolds[i].name), before[i])
+                << c.what << ": " << c.folderHolds[i].name;
         }
     }
 }

@@ -55,9 +55,8 @@ Expected expectedAfter(const GeneRecord& loaded, std::int64_t trials) {
         final = trial.recordAfter;
     }
     expected.saved = geneFileBytes(final.birthGeneration, loaded.geneName, final.dna);
-    expected.summary = "trials " + std::to_string(trials) + "  accepted " +
-                       std::to_string(accepted) + "  generation " +
-                       std::to_string(final.birthGeneration) + "  life " +
+    expected.summary = "trials " + std::to_string(trials) + "  accepted " + std::to_string(accepted) +
+                       "  generation " + std::to_string(final.birthGeneration) + "  life " +
                        std::to_string(static_cast<long long>(life)) + "  length " +
                        std::to_string(final.dna.size()) + "\n";
     return expected;
@@ -73,18 +72,15 @@ TEST(EvolveCommand, WritesTheLogTheSavedGeneAndTheSummary) {
         std::string savedName;
     } cases[] = {
         {"default log name", 0, 700, {"--record", "--save", "BEST"}, "KIROKU.DAT", "BEST.DNA"},
-        {"named log", 100, 400, {"--record", "RUN.DAT", "--save=OUT.GENE", "--quiet"}, "RUN.DAT",
-         "OUT.GENE"},
+        {"named log", 100, 400, {"--record", "RUN.DAT", "--save=OUT.GENE", "--quiet"}, "RUN.DAT", "OUT.GENE"},
         {"no trials", 55, 0, {"--record=ZERO.DAT", "--save", "SAME"}, "ZERO.DAT", "SAME.DNA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         const GeneRecord loaded = liveGene(c.birthGeneration);
-        batchtest::writeGene(folder / "live.dna", loaded.birthGeneration, loaded.parentName,
-                             loaded.dna);
-        std::vector<std::string> arguments = {"evolve", "live.dna", "--trials",
-                                              std::to_string(c.trials)};
+        batchtest::writeGene(folder / "live.dna", loaded.birthGeneration, loaded.parentName, loaded.dna);
+        std::vector<std::string> arguments = {"evolve", "live.dna", "--trials", std::to_string(c.trials)};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const auto run = runProgram(folder.path(), arguments);
         const Expected expected = expectedAfter(loaded, c.trials);
@@ -100,14 +96,13 @@ TEST(EvolveCommand, WritesTheLogTheSavedGeneAndTheSummary) {
 TEST(EvolveCommand, LogEqualsTheInteractiveProgramsRecordingFromTrialOne) {
     ScratchFolder folder;
     const GeneRecord loaded = liveGene(30);
-    batchtest::writeGene(folder / "LIVE.DNA", loaded.birthGeneration, loaded.parentName,
-                         loaded.dna);
+    batchtest::writeGene(folder / "LIVE.DNA", loaded.birthGeneration, loaded.parentName, loaded.dna);
     batchtest::writeBytes(folder / "keys.txt", "1 K\n");
-    const auto shown = runProgram(folder.path(), {"--headless", "--keys", "keys.txt", "--trials",
-                                                  "1200", "LIVE.DNA"});
+    const auto shown = runProgram(folder.path(),
+                                  {"--headless", "--keys", "keys.txt", "--trials", "1200", "LIVE.DNA"});
     ASSERT_EQ(shown.exitStatus, 0) << shown.err;
-    const auto batch =
-        runProgram(folder.path(), {"evolve", "LIVE.DNA", "--trials", "1200", "--record", "EV.DAT"});
+    const auto batch = runProgram(folder.path(),
+                                  {"evolve", "LIVE.DNA", "--trials", "1200", "--record", "EV.DAT"});
     ASSERT_EQ(batch.exitStatus, 0) << batch.err;
     const std::string interactiveLog = readBytes(folder / "KIROKU.DAT");
     EXPECT_GT(interactiveLog.size(), recordLogHeader("LIVE", "ANCESTOR").size());
@@ -117,8 +112,8 @@ TEST(EvolveCommand, LogEqualsTheInteractiveProgramsRecordingFromTrialOne) {
 TEST(EvolveCommand, ZeroTrialsLeavesTheLoadedGene) {
     ScratchFolder folder;
     batchtest::writeGene(folder / "G.DNA", 12, "MOTHER", "GAG");
-    const auto run =
-        runProgram(folder.path(), {"evolve", "G.DNA", "--trials", "0", "--record", "--save", "H"});
+    const auto run = runProgram(folder.path(),
+                                {"evolve", "G.DNA", "--trials", "0", "--record", "--save", "H"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "trials 0  accepted 0  generation 12  life 0  length 3\n");
     EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), recordLogHeader("G", "MOTHER"));
@@ -130,8 +125,7 @@ TEST(EvolveCommand, SaveReplacesAnExistingFileWholeAndLeavesNoTemporary) {
     const GeneRecord loaded = liveGene(0);
     batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
     batchtest::writeBytes(folder / "BEST.DNA", std::string(100000, 'x'));
-    const auto run =
-        runProgram(folder.path(), {"evolve", "LIVE.DNA", "--trials", "150", "--save", "BEST"});
+    const auto run = runProgram(folder.path(), {"evolve", "LIVE.DNA", "--trials", "150", "--save", "BEST"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(readBytes(folder / "BEST.DNA"), expectedAfter(loaded, 150).saved);
     std::vector<std::string> names;
@@ -140,7 +134,8 @@ TEST(EvolveCommand, SaveReplacesAnExistingFileWholeAndLeavesNoTemporary) {
     }
     std::sort(names.begin(), names.end());
     // The file replaced is kept in the state folder, not beside the new one.
-    EXPECT_EQ(names, (std::vector<std::string>{"BEST.DNA", "LIVE.DNA", "state", "stderr.txt", "stdout.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"BEST.DNA", "LIVE.DNA", "state", "stderr.txt", "stdout.txt"}));
     const std::vector<KeptFile> kept = listKeptFiles(folder / "state" / "codon-garden" / "replaced");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readBytes(kept[0].path), std::string(100000, 'x'));
@@ -154,7 +149,8 @@ TEST(EvolveCommand, SaveIntoAMissingFolderFailsWithEverythingElseDone) {
                                                 "--save", "nowhere/BEST"});
     const Expected expected = expectedAfter(loaded, 200);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("codon-garden evolve: nowhere/BEST.DNA: no such folder (ERR=76)"), std::string::npos)
+    EXPECT_NE(run.err.find("codon-garden evolve: nowhere/BEST.DNA: no such folder (ERR=76)"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, expected.summary);
     EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), expected.log);
@@ -168,10 +164,10 @@ TEST(EvolveCommand, SaveIntoARefusedFolderLeavesTheOldFile) {
     batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
     std::filesystem::create_directory(folder / "locked");
     batchtest::writeBytes(folder / "locked" / "BEST.DNA", "old contents");
-    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_exec);
-    const auto run =
-        runProgram(folder.path(), {"evolve", "LIVE.DNA", "--trials", "50", "--save", "locked/BEST"});
+    std::filesystem::permissions(folder / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto run = runProgram(folder.path(),
+                                {"evolve", "LIVE.DNA", "--trials", "50", "--save", "locked/BEST"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(readBytes(folder / "locked" / "BEST.DNA"), "old contents");
 }
@@ -188,7 +184,8 @@ TEST(EvolveCommand, UnreadableInputsEndWithTheirMessageAndStatusOne) {
         {{"evolve", "MISSING.DNA"}, "codon-garden evolve: MISSING.DNA: no such file (ERR=53)\n"},
         {{"evolve", "no/such/X.DNA"}, "codon-garden evolve: no/such/X.DNA: no such folder (ERR=76)\n"},
         {{"evolve", "EMPTY.DNA"}, "codon-garden evolve: EMPTY.DNA: the file ends too soon (ERR=62)\n"},
-        {{"evolve", "OLD.DNA"}, "codon-garden evolve: OLD.DNA: a number in the file is too large (ERR=6)\n"},
+        {{"evolve", "OLD.DNA"},
+         "codon-garden evolve: OLD.DNA: a number in the file is too large (ERR=6)\n"},
         {{"evolve", "GOOD.DNA", "--record", "no/LOG.DAT"},
          "codon-garden evolve: no/LOG.DAT: no such folder (ERR=76)\n"},
     };
@@ -204,7 +201,8 @@ TEST(EvolveCommand, UnreadableInputsEndWithTheirMessageAndStatusOne) {
 // A real full disk: a 12 KiB tmpfs mounted in a namespace of the run's own (skipped where
 // unshare may not mount). The log is copied out before the namespace and its disk go.
 bool canMountSmallDisk(const std::filesystem::path& folder) {
-    const std::string probe = "cd '" + folder.string() + "' && mkdir -p probe && unshare -rm sh -c "
+    const std::string probe = "cd '" + folder.string() +
+                              "' && mkdir -p probe && unshare -rm sh -c "
                               "'mount -t tmpfs -o size=12k tmpfs probe' >/dev/null 2>&1";
     const bool can = std::system(probe.c_str()) == 0;
     std::filesystem::remove(folder / "probe");
@@ -230,8 +228,9 @@ TEST(EvolveCommand, FailedRecordLineStopsTheRunWithEverythingElseWritten) {
               std::string::npos)
         << err;
     const std::string out = readBytes(folder / "stdout.txt");
-    const std::regex summary("trials ([0-9]+)  accepted [0-9]+  generation [0-9]+  life [0-9]+  "
-                             "length [0-9]+\n");
+    const std::regex summary(
+        "trials ([0-9]+)  accepted [0-9]+  generation [0-9]+  life [0-9]+  "
+        "length [0-9]+\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(out, match, summary)) << out;
     const Expected expected = expectedAfter(loaded, std::stoll(match[1]));
@@ -289,15 +288,15 @@ TEST(EvolveCommand, EachEndingSignalStopsAnEndlessRunWithEverythingWritten) {
         ScratchFolder folder;
         const GeneRecord loaded = liveGene(0);
         batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
-        batchtest::ChildProgram child(folder.path(),
-                                      {"evolve", "LIVE.DNA", "--record", "--save", "BEST"});
+        batchtest::ChildProgram child(folder.path(), {"evolve", "LIVE.DNA", "--record", "--save", "BEST"});
         // Several of the log's 512-byte blocks on disk: trials are running.
         ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the run never got going";
         child.signal(signalNumber);
         EXPECT_EQ(child.wait(), 128 + signalNumber) << child.err();
 
-        const std::regex summary("trials ([0-9]+)  accepted [0-9]+  generation -?[0-9]+  "
-                                 "life [0-9]+  length [0-9]+\n");
+        const std::regex summary(
+            "trials ([0-9]+)  accepted [0-9]+  generation -?[0-9]+  "
+            "life [0-9]+  length [0-9]+\n");
         std::smatch match;
         const std::string out = child.out();
         ASSERT_TRUE(std::regex_match(out, match, summary)) << out;
@@ -312,8 +311,8 @@ TEST(EvolveCommand, BreakKeyBeforeTheCountIsDoneGivesStatus130) {
     ScratchFolder folder;
     const GeneRecord loaded = liveGene(0);
     batchtest::writeGene(folder / "LIVE.DNA", 0, loaded.parentName, loaded.dna);
-    batchtest::ChildProgram child(folder.path(), {"evolve", "LIVE.DNA", "--trials",
-                                                  "9000000000000", "--record"});
+    batchtest::ChildProgram child(folder.path(),
+                                  {"evolve", "LIVE.DNA", "--trials", "9000000000000", "--record"});
     ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the run never got going";
     child.signal(SIGINT);
     EXPECT_EQ(child.wait(), 130);
@@ -359,8 +358,9 @@ TEST(EvolveCommand, ASecondRunRecordingIntoTheSameLogIsRefusedAndBothEvolutionsF
         const auto second = batchtest::runProgram(folder.path(), arguments);
         if (std::string(name) == "evolve") {
             EXPECT_EQ(second.exitStatus, 1);
-            EXPECT_NE(second.err.find("codon-garden evolve: KIROKU.DAT: in use: a run is recording into it: "
-                                      "not a name a gene file can have, or not a regular file (ERR=75)\n"),
+            EXPECT_NE(second.err.find(
+                          "codon-garden evolve: KIROKU.DAT: in use: a run is recording into it: "
+                          "not a name a gene file can have, or not a regular file (ERR=75)\n"),
                       std::string::npos)
                 << second.err;
             EXPECT_EQ(second.out.rfind("trials 300  accepted ", 0), 0u) << second.out;

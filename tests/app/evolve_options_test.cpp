@@ -34,8 +34,7 @@ TEST(EvolveOptions, ReadsEachFormOfTheOptions) {
         {{"X.DNA", "--save", "BEST", "-q"}, "X.DNA", std::nullopt, std::nullopt, "BEST", true},
         {{"X.DNA", "--save=-odd"}, "X.DNA", std::nullopt, std::nullopt, "-odd", false},
         {{"--", "-X.DNA"}, "-X.DNA", std::nullopt, std::nullopt, std::nullopt, false},
-        {{"X.DNA", "--trials", "9223372036854775807"}, "X.DNA", INT64_MAX, std::nullopt,
-         std::nullopt, false},
+        {{"X.DNA", "--trials", "9223372036854775807"}, "X.DNA", INT64_MAX, std::nullopt, std::nullopt, false},
         // A long option shortened to a prefix that only it begins with, value and all.
         {{"X.DNA", "--tri", "7", "--qui"}, "X.DNA", 7, std::nullopt, std::nullopt, true},
         {{"X.DNA", "--rec=a.dat", "--sa", "B"}, "X.DNA", std::nullopt, "a.dat", "B", false},
@@ -96,12 +95,8 @@ TEST(EvolveOptions, CountMessagesNameTheOption) {
 
 TEST(EvolveOptions, SavedFileNameCompletesANameWithoutExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"BEST", "BEST.DNA"},
-        {"best", "best.DNA"},
-        {"BEST.DNA", "BEST.DNA"},
-        {"best.gene", "best.gene"},
-        {"pool/BEST", "pool/BEST.DNA"},
-        {"../pool/BEST", "../pool/BEST.DNA"},
+        {"BEST", "BEST.DNA"},         {"best", "best.DNA"},           {"BEST.DNA", "BEST.DNA"},
+        {"best.gene", "best.gene"},   {"pool/BEST", "pool/BEST.DNA"}, {"../pool/BEST", "../pool/BEST.DNA"},
         {"a.b/BEST", "a.b/BEST.DNA"},
     };
     for (const auto& [name, fileName] : cases) EXPECT_EQ(savedGeneFileName(name), fileName) << name;

@@ -77,8 +77,8 @@ TEST_F(ExtractCommandTest, ExtractedIndividualsLoadAndScoreAsTheLogSays) {
         EXPECT_EQ(lifeValueWithoutPainting(extracted.dna), logged.lifeValue);
         // The score command reads the written file to the same value.
         const auto scored = run("score " + name + ".DNA");
-        EXPECT_EQ(scored.out, name + ".DNA\t" + std::to_string(static_cast<long>(logged.lifeValue)) +
-                                  "\t" + std::to_string(logged.dna.size()) + "\n");
+        EXPECT_EQ(scored.out, name + ".DNA\t" + std::to_string(static_cast<long>(logged.lifeValue)) + "\t" +
+                                  std::to_string(logged.dna.size()) + "\n");
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(ExtractCommandTest, RefusalsAndARepeatedGeneration) {
         const char* arguments;
         int status;
         const char* errorPart;  // in standard error; empty: none at all
-        const char* writes;     // the file that must exist afterwards, or empty
+        const char* writes;  // the file that must exist afterwards, or empty
     } cases[] = {
         {"extract HAND.LOG --generation 5 -o FIVE", 0, "", "FIVE.DNA"},
         {"extract HAND.LOG --generation 8 -o EIGHT.DNA", 0, "writing the last", "EIGHT.DNA"},

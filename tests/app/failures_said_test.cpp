@@ -63,7 +63,8 @@ TEST(FailuresSaid, EveryCommandSaysItsFailureInEnglishWithItsNameAndTheFile) {
         {{"evolve", "nofile.DNA"}, "codon-garden evolve: nofile.DNA: no such file (ERR=53)\n"},
         {{"--headless", "-n", "5", "NOSUCH"}, "codon-garden: NOSUCH.DNA: no such file (ERR=53)\n"},
         {{"score", "nofile.DNA"}, "codon-garden score: nofile.DNA: no such file (ERR=53)\n"},
-        {{"render", "nofile.DNA", "-o", "x.png"}, "codon-garden render: nofile.DNA: no such file (ERR=53)\n"},
+        {{"render", "nofile.DNA", "-o", "x.png"},
+         "codon-garden render: nofile.DNA: no such file (ERR=53)\n"},
         {{"plot", "nofile.DAT", "-o", "x.svg"}, "codon-garden plot: nofile.DAT: no such file (ERR=53)\n"},
         {{"extract", "nofile.DAT", "--generation", "1", "-o", "X"},
          "codon-garden extract: nofile.DAT: no such file (ERR=53)\n"},
@@ -97,10 +98,11 @@ HeadlessRun runHeadless(const ScratchFolder& folder, const std::string& script, 
     batchtest::writeBytes(folder / "keys.txt", script);
     const std::string limit = fileSizeKiB ? "ulimit -f " + std::to_string(*fileSizeKiB) + "; " : "";
     // Absolute, as the state folder must be for the program to take it.
-    const std::string command = "cd '" + folder.path().string() + "' && HOME=\"$PWD/home\" XDG_STATE_HOME=\"$PWD/state\" bash -c '" +
-                                limit + "exec \"$0\" \"$@\"' " CODON_BINARY " --headless --mute -n " +
-                                std::to_string(trials) +
-                                " --keys keys.txt " + options + " --text-dump d.txt G > out.txt 2> err.txt < /dev/null";
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && HOME=\"$PWD/home\" XDG_STATE_HOME=\"$PWD/state\" bash -c '" + limit +
+                                "exec \"$0\" \"$@\"' " CODON_BINARY " --headless --mute -n " +
+                                std::to_string(trials) + " --keys keys.txt " + options +
+                                " --text-dump d.txt G > out.txt 2> err.txt < /dev/null";
     const int raw = std::system(command.c_str());
     HeadlessRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
@@ -116,7 +118,7 @@ TEST(FailuresSaid, AHeadlessRunThatWentOnAfterAFailureEndsWithStatus1AndSaysIt) 
         int trials;
         std::optional<int> fileSizeKiB;
         bool stateFolderIsAFile;  // no recovery copy can be kept
-        std::string said;          // a line of standard error; empty: the run succeeds
+        std::string said;  // a line of standard error; empty: the run succeeds
         std::string options = "";
     } cases[] = {
         {"a SAVE-AS into a missing folder", "5 SAVE-AS 1 nodir/ANC\n", 20, std::nullopt, false,
@@ -126,7 +128,8 @@ TEST(FailuresSaid, AHeadlessRunThatWentOnAfterAFailureEndsWithStatus1AndSaysIt) 
         // Recording that stops before the disk is full is a failure the run went on after, as a
         // full disk is: a script sees the log is not all it asked for.
         {"a record log past its limit", "1 K\n", 3000, 1024, false,
-         "codon-garden: KIROKU.DAT: recording stopped, it reached its limit of 4096 bytes\n", "--record-limit 4K"},
+         "codon-garden: KIROKU.DAT: recording stopped, it reached its limit of 4096 bytes\n",
+         "--record-limit 4K"},
         {"a record log on a disk short of its reserve", "1 K\n", 3000, 1024, false,
          "codon-garden: KIROKU.DAT: recording stopped, less than ", "--record-reserve 100%"},
         {"a recovery copy that cannot be kept", "", 20, std::nullopt, true,
@@ -160,8 +163,8 @@ TEST(FailuresSaid, ARecordLogCutByAFullDiskHoldsWholeRecords) {
     const std::string log = readBytes(folder / "KIROKU.DAT");
     EXPECT_LE(log.size(), 64u * 1024u);
     bool warned = false;
-    const RecordLogContents contents =
-        parseRecordLog(log, [&warned](const std::string&) { warned = true; });
+    const RecordLogContents contents = parseRecordLog(log,
+                                                      [&warned](const std::string&) { warned = true; });
     EXPECT_FALSE(contents.individuals.empty());
     EXPECT_FALSE(warned) << "the log ends inside a record";
     EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
@@ -184,8 +187,8 @@ TEST(FailuresSaid, ARecordLogStoppedBeforeTheDiskIsFullHoldsWholeRecords) {
         const std::string log = readBytes(folder / "KIROKU.DAT");
         if (c.most > 0) EXPECT_LE(log.size(), c.most);
         bool warned = false;
-        const RecordLogContents contents =
-            parseRecordLog(log, [&warned](const std::string&) { warned = true; });
+        const RecordLogContents contents = parseRecordLog(log,
+                                                          [&warned](const std::string&) { warned = true; });
         EXPECT_EQ(!contents.individuals.empty(), c.recordsKept);
         EXPECT_FALSE(warned) << "the log ends inside a record";
         EXPECT_EQ(log.substr(log.size() - 2), "\r\n");

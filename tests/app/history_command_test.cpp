@@ -83,7 +83,8 @@ TEST_F(HistoryCommandTest, TheExportOfARunEqualsItsRecordLogByteForByte) {
         ASSERT_EQ(partLog.individuals.size(), 3u);
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(partLog.individuals[k].dna, log.individuals[from - 1 + k].dna);
-            EXPECT_EQ(partLog.individuals[k].birthGeneration, log.individuals[from - 1 + k].birthGeneration);
+            EXPECT_EQ(partLog.individuals[k].birthGeneration,
+                      log.individuals[from - 1 + k].birthGeneration);
         }
     }
 }
@@ -103,11 +104,13 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
     const Case cases[] = {
         {"plain", "NUKL", "1 K\n", "-n 3000"},
         {"branched back twice", "NUKL", "1 K\n900 BRANCH 40\n1800 BRANCH 300\n", "-n 3000"},
-        {"a new future, then a replay of it", "NUKL", "1 K\n900 BRANCH-NEW 40\n1800 BRANCH 300\n", "-n 3000"},
+        {"a new future, then a replay of it", "NUKL", "1 K\n900 BRANCH-NEW 40\n1800 BRANCH 300\n",
+         "-n 3000"},
         {"bred: picks, a brood passed over, breeding left", "NUKL",
          "1 K\n300 BREED\n300 PICK 3\n300 PICK 1\n300 AGAIN\n300 PICK 9\n300 BREED\n", "-n 2500 --brood 9"},
         {"a branch while breeding, a save", "NUKL",
-         "1 K\n400 BREED\n400 PICK 2\n400 BRANCH 10\n400 PICK 4\n400 BREED\n900 SAVE-AS 12 KEPT\n", "-n 2000 --brood 4"},
+         "1 K\n400 BREED\n400 PICK 2\n400 BRANCH 10\n400 PICK 4\n400 BREED\n900 SAVE-AS 12 KEPT\n",
+         "-n 2000 --brood 4"},
         {"picks taken back by undo, a tile kept", "NUKL",
          "1 K\n40 BREED\n40 PICK 2\n40 AGAIN\n40 PICK 9\n40 KEEP 4\n40 PICK 3\n40 UNDO\n40 PICK 1\n40 UNDO 2\n"
          "40 PICK 5\n40 BREED\n",
@@ -144,7 +147,8 @@ TEST_F(HistoryCommandTest, AnInteractiveRunsExportEqualsItsRecordLogBredAndBranc
 // a branch repeated the generation, the same refusal of a generation nobody was born at.
 TEST_F(HistoryCommandTest, ExtractFromAHistoryIsExtractFromTheRecordLog) {
     std::ofstream(folder_ / "run.keys") << "1 K\n900 BRANCH 40\n";
-    const Result ran = run("--headless --mute --no-recovery --keys run.keys -n 2500 --history RUN.HISTORY NUKL.DNA");
+    const Result ran = run(
+        "--headless --mute --no-recovery --keys run.keys -n 2500 --history RUN.HISTORY NUKL.DNA");
     ASSERT_EQ(ran.status, 0) << ran.err;
     const RecordLogContents log = readRecordLog(folder_ / "KIROKU.DAT");
     ASSERT_GT(log.individuals.size(), 100u);
@@ -154,7 +158,8 @@ TEST_F(HistoryCommandTest, ExtractFromAHistoryIsExtractFromTheRecordLog) {
     for (const LoggedIndividual& individual : log.individuals) ++births[individual.birthGeneration];
     std::vector<std::int32_t> generations{log.individuals.front().birthGeneration,
                                           log.individuals.back().birthGeneration};
-    const auto twice = std::find_if(births.begin(), births.end(), [](const auto& b) { return b.second > 1; });
+    const auto twice = std::find_if(births.begin(), births.end(),
+                                    [](const auto& b) { return b.second > 1; });
     ASSERT_NE(twice, births.end()) << "the branch back must repeat a generation";
     generations.push_back(twice->first);
     std::int32_t nobody = 1;
@@ -187,14 +192,16 @@ TEST_F(HistoryCommandTest, TheSummaryTellsTheGeneTheTrialsAndTheIndividuals) {
     const RecordLogContents log = readRecordLog(folder_ / "RUN.DAT");
     const Result summary = run("history RUN.HISTORY");
     ASSERT_EQ(summary.status, 0) << summary.err;
-    EXPECT_NE(summary.out.find("gene         NUKL (parent GOD), born at generation 0, life 1622"), std::string::npos)
+    EXPECT_NE(summary.out.find("gene         NUKL (parent GOD), born at generation 0, life 1622"),
+              std::string::npos)
         << summary.out;
     EXPECT_NE(summary.out.find("trials       3000\n"), std::string::npos) << summary.out;
     EXPECT_NE(summary.out.find("individuals  " + std::to_string(log.individuals.size() + 1) + " "),
               std::string::npos)
         << summary.out;
     char lastLife[32];
-    std::snprintf(lastLife, sizeof lastLife, "at the end %.0f", static_cast<double>(log.individuals.back().lifeValue));
+    std::snprintf(lastLife, sizeof lastLife, "at the end %.0f",
+                  static_cast<double>(log.individuals.back().lifeValue));
     EXPECT_NE(summary.out.find(lastLife), std::string::npos) << summary.out;
 
     // A run killed in the middle of a block's write: the summary says what was left out.

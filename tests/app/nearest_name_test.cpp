@@ -13,9 +13,9 @@ TEST(NearestName, EditDistanceCountsEachSlipOnce) {
         const char* b;
         std::size_t distance;
     } cases[] = {
-        {"pace", "pace", 0}, {"pase", "pace", 1}, {"pac", "pace", 1}, {"paace", "pace", 1},
-        {"paec", "pace", 1},  // two neighbours swapped
-        {"evolv", "evolve", 1}, {"", "abc", 3}, {"kitten", "sitting", 3},
+        {"pace", "pace", 0},    {"pase", "pace", 1}, {"pac", "pace", 1},
+        {"paace", "pace", 1},   {"paec", "pace", 1},  // two neighbours swapped
+        {"evolv", "evolve", 1}, {"", "abc", 3},      {"kitten", "sitting", 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(editDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
@@ -24,7 +24,8 @@ TEST(NearestName, EditDistanceCountsEachSlipOnce) {
 }
 
 TEST(NearestName, SuggestsOnlyANameTheWordIsASlipOf) {
-    const std::vector<std::string> options = {"--pace", "--panel", "--mute", "--scale", "--trials", "-n", "--resume"};
+    const std::vector<std::string> options = {"--pace",   "--panel", "--mute",  "--scale",
+                                              "--trials", "-n",      "--resume"};
     const std::vector<std::string> commands = {"score", "evolve", "search", "render", "plot", "extract"};
     const struct {
         const char* typed;

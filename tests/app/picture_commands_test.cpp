@@ -101,8 +101,8 @@ std::pair<int, std::string> runOnATerminal(const std::filesystem::path& folder,
     std::string written;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready{terminal, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             ::kill(child, SIGKILL);
@@ -134,9 +134,9 @@ TEST(RenderCommand, AFilmSpreadsTenSecondsOfFramesOverTheLogUnlessTold) {
         int frames, hundredths;
     } cases[] = {
         {{}, 120, 1583},
-        {{"--every", "1"}, 300, 2582},     // 299 x 83 + 1000 ms
-        {{"--frames", "7"}, 7, 150},       // 6 x 83 + 1000 ms
-        {{"--fps", "2"}, 20, 1523},        // 500 ms a frame, 19 rises held 263 ms more: 500 + 18 x 763 + 1000
+        {{"--every", "1"}, 300, 2582},  // 299 x 83 + 1000 ms
+        {{"--frames", "7"}, 7, 150},  // 6 x 83 + 1000 ms
+        {{"--fps", "2"}, 20, 1523},  // 500 ms a frame, 19 rises held 263 ms more: 500 + 18 x 763 + 1000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -152,10 +152,12 @@ TEST(RenderCommand, AFilmSpreadsTenSecondsOfFramesOverTheLogUnlessTold) {
 TEST(RenderCommand, AFilmOnATerminalSaysFromItsFirstFrameHowManyItWillHave) {
     ScratchFolder folder;
     batchtest::writeBytes(folder / "KIROKU.DAT", smallLog(300));
-    const auto [status, shown] = runOnATerminal(folder.path(), {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"});
+    const auto [status, shown] = runOnATerminal(folder.path(),
+                                                {"render", "--animate", "KIROKU.DAT", "-o", "film.gif"});
     EXPECT_EQ(status, 0) << shown;
     EXPECT_NE(shown.find("codon-garden render: frame 1 of 120 (0%)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\rcodon-garden render: 120 frames of 300 individuals"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rcodon-garden render: 120 frames of 300 individuals"), std::string::npos)
+        << shown;
 }
 
 TEST(RenderCommand, WritesASheetOfTheLog) {
@@ -169,9 +171,9 @@ TEST(RenderCommand, WritesASheetOfTheLog) {
         std::vector<std::string> options;
         int width, height;
     } cases[] = {
-        {{}, 792, 805},                                     // 9 in 3 columns, 3 rows
-        {{"--columns", "2", "--scale", "2"}, 840, 2308},    // 24 + 2 x 402 + 12; 58 + 5 x 450
-        {{"--every", "4"}, 532, 556},                       // 1, 5 and the last, 9: 2 columns, 2 rows
+        {{}, 792, 805},  // 9 in 3 columns, 3 rows
+        {{"--columns", "2", "--scale", "2"}, 840, 2308},  // 24 + 2 x 402 + 12; 58 + 5 x 450
+        {{"--every", "4"}, 532, 556},  // 1, 5 and the last, 9: 2 columns, 2 rows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -200,8 +202,8 @@ TEST(RenderCommand, ALogTooLongForOneSheetIsThinnedWithANote) {
     ScratchFolder folder;
     const std::size_t records = 3000;
     batchtest::writeBytes(folder / "LONG.DAT", smallLog(records));
-    const auto run =
-        runProgram(folder.path(), {"render", "--sheet", "LONG.DAT", "-o", "s.png", "--every", "1"});
+    const auto run = runProgram(folder.path(),
+                                {"render", "--sheet", "LONG.DAT", "-o", "s.png", "--every", "1"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     // Every 6th would be 501 pictures in 22 columns and 23 rows: 5,732 x 5,785, over 32 million
     // pixels. Every 7th is 430 (0, 7, ..., 2996 and the last) in 21 columns and 21 rows.
@@ -242,7 +244,8 @@ TEST(PictureCommands, BadLogsEndWithAMessageNamingTheLine) {
         {{"plot", "EMPTY.DAT", "-o", "p.svg"}, "EMPTY.DAT: the log holds no records"},
         {{"render", "--sheet", "EMPTY.DAT", "-o", "s.png"}, "EMPTY.DAT: the log holds no records"},
         {{"plot", "MISSING.DAT", "-o", "p.svg"}, "codon-garden plot: MISSING.DAT: no such file (ERR=53)\n"},
-        {{"render", "MISSING.DNA", "-o", "c.png"}, "codon-garden render: MISSING.DNA: no such file (ERR=53)\n"},
+        {{"render", "MISSING.DNA", "-o", "c.png"},
+         "codon-garden render: MISSING.DNA: no such file (ERR=53)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -287,10 +290,8 @@ TEST(PictureCommands, MalformedOptionsGiveUsageAndStatusTwo) {
         {{"render", "G.DNA", "-o", "g.png", "--scale", "17"}, "Usage: codon-garden render"},
         {{"render", "G.DNA", "-o", "g.png", "--columns", "3"}, "Usage: codon-garden render"},
         {{"render", "G.DNA", "H.DNA", "-o", "g.png"}, "Usage: codon-garden render"},
-        {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--scale", "9"},
-         "Usage: codon-garden render"},
-        {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--every", "0"},
-         "Usage: codon-garden render"},
+        {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--scale", "9"}, "Usage: codon-garden render"},
+        {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--every", "0"}, "Usage: codon-garden render"},
         {{"render", "--sheet", "KIROKU.DAT", "-o", "s.png", "--columns", "x"},
          "Usage: codon-garden render"},
         {{"render", "G.DNA", "--sheet", "KIROKU.DAT", "-o", "s.png"}, "Usage: codon-garden render"},

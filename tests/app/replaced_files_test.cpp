@@ -38,8 +38,12 @@ TEST(ReplacedFiles, EverySaveOverAGeneFileKeepsTheOldOne) {
         std::string keys;  // a key script, when the save comes from the interactive program
         std::vector<std::string> arguments;
     } cases[] = {
-        {"the save dialog", "5 ESC\n5 ENTER\n5 \"OLD\"\n5 ENTER\n", {"--headless", "--no-recovery", "--keys", "keys.txt", "--trials", "10", "LIVE"}},
-        {"SAVE-AS", "3 SAVE-AS 0 OLD\n", {"--headless", "--no-recovery", "--keys", "keys.txt", "--trials", "5", "LIVE"}},
+        {"the save dialog",
+         "5 ESC\n5 ENTER\n5 \"OLD\"\n5 ENTER\n",
+         {"--headless", "--no-recovery", "--keys", "keys.txt", "--trials", "10", "LIVE"}},
+        {"SAVE-AS",
+         "3 SAVE-AS 0 OLD\n",
+         {"--headless", "--no-recovery", "--keys", "keys.txt", "--trials", "5", "LIVE"}},
         {"evolve --save", "", {"evolve", "LIVE.DNA", "--trials", "50", "--save", "OLD", "--quiet"}},
         {"extract -o", "", {"extract", "LOG.DAT", "--generation", "GENERATION", "-o", "OLD.DNA"}},
     };
@@ -51,7 +55,8 @@ TEST(ReplacedFiles, EverySaveOverAGeneFileKeepsTheOldOne) {
         batchtest::writeBytes(folder / "keys.txt", c.keys);
         std::vector<std::string> arguments = c.arguments;
         if (arguments.front() == "extract") {
-            Program logged(folder.path(), {"evolve", "LIVE.DNA", "--trials", "300", "--record=LOG.DAT", "--quiet"});
+            Program logged(folder.path(),
+                           {"evolve", "LIVE.DNA", "--trials", "300", "--record=LOG.DAT", "--quiet"});
             ASSERT_EQ(logged.wait(), 0) << logged.err();
             const RecordLogContents log = completeLog(folder / "LOG.DAT");
             ASSERT_FALSE(log.individuals.empty());
@@ -90,7 +95,10 @@ TEST(ReplacedFiles, TheFolderKeepsItsFiftyNewest) {
     fs::create_directories(kept);
     // 55 older ones, one a second, then a save keeps one more.
     for (int i = 0; i < 55; ++i) {
-        batchtest::writeBytes(kept / stampedFileName(StampedName{"G", "20200101-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i), 0, 1}), "x");
+        batchtest::writeBytes(
+            kept / stampedFileName(StampedName{
+                       "G", "20200101-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i), 0, 1}),
+            "x");
     }
     batchtest::writeBytes(folder / "G.DNA", oldBytes);
     const auto replaced = writeGeneFileKeepingReplaced(folder / "G.DNA", 1, "GOD", "ACG", kept);
@@ -119,7 +127,8 @@ TEST(ReplacedFiles, ASaveOverALogARunIsRecordingIntoLinksNothing) {
     batchtest::writeGene(folder / "LIVE.DNA", 40, "EVE", batchtest::lively);
     // A recorder that goes on recording, then is frozen with its log open and locked.
     // A gene's name that leads to the log by a symbolic link: a save follows it.
-    Program recorder(folder.path(), {"evolve", "LIVE.DNA", "--trials", "2000000000", "--record", "--quiet"});
+    Program recorder(folder.path(),
+                     {"evolve", "LIVE.DNA", "--trials", "2000000000", "--record", "--quiet"});
     ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the recorder never got going";
     recorder.signal(SIGSTOP);
     fs::create_symlink("KIROKU.DAT", folder / "LOG.DNA");
@@ -202,7 +211,8 @@ TEST(ReplacedFiles, AGeneWhoseNameFillsAFileNameIsKeptUnderAShortenedOne) {
     name += "Z" + std::string(33, 'B');
     ASSERT_EQ(name.size(), 251u);
     batchtest::writeBytes(folder / (name + ".DNA"), oldBytes);
-    const auto kept = writeGeneFileKeepingReplaced(folder / (name + ".DNA"), 1, "GOD", "ACG", folder / "replaced");
+    const auto kept = writeGeneFileKeepingReplaced(folder / (name + ".DNA"), 1, "GOD", "ACG",
+                                                   folder / "replaced");
     ASSERT_TRUE(kept);
     EXPECT_EQ(readBytes(*kept), oldBytes);
     const auto stamped = readStampedFileName(kept->filename().string());

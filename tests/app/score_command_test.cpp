@@ -121,16 +121,16 @@ TEST_F(ScoreCommandTest, UnreadableFilesAreReportedAndTheOthersStillScored) {
 
     // A relative path, read from the current folder exactly as given: neither upper-cased nor
     // given ".DNA". The reader upper-cases the DNA line itself.
-    const RunResult result =
-        run({missing.string(), "lower case.dna", empty.string(), noFolder.string()});
+    const RunResult result = run({missing.string(), "lower case.dna", empty.string(), noFolder.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, line("lower case.dna", "GAGCCC"));
     EXPECT_EQ(result.err, "codon-garden score: " + missing.string() +
                               ": no such file (ERR=53)\n"
-                              "codon-garden score: " + empty.string() +
+                              "codon-garden score: " +
+                              empty.string() +
                               ": the file ends too soon (ERR=62)\n"
-                              "codon-garden score: " + noFolder.string() +
-                              ": no such folder (ERR=76)\n");
+                              "codon-garden score: " +
+                              noFolder.string() + ": no such folder (ERR=76)\n");
 }
 
 TEST_F(ScoreCommandTest, AfterADoubleDashEveryArgumentIsAFile) {
@@ -157,10 +157,8 @@ TEST_F(ScoreCommandTest, UsageMistakesAndHelp) {
         SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments.front());
         const RunResult result = run(c.arguments);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.out.rfind("Usage: codon-garden score", 0) == 0, c.usageOnStdout)
-            << result.out;
-        EXPECT_EQ(result.err.find("Usage: codon-garden score") != std::string::npos,
-                  c.usageOnStderr)
+        EXPECT_EQ(result.out.rfind("Usage: codon-garden score", 0) == 0, c.usageOnStdout) << result.out;
+        EXPECT_EQ(result.err.find("Usage: codon-garden score") != std::string::npos, c.usageOnStderr)
             << result.err;
     }
 }
@@ -210,7 +208,8 @@ TEST_F(ScoreCommandTest, TermsAddUpToTheLifeValueOfEveryBundledGene) {
     std::string name;
     long lifeValue = 0, length = 0, blockTerm = 0, symmetryTerm = 0, border = 0;
     int count = 0;
-    while (std::getline(lines, name, '\t') && lines >> lifeValue >> length >> blockTerm >> symmetryTerm >> border) {
+    while (std::getline(lines, name, '\t') &&
+           lines >> lifeValue >> length >> blockTerm >> symmetryTerm >> border) {
         lines.ignore(1);
         EXPECT_EQ(border, 0) << name;
         EXPECT_EQ(blockTerm + symmetryTerm, lifeValue) << name;

@@ -40,7 +40,8 @@ using batchtest::ScratchFolder;
 std::map<std::string, std::string> folderFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>"
+                                                                       : readBytes(entry.path());
     }
     return files;
 }
@@ -87,8 +88,8 @@ TEST_F(SearchCommand, WritesTheSameFilesWhateverTheNumberOfJobs) {
         std::vector<std::string> arguments = {"search"};
         arguments.insert(arguments.end(), bundled.begin(), bundled.end());
         const std::string out = std::string("out") + jobs;
-        arguments.insert(arguments.end(), {"--random", "7", "--length", "240", "--seed", "5",
-                                           "--trials", "1500", "--jobs", jobs, "--out", out});
+        arguments.insert(arguments.end(), {"--random", "7", "--length", "240", "--seed", "5", "--trials",
+                                           "1500", "--jobs", jobs, "--out", out});
         const auto run = runProgram(folder.path(), arguments);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
@@ -124,8 +125,8 @@ TEST_F(SearchCommand, EachLineageIsTheRunEvolveMakesOfItsStartGene) {
         arguments.insert(arguments.end(), {"--trials", "2500", "--out", "one"});
         const auto searched = runProgram(folder.path(), arguments);
         ASSERT_EQ(searched.exitStatus, 0) << searched.err;
-        const auto evolved = runProgram(
-            folder.path(), {"evolve", c.geneFile, "--trials", "2500", "--save", "EVOLVED"});
+        const auto evolved = runProgram(folder.path(),
+                                        {"evolve", c.geneFile, "--trials", "2500", "--save", "EVOLVED"});
         ASSERT_EQ(evolved.exitStatus, 0) << evolved.err;
 
         EXPECT_EQ(readBytes(folder / "one" / c.lineageFile), readBytes(folder / "EVOLVED.DNA"));
@@ -144,8 +145,9 @@ TEST_F(SearchCommand, EachLineageIsTheRunEvolveMakesOfItsStartGene) {
 // The files of a search's result folder that a merge must reproduce: all but its shard tables.
 std::map<std::string, std::string> resultFiles(const fs::path& folder) {
     auto files = folderFiles(folder);
-    std::erase_if(files, [](const auto& file) { return file.first.rfind("lineages-", 0) == 0 ||
-                                                       file.first.rfind("best-", 0) == 0; });
+    std::erase_if(files, [](const auto& file) {
+        return file.first.rfind("lineages-", 0) == 0 || file.first.rfind("best-", 0) == 0;
+    });
     return files;
 }
 
@@ -205,9 +207,9 @@ TEST_F(SearchCommand, MergedShardsAreTheWholeSearchByteForByte) {
 
 TEST_F(SearchCommand, MergeRefusesMissingOrUnfinishedShardsNamingTheLineages) {
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
-        const auto run = runProgram(folder.path(), {"search", "NUKL.DNA", "ROBOT.DNA", "--random", "7",
-                                                    "--length", "100", "-n", "300", "--shard", shard,
-                                                    "-o", "parts"});
+        const auto run = runProgram(folder.path(),
+                                    {"search", "NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "100",
+                                     "-n", "300", "--shard", shard, "-o", "parts"});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
     }
     // A shard stopped part-way tables only some of its lineages: whichever one is lost, the
@@ -231,8 +233,10 @@ TEST_F(SearchCommand, MergeRefusesMissingOrUnfinishedShardsNamingTheLineages) {
             EXPECT_NE(run.err.find("shard " + std::string(1, name[9]) + " of 3 holds 2 of its 3 lineages"),
                       std::string::npos)
                 << run.err;
-            EXPECT_NE(run.err.find("missing 1 of 9 lineages: " + dropped + "\n"), std::string::npos) << run.err;
-            EXPECT_FALSE(fs::exists(folder / "merged")) << "a refused merge into a fresh folder leaves none";
+            EXPECT_NE(run.err.find("missing 1 of 9 lineages: " + dropped + "\n"), std::string::npos)
+                << run.err;
+            EXPECT_FALSE(fs::exists(folder / "merged"))
+                << "a refused merge into a fresh folder leaves none";
         }
         batchtest::writeBytes(path, whole);
     }
@@ -277,7 +281,8 @@ TEST_F(SearchCommand, AFolderInUseOrHoldingATableIsRefused) {
     for (const auto& arguments : {forced, shard}) {
         run = runProgram(folder.path(), arguments);
         EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_NE(run.err.find("out: the folder is in use by another search"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("out: the folder is in use by another search"), std::string::npos)
+            << run.err;
     }
     ::close(lock);
     EXPECT_EQ(readBytes(folder / "out" / "lineages.tsv"), held);
@@ -289,10 +294,12 @@ TEST_F(SearchCommand, TwoSearchesStartedTogetherNeverMixTheirFiles) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         SCOPED_TRACE(attempt);
         const std::string out = "both" + std::to_string(attempt);
-        const std::string command =
-            "cd '" + folder.path().string() + "' && { ('" CODON_BINARY "' search NUKL.DNA QUILT.DNA -n 300 -o " +
-            out + " >a.out 2>a.err; echo $? >a.status) & ('" CODON_BINARY "' search TOTEM.DNA ROBOT.DNA -n 300 -o " +
-            out + " >b.out 2>b.err; echo $? >b.status) & wait; }";
+        const std::string command = "cd '" + folder.path().string() +
+                                    "' && { ('" CODON_BINARY "' search NUKL.DNA QUILT.DNA -n 300 -o " +
+                                    out +
+                                    " >a.out 2>a.err; echo $? >a.status) & ('" CODON_BINARY
+                                    "' search TOTEM.DNA ROBOT.DNA -n 300 -o " +
+                                    out + " >b.out 2>b.err; echo $? >b.status) & wait; }";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string a = readBytes(folder / "a.status");
         const std::string b = readBytes(folder / "b.status");
@@ -316,8 +323,8 @@ TEST_F(SearchCommand, TwoSearchesStartedTogetherNeverMixTheirFiles) {
 TEST_F(SearchCommand, TheTableListsOnlyTheGeneFilesWritten) {
     // A folder where lineage 2's gene file should go: that file cannot be written.
     fs::create_directories(folder / "out" / "L0002-QUILT.DNA");
-    const auto run = runProgram(folder.path(), {"search", "NUKL.DNA", "QUILT.DNA", "ROBOT.DNA", "-n",
-                                                "300", "-o", "out"});
+    const auto run = runProgram(folder.path(),
+                                {"search", "NUKL.DNA", "QUILT.DNA", "ROBOT.DNA", "-n", "300", "-o", "out"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("L0002-QUILT.DNA"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("lineage 2 not tabled"), std::string::npos) << run.err;
@@ -363,7 +370,8 @@ TEST_F(SearchCommand, EverySignalStopsTheSearchPromptlyWithItsStatus) {
                                                       "-n", "1", "-o", out});
         // Stopped while gene files are being written: polled, with a deadline.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(folder / out / "L0000010-R10.DNA") && std::chrono::steady_clock::now() < deadline) {
+        while (!fs::exists(folder / out / "L0000010-R10.DNA") &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(fs::exists(folder / out / "L0000010-R10.DNA")) << "no gene file came";
@@ -420,7 +428,8 @@ TEST_F(SearchCommand, RefusesMalformedOptionsAndUnreadableGenes) {
 }
 
 // Runs every shard of a search of count shards into out.
-void searchShards(const fs::path& folder, std::vector<std::string> search, const std::string& out, int count) {
+void searchShards(const fs::path& folder, std::vector<std::string> search, const std::string& out,
+                  int count) {
     for (int index = 1; index <= count; ++index) {
         std::vector<std::string> arguments = {"search"};
         arguments.insert(arguments.end(), search.begin(), search.end());
@@ -444,39 +453,50 @@ TEST_F(SearchCommand, MergeCountsAShardFolderThatIsNotThereAsMissingShards) {
     for (const char* shard : {"1", "3"}) {
         std::vector<std::string> arguments = {"search"};
         arguments.insert(arguments.end(), search.begin(), search.end());
-        arguments.insert(arguments.end(), {"--shard", std::string(shard) + "/3", "-o", std::string("out") + shard});
+        arguments.insert(arguments.end(),
+                         {"--shard", std::string(shard) + "/3", "-o", std::string("out") + shard});
         ASSERT_EQ(runProgram(folder.path(), arguments).exitStatus, 0);
     }
     // A host that never answered leaves no out2.
-    const auto run = runProgram(folder.path(), {"search", "--merge", "out1", "out2", "out3", "-o", "results"});
+    const auto run = runProgram(folder.path(),
+                                {"search", "--merge", "out1", "out2", "out3", "-o", "results"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("out2 is not there; shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8\n"),
+    EXPECT_NE(run.err.find(
+                  "out2 is not there; shard 2 of 3 is missing; missing 3 of 9 lineages: 2, 5, 8\n"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(folder / "results"));
 }
 
 TEST_F(SearchCommand, MergeRefusesShardsOfDifferentSearchesNamingTheDifference) {
-    const std::vector<std::string> base = {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100",
-                                           "--seed", "3", "-n", "200"};
+    const std::vector<std::string> base = {"NUKL.DNA", "ROBOT.DNA", "--random", "4",  "--length",
+                                           "100",      "--seed",    "3",        "-n", "200"};
     const struct {
         std::vector<std::string> second;  // the search of shard 2
         std::string shard;
         std::string difference;
     } cases[] = {
-        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "4", "-n", "200"}, "2/2",
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "4", "-n", "200"},
+         "2/2",
          "differ in seeds 3 and 4"},
-        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "300"}, "2/2",
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "300"},
+         "2/2",
          "differ in trials 200 and 300"},
-        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "120", "--seed", "3", "-n", "200"}, "2/2",
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "120", "--seed", "3", "-n", "200"},
+         "2/2",
          "differ in lengths 100 and 120"},
-        {{"ROBOT.DNA", "NUKL.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"}, "2/2",
+        {{"ROBOT.DNA", "NUKL.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"},
+         "2/2",
          "(the same number of start genes, other paths)"},
-        {{"NUKL.DNA", "ROBOT.DNA", "QUILT.DNA", "--random", "3", "--length", "100", "--seed", "3", "-n", "200"},
-         "2/2", "differ in gene files 2 and 3"},
-        {{"NUKL.DNA", "ROBOT.DNA", "--random", "5", "--length", "100", "--seed", "3", "-n", "200"}, "2/2",
+        {{"NUKL.DNA", "ROBOT.DNA", "QUILT.DNA", "--random", "3", "--length", "100", "--seed", "3", "-n",
+          "200"},
+         "2/2",
+         "differ in gene files 2 and 3"},
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "5", "--length", "100", "--seed", "3", "-n", "200"},
+         "2/2",
          "differ in lineages 6 and 7"},
-        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"}, "2/3",
+        {{"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--length", "100", "--seed", "3", "-n", "200"},
+         "2/3",
          "differ in shard counts 2 and 3"},
     };
     std::vector<std::string> first = {"search"};
@@ -492,8 +512,9 @@ TEST_F(SearchCommand, MergeRefusesShardsOfDifferentSearchesNamingTheDifference) 
         ASSERT_EQ(runProgram(folder.path(), second).exitStatus, 0);
         const auto run = runProgram(folder.path(), {"search", "--merge", "a", "b", "-o", "merged"});
         EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_NE(run.err.find("the shards are of different searches: a/lineages-1-of-2.tsv and b/lineages-" +
-                               std::string(1, c.shard[0]) + "-of-" + std::string(1, c.shard[2]) + ".tsv"),
+        EXPECT_NE(run.err.find(
+                      "the shards are of different searches: a/lineages-1-of-2.tsv and b/lineages-" +
+                      std::string(1, c.shard[0]) + "-of-" + std::string(1, c.shard[2]) + ".tsv"),
                   std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(c.difference), std::string::npos) << run.err;
@@ -531,8 +552,8 @@ TEST_F(SearchCommand, MergeRefusesShardsOfDifferentSearchesNamingTheDifference) 
 
 TEST_F(SearchCommand, MergeRefusesTablesThatNoSearchWrites) {
     // Shard 1 of 3 holds lineages 1, 4, 7: NUKL, random gene 2 and random gene 5.
-    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"}, "good",
-                 3);
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"},
+                 "good", 3);
     const std::string header = lines(readBytes(folder / "good" / "lineages-1-of-3.tsv"))[0];
     const std::string identity = header.substr(header.find(';'));
     const struct {
@@ -541,18 +562,25 @@ TEST_F(SearchCommand, MergeRefusesTablesThatNoSearchWrites) {
         std::string message;
     } cases[] = {
         {"two rows naming one gene file",
-         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tL0001-NUKL.DNA\n"); },
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tL0001-NUKL.DNA\n");
+         },
          "lineage 4 names the gene file \"L0001-NUKL.DNA\", not its own"},
         {"a NUL byte in a file name",
          [](const fs::path& bad) {
-             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", std::string("\tL0004-R2\0.DNA\n", 15));
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n",
+                       std::string("\tL0004-R2\0.DNA\n", 15));
          },
          "it holds a NUL byte"},
         {"a row naming the table",
-         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tlineages.tsv\n"); },
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0004-R2.DNA\n", "\tlineages.tsv\n");
+         },
          "names the gene file \"lineages.tsv\""},
         {"a row naming the sheet",
-         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "\tL0007-R5.DNA\n", "\tbest.png\n"); },
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "\tL0007-R5.DNA\n", "\tbest.png\n");
+         },
          "names the gene file \"best.png\""},
         {"a row naming a shard table",
          [](const fs::path& bad) {
@@ -561,25 +589,31 @@ TEST_F(SearchCommand, MergeRefusesTablesThatNoSearchWrites) {
          "names the gene file \"lineages-2-of-3.tsv\""},
         {"shard 3 of 2",
          [&](const fs::path& bad) {
-             batchtest::writeBytes(bad / "lineages-3-of-2.tsv", "# shard 3 of 2: 0 lineages of 9" + identity + "\n");
+             batchtest::writeBytes(bad / "lineages-3-of-2.tsv",
+                                   "# shard 3 of 2: 0 lineages of 9" + identity + "\n");
          },
          "lineages-3-of-2.tsv: shard 3 of 2 cannot be"},
         {"shard 1 of 0",
          [&](const fs::path& bad) {
-             batchtest::writeBytes(bad / "lineages-1-of-0.tsv", "# shard 1 of 0: 0 lineages of 9" + identity + "\n");
+             batchtest::writeBytes(bad / "lineages-1-of-0.tsv",
+                                   "# shard 1 of 0: 0 lineages of 9" + identity + "\n");
          },
          "lineages-1-of-0.tsv: shard 1 of 0 cannot be"},
         {"shard -1 of -1",
          [&](const fs::path& bad) {
-             batchtest::writeBytes(bad / "lineages--of--1.tsv", "# shard -1 of -1: 0 lineages of 9" + identity + "\n");
+             batchtest::writeBytes(bad / "lineages--of--1.tsv",
+                                   "# shard -1 of -1: 0 lineages of 9" + identity + "\n");
          },
          "lineages--of--1.tsv: not a shard table"},
         {"a header whose lineages do not match its shard",
-         [](const fs::path& bad) { replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;", "3 lineages of 600000000;"); },
+         [](const fs::path& bad) {
+             replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;", "3 lineages of 600000000;");
+         },
          "shard 1 of 3 of a search of 600000000 lineages holds 200000000, not the 3 its header says"},
         {"a header near 2^62",
          [](const fs::path& bad) {
-             replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;", "1537228672809129301 lineages of 4611686018427387903;");
+             replaceIn(bad / "lineages-1-of-3.tsv", "3 lineages of 9;",
+                       "1537228672809129301 lineages of 4611686018427387903;");
          },
          "lineages-1-of-3.tsv: not a shard table"},
         {"a row of another shard",
@@ -603,8 +637,8 @@ TEST_F(SearchCommand, MergeRefusesTablesThatNoSearchWrites) {
 }
 
 TEST_F(SearchCommand, MergeMemoryDoesNotGrowWithTheNumbersAHeaderGives) {
-    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"}, "huge",
-                 3);
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"},
+                 "huge", 3);
     // Headers that agree with each other and claim six hundred million lineages, of which the
     // tables hold nine: a merge names what is missing in a few megabytes.
     for (const char* name : {"lineages-1-of-3.tsv", "lineages-2-of-3.tsv", "lineages-3-of-3.tsv"}) {
@@ -636,7 +670,8 @@ TEST_F(SearchCommand, MergeMemoryDoesNotGrowWithTheNumbersAHeaderGives) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most";
     const std::string err = readBytes(folder / "merge.err");
-    EXPECT_NE(err.find("missing 599999991 of 600000000 lineages: 10, 11, 12, 13, 14, "), std::string::npos) << err;
+    EXPECT_NE(err.find("missing 599999991 of 600000000 lineages: 10, 11, 12, 13, 14, "), std::string::npos)
+        << err;
     EXPECT_NE(err.find(" and 599999951 more\n"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(folder / "merged"));
 }
@@ -655,8 +690,10 @@ TEST_F(SearchCommand, MergeRefusesAFifoNamedLikeAShardTableAtOnce) {
 }
 
 TEST_F(SearchCommand, AFailedMergeLeavesTheFolderAsItWas) {
-    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "1", "-n", "200"}, "first", 2);
-    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "2", "-n", "200"}, "second", 2);
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "1", "-n", "200"},
+                 "first", 2);
+    searchShards(folder.path(), {"NUKL.DNA", "ROBOT.DNA", "--random", "4", "--seed", "2", "-n", "200"},
+                 "second", 2);
     ASSERT_EQ(runProgram(folder.path(), {"search", "--merge", "first", "-o", "merged"}).exitStatus, 0);
     ASSERT_EQ(runProgram(folder.path(), {"search", "--merge", "second", "-o", "expected"}).exitStatus, 0);
     const auto before = folderFiles(folder / "merged");
@@ -734,7 +771,8 @@ TEST_F(SearchCommand, ASignalStopsAMergeLeavingTheFolderAsItWas) {
 }
 
 TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
-    const std::vector<std::string> search = {"NUKL.DNA", "ROBOT.DNA", "--random", "7", "--length", "80", "-n", "150"};
+    const std::vector<std::string> search = {"NUKL.DNA", "ROBOT.DNA", "--random", "7",
+                                             "--length", "80",        "-n",       "150"};
     searchShards(folder.path(), search, "parts", 3);
     searchShards(folder.path(), search, "expected", 3);
     const fs::path own = folder / "parts" / "lineages-2-of-3.tsv";
@@ -749,7 +787,8 @@ TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
     // Over its own finished table, a rerun is refused as before.
     auto run = rerun(search);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("parts: already holds a table (lineages-2-of-3.tsv)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("parts: already holds a table (lineages-2-of-3.tsv)"), std::string::npos)
+        << run.err;
 
     // A task cancelled after its first lineage left a table of one row.
     const auto table = lines(finished);
@@ -764,7 +803,8 @@ TEST_F(SearchCommand, ARerunShardReplacesOnlyItsOwnUnfinishedTable) {
 
     run = rerun(search);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_NE(run.err.find("replacing the unfinished lineages-2-of-3.tsv (1 of 3 lineages)"), std::string::npos)
+    EXPECT_NE(run.err.find("replacing the unfinished lineages-2-of-3.tsv (1 of 3 lineages)"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(readBytes(own), finished);
     EXPECT_TRUE(folderFiles(folder / "parts") == folderFiles(folder / "expected"));

@@ -57,7 +57,8 @@ public:
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             }
             const int in = setup.pipedInput ? input[0] : ::open("/dev/null", O_RDONLY);
-            const int out = setup.pipedOutput ? output[1] : ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = setup.pipedOutput ? output[1]
+                                              : ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(in, 0);
             ::dup2(out, 1);

@@ -86,19 +86,34 @@ struct Output {
 
 const std::vector<Output>& outputs() {
     static const std::vector<Output> all = {
-        {"render", ".png", [](const std::string& to) { return std::vector<std::string>{"render", "G.DNA", "-o", to}; }},
+        {"render", ".png",
+         [](const std::string& to) {
+             return std::vector<std::string>{"render", "G.DNA", "-o", to};
+         }},
         {"render --explain", ".png",
-         [](const std::string& to) { return std::vector<std::string>{"render", "--explain", "G.DNA", "-o", to}; }},
+         [](const std::string& to) {
+             return std::vector<std::string>{"render", "--explain", "G.DNA", "-o", to};
+         }},
         {"render --sheet", ".png",
-         [](const std::string& to) { return std::vector<std::string>{"render", "--sheet", "LOG.DAT", "-o", to}; }},
-        {"plot png", ".png", [](const std::string& to) { return std::vector<std::string>{"plot", "LOG.DAT", "-o", to}; }},
-        {"plot svg", ".svg", [](const std::string& to) { return std::vector<std::string>{"plot", "LOG.DAT", "-o", to}; }},
+         [](const std::string& to) {
+             return std::vector<std::string>{"render", "--sheet", "LOG.DAT", "-o", to};
+         }},
+        {"plot png", ".png",
+         [](const std::string& to) {
+             return std::vector<std::string>{"plot", "LOG.DAT", "-o", to};
+         }},
+        {"plot svg", ".svg",
+         [](const std::string& to) {
+             return std::vector<std::string>{"plot", "LOG.DAT", "-o", to};
+         }},
         {"extract", ".DNA",
          [](const std::string& to) {
              return std::vector<std::string>{"extract", "LOG.DAT", "--generation", "76", "-o", to};
          }},
         {"evolve --save", ".DNA",
-         [](const std::string& to) { return std::vector<std::string>{"evolve", "G.DNA", "-n", "300", "--save", to}; }},
+         [](const std::string& to) {
+             return std::vector<std::string>{"evolve", "G.DNA", "-n", "300", "--save", to};
+         }},
         {"--screenshot", ".png",
          [](const std::string& to) {
              return std::vector<std::string>{"--headless", "-n", "50", "G", "--screenshot", to};
@@ -243,8 +258,8 @@ TEST(WholeOutputs, ACraftedLogOfHugeValuesIsPlottedWithinSeconds) {
     }
     writeBytes(folder / "CRAFTED.DAT", log);
     for (const char* output : {"c.png", "c.svg"}) {
-        const Ending ending =
-            runWatched(folder.path(), {"plot", "CRAFTED.DAT", "-o", output}, {}, std::chrono::seconds(10));
+        const Ending ending = runWatched(folder.path(), {"plot", "CRAFTED.DAT", "-o", output}, {},
+                                         std::chrono::seconds(10));
         ASSERT_TRUE(ending.inTime) << "plot of a " << log.size()
                                    << "-byte log ran past 10 seconds: values are not clipped to "
                                       "what can be drawn";

@@ -14,8 +14,8 @@
 namespace codon {
 namespace {
 
-using batchtest::PaintedScreen;
 using batchtest::paintedEvolution;
+using batchtest::PaintedScreen;
 
 struct GeneCase {
     const char* name;
@@ -164,11 +164,10 @@ TEST(BatchEvolution, FailedRecordLineEndsTheRunWithTheAcceptanceKept) {
 TEST(BatchEvolution, SummaryLineGivesTheFinalNumbers) {
     BatchEvolution batch(loaded({"", std::string(batchtest::lively), 40, 0}), nullptr);
     runBatch(batch, 300, {});
-    const std::string expected =
-        "trials 300  accepted " + std::to_string(batch.acceptances()) + "  generation " +
-        std::to_string(batch.record().birthGeneration) + "  life " +
-        std::to_string(static_cast<long long>(batch.lifeValue())) + "  length " +
-        std::to_string(batch.record().dna.size());
+    const std::string expected = "trials 300  accepted " + std::to_string(batch.acceptances()) +
+                                 "  generation " + std::to_string(batch.record().birthGeneration) +
+                                 "  life " + std::to_string(static_cast<long long>(batch.lifeValue())) +
+                                 "  length " + std::to_string(batch.record().dna.size());
     EXPECT_EQ(summaryLine(batch), expected);
     EXPECT_GT(batch.acceptances(), 0);
     EXPECT_GT(batch.record().birthGeneration, 40);

@@ -165,8 +165,7 @@ inline ProgramRun runProgram(const fs::path& folder, const std::vector<std::stri
 // The width and height a PNG file's header gives, or {-1, -1} when it is no PNG.
 inline std::pair<int, int> pngSize(const std::string& bytes) {
     static const std::string signature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
         return {-1, -1};
     }
     auto word = [&bytes](std::size_t at) {

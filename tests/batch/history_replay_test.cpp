@@ -105,7 +105,8 @@ TEST(HistoryReplay, EveryIndividualAndEveryExportEqualsTheRecordLogOfTheSameRun)
                 ASSERT_EQ(individual.index, next);
                 const LoggedIndividual& logged = log.individuals[next - 1];
                 EXPECT_EQ(individual.record.dna, logged.dna) << "individual " << next;
-                EXPECT_EQ(individual.record.birthGeneration, logged.birthGeneration) << "individual " << next;
+                EXPECT_EQ(individual.record.birthGeneration, logged.birthGeneration)
+                    << "individual " << next;
                 EXPECT_EQ(individual.lifeValue, logged.lifeValue) << "individual " << next;
                 ++next;
             });
@@ -193,7 +194,8 @@ TEST(HistoryReplay, AKilledRunsHistoryRebuildsWhatItsWholeBlocksTell) {
     EXPECT_LT(cut.wholeBytes(), cut.fileBytes());
     EXPECT_LT(cut.trials(), run.trials);
     ASSERT_GT(cut.individuals(), 1u);
-    EXPECT_EQ(rebuildIndividual(cut, cut.individuals() - 1).record.dna, log.individuals[cut.individuals() - 2].dna);
+    EXPECT_EQ(rebuildIndividual(cut, cut.individuals() - 1).record.dna,
+              log.individuals[cut.individuals() - 2].dna);
     EXPECT_THROW(rebuildIndividual(cut, cut.individuals()), std::out_of_range);
 }
 

@@ -50,7 +50,7 @@ TEST(ProgressLine, BarIsFullAtTheLimit) {
 
 TEST(ProgressLine, ClockTextCarriesMinutesAndHours) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.0, "0:00:00"},   {0.4, "0:00:00"},    {59.6, "0:01:00"},   {61.0, "0:01:01"},
+        {0.0, "0:00:00"},    {0.4, "0:00:00"},    {59.6, "0:01:00"},       {61.0, "0:01:01"},
         {3599.0, "0:59:59"}, {3723.0, "1:02:03"}, {360000.0, "100:00:00"}, {-5.0, "0:00:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(clockText(seconds), text) << seconds;
@@ -60,7 +60,7 @@ TEST(ProgressLine, ClippedToLeaveTheTerminalsLastColumnFree) {
     const std::string line = "0123456789";
     // columns, the line drawn: the last column stays free so that the line never wraps.
     const std::pair<int, std::string> cases[] = {
-        {0, line},  {1, line}, {2, "0"}, {5, "0123"}, {10, "012345678"}, {11, line}, {80, line},
+        {0, line}, {1, line}, {2, "0"}, {5, "0123"}, {10, "012345678"}, {11, line}, {80, line},
     };
     for (const auto& [columns, drawn] : cases) {
         EXPECT_EQ(clippedToColumns(line, columns), drawn) << columns << " columns";

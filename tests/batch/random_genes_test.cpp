@@ -70,7 +70,8 @@ TEST(RandomGenes, GiveTheLettersOfTheDocumentedStream) {
         {0, 1, "GGCTAACG"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(randomGene(c.seed, c.number, c.letters.size()), c.letters) << "seed " << c.seed << ", gene " << c.number;
+        EXPECT_EQ(randomGene(c.seed, c.number, c.letters.size()), c.letters)
+            << "seed " << c.seed << ", gene " << c.number;
     }
 }
 

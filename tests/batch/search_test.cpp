@@ -139,7 +139,8 @@ TEST(SearchSheet, LabelsEachTileAndGivesTheTrueRangesInItsHeader) {
     EXPECT_EQ(searchSheetHeader(tiles, 12, ""),
               (std::vector<std::string>{"best 2 of 12 lineages, by life value",
                                         "generations 2895 to 2997, life values 980 to 1204"}));
-    EXPECT_EQ(searchSheetHeader({tiles[0]}, 1, "2 of 3")[0], "best 1 of 1 lineage of shard 2 of 3, by life value");
+    EXPECT_EQ(searchSheetHeader({tiles[0]}, 1, "2 of 3")[0],
+              "best 1 of 1 lineage of shard 2 of 3, by life value");
     EXPECT_EQ(searchSheetHeader({tiles[0]}, 1, "")[1], "generations 2997, life values 1204");
 
     const RgbImage sheet = searchSheet(tiles, 12, "", 2);

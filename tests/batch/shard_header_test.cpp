@@ -24,8 +24,8 @@ ShardHeader header(std::int64_t index, std::int64_t count, std::int64_t total) {
 }
 
 TEST(ShardHeader, IsReadBackAsWritten) {
-    for (const ShardHeader& written : {header(1, 1, 2), header(2, 16, 2000), header(16, 16, 2000),
-                                       header(3, 5, maxSearchLineages)}) {
+    for (const ShardHeader& written :
+         {header(1, 1, 2), header(2, 16, 2000), header(16, 16, 2000), header(3, 5, maxSearchLineages)}) {
         const std::string line = shardHeaderLine(written);
         SCOPED_TRACE(line);
         ASSERT_EQ(line.back(), '\n');
@@ -46,8 +46,9 @@ TEST(ShardHeader, IsReadBackAsWritten) {
 }
 
 TEST(ShardHeader, OnlyTheFormASearchWritesIsRead) {
-    const std::string good = "# shard 2 of 3: 3 lineages of 10; trials 200; gene files 2, digest "
-                             "00000000000000ff; random 8 of length 80, seed 1";
+    const std::string good =
+        "# shard 2 of 3: 3 lineages of 10; trials 200; gene files 2, digest "
+        "00000000000000ff; random 8 of length 80, seed 1";
     ASSERT_TRUE(parseShardHeader(good).has_value());
     const std::string_view spoilt[] = {
         "# shard 02 of 3: 3 lineages of 10",
@@ -93,7 +94,8 @@ TEST(ShardHeader, NumbersThatCannotBeAreNamed) {
         SCOPED_TRACE(c.line);
         const auto read = parseShardHeader(c.line);
         ASSERT_TRUE(read.has_value());
-        EXPECT_NE(impossibleShardHeader(*read).find(c.reason), std::string::npos) << impossibleShardHeader(*read);
+        EXPECT_NE(impossibleShardHeader(*read).find(c.reason), std::string::npos)
+            << impossibleShardHeader(*read);
     }
     // A shard of a search with fewer lineages than shards holds none.
     EXPECT_EQ(impossibleShardHeader(*parseShardHeader("# shard 3 of 3: 0 lineages of 2")), "");

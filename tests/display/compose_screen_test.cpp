@@ -29,8 +29,8 @@ const Rgb white{255, 255, 255};
 
 TEST(ScreenPalette, ColourCodesAreFullIntensityPrimaries) {
     const std::vector<Rgb> expected = {
-        {0, 0, 0},     {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
-        {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+        {0, 0, 0},   {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+        {255, 0, 0}, {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
     };
     ASSERT_EQ(screenPalette().size(), expected.size());
     for (std::size_t code = 0; code < expected.size(); ++code) {
@@ -62,8 +62,8 @@ protected:
     }
 
     // What a cell area should show: glyph pixels in one colour, the rest in another.
-    static void expectCellArea(const RgbImage& image, int left, int top, const Glyph& glyph,
-                               Rgb ink, Rgb paper) {
+    static void expectCellArea(const RgbImage& image, int left, int top, const Glyph& glyph, Rgb ink,
+                               Rgb paper) {
         for (int y = 0; y < Glyph::height; ++y)
             for (int x = 0; x < glyph.width; ++x)
                 ASSERT_EQ(image.at(left + x, top + y), glyph.isSet(x, y) ? ink : paper)

@@ -65,10 +65,9 @@ struct ShapeCase {
 
 TEST(FontShapes, GlyphsAreUnifontsShapesForTheCharacter) {
     const std::vector<ShapeCase> cases = {
-        {"A", U'A'},      {"z", U'z'},      {"0", U'0'},      {"~", U'~'},
-        {"ｶ", U'\uFF76'}, {"ﾟ", U'\uFF9F'}, {"遺", U'遺'},    {"伝", U'伝'},
-        {"子", U'子'},    {"【", U'【'},    {"］", U'］'},    {"記", U'記'},
-        {"録", U'録'},    {"中", U'中'},    {"終", U'終'},    {"①", U'①'},
+        {"A", U'A'},   {"z", U'z'},   {"0", U'0'},   {"~", U'~'},   {"ｶ", U'\uFF76'}, {"ﾟ", U'\uFF9F'},
+        {"遺", U'遺'}, {"伝", U'伝'}, {"子", U'子'}, {"【", U'【'}, {"］", U'］'},    {"記", U'記'},
+        {"録", U'録'}, {"中", U'中'}, {"終", U'終'}, {"①", U'①'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -117,10 +116,21 @@ TEST(FontCoverage, EveryPrintableSingleByteHasANarrowGlyph) {
 
 TEST(FontCoverage, TextsTheProgramShowsHaveEveryGlyph) {
     const std::vector<const char*> texts = {
-        "【基準遺伝子個体】", "【変異遺伝子個体】", "［遺伝子名］ ", "［親遺伝子］ ",
-        "［誕生世代］", "［生 命 値］", "［突然変異］ ", "挿入置換欠失重複欠落",
-        "記録中", "保存", "終了", "再入力してください", "ファイルが見つかりません(ERR=53)",
-        "ｺｰﾄﾞﾝ ｶﾞｰﾃﾞﾝ", "漢字ＡＢＣ１２３あいうアイウ",
+        "【基準遺伝子個体】",
+        "【変異遺伝子個体】",
+        "［遺伝子名］ ",
+        "［親遺伝子］ ",
+        "［誕生世代］",
+        "［生 命 値］",
+        "［突然変異］ ",
+        "挿入置換欠失重複欠落",
+        "記録中",
+        "保存",
+        "終了",
+        "再入力してください",
+        "ファイルが見つかりません(ERR=53)",
+        "ｺｰﾄﾞﾝ ｶﾞｰﾃﾞﾝ",
+        "漢字ＡＢＣ１２３あいうアイウ",
     };
     for (const char* text : texts) {
         const std::string bytes = sjis(text);
@@ -143,11 +153,16 @@ TEST(FontCoverage, CodesWithoutACharacterHaveNoGlyph) {
         std::string bytes;
     };
     const std::vector<Missing> cases = {
-        {"NUL", std::string(1, '\0')},    {"ESC", "\x1B"},
-        {"DEL", "\x7F"},                  {"0x80", "\x80"},
-        {"0xA0", "\xA0"},                 {"0xFD", "\xFD"},
-        {"a lead byte alone", "\x88"},    {"unassigned row", "\x85\x40"},
-        {"unassigned in row 2", "\x81\xAD"}, {"user-defined area", "\xF0\x40"},
+        {"NUL", std::string(1, '\0')},
+        {"ESC", "\x1B"},
+        {"DEL", "\x7F"},
+        {"0x80", "\x80"},
+        {"0xA0", "\xA0"},
+        {"0xFD", "\xFD"},
+        {"a lead byte alone", "\x88"},
+        {"unassigned row", "\x85\x40"},
+        {"unassigned in row 2", "\x81\xAD"},
+        {"user-defined area", "\xF0\x40"},
         {"past the last IBM kanji", "\xFC\x4C"},
     };
     for (const auto& c : cases) {

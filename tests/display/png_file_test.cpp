@@ -47,7 +47,8 @@ protected:
 TEST_F(PngFile, PatternReadsBackPixelForPixel) {
     // An odd size and every byte value, so that row strides and channel order both show.
     RgbImage image(37, 23);
-    for (std::size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 111);
+    for (std::size_t i = 0; i < image.rgb.size(); ++i)
+        image.rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 111);
     const auto path = folder / "pattern.png";
     writePng(path, image);
     const RgbImage back = readPng(path);
@@ -77,7 +78,8 @@ TEST_F(PngFile, FailuresNameTheFile) {
         writePng(missingFolder, RgbImage(4, 4));
         FAIL() << "writing into a missing folder succeeded";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(missingFolder.string()), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(missingFolder.string()), std::string::npos)
+            << error.what();
     }
     const auto empty = folder / "empty.png";
     try {

@@ -13,7 +13,9 @@ class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override { writeGene(folder / "SEED.DNA", 100, seedDna); }
 
-    BinaryRun runHere(const std::vector<std::string>& arguments) { return runBinary(folder.path(), arguments); }
+    BinaryRun runHere(const std::vector<std::string>& arguments) {
+        return runBinary(folder.path(), arguments);
+    }
 
     std::string dumpLine(int row) const {
         const std::string dump = readBytes(folder / "dump.txt").value_or("");
@@ -71,8 +73,8 @@ TEST_F(CommandLineTest, MalformedKeyScriptIsRefusedNamingItsLine) {
 
 TEST_F(CommandLineTest, HeadlessRunLeavesTheSameScreenAsTheProgramsOwnStartUp) {
     writeBytes(folder / "run.keys", "1 K\n3 SPACE\n");
-    const BinaryRun shown = runHere({"--headless", "--keys", "run.keys", "--trials=9", "--text-dump", "dump.txt",
-                                     "--screenshot", "shot.png", "seed"});
+    const BinaryRun shown = runHere({"--headless", "--keys", "run.keys", "--trials=9", "--text-dump",
+                                     "dump.txt", "--screenshot", "shot.png", "seed"});
     EXPECT_EQ(shown.exitStatus, 0) << shown.err;
     const auto dump = readBytes(folder / "dump.txt");
     ASSERT_TRUE(dump.has_value());
@@ -118,7 +120,8 @@ TEST_F(CommandLineTest, CommandTextComesFromTheArgumentsJoinedAndUpperCased) {
 }
 
 TEST_F(CommandLineTest, GeneThatCannotBeReadEndsWithStatus1AndItsMessage) {
-    const BinaryRun failed = runHere({"--headless", "--text-dump", "dump.txt", "--screenshot", "shot.png", "ABSENT"});
+    const BinaryRun failed = runHere(
+        {"--headless", "--text-dump", "dump.txt", "--screenshot", "shot.png", "ABSENT"});
     const std::string message = shiftJisToUtf8(failureMessage(FailureCode::fileNotFound));
     EXPECT_EQ(failed.exitStatus, 1);
     // The screen keeps the Japanese message; standard error says it in English with the file.
@@ -142,7 +145,8 @@ TEST_F(CommandLineTest, ExitStatusFollowsHowTheRunEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         writeBytes(folder / "run.keys", c.script);
-        const BinaryRun ended = runHere({"--headless", "--keys", "run.keys", "--text-dump", "dump.txt", "SEED"});
+        const BinaryRun ended = runHere(
+            {"--headless", "--keys", "run.keys", "--text-dump", "dump.txt", "SEED"});
         EXPECT_EQ(ended.exitStatus, c.status) << ended.err;
         if (*c.firstRow != '\0') {
             EXPECT_EQ(dumpLine(1), c.firstRow);

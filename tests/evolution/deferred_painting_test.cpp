@@ -54,9 +54,9 @@ std::uint64_t fingerprint(const TextScreen& screen, const GraphicsPlane& plane) 
         }
     }
     const TextCursorState cursor = screen.cursorState();
-    for (int value : {plane.activePage(), plane.visiblePage(), plane.view().left, plane.view().top,
-                      plane.view().right, plane.view().bottom, cursor.row, cursor.column, cursor.top,
-                      cursor.bottom, cursor.colour}) {
+    for (int value :
+         {plane.activePage(), plane.visiblePage(), plane.view().left, plane.view().top, plane.view().right,
+          plane.view().bottom, cursor.row, cursor.column, cursor.top, cursor.bottom, cursor.colour}) {
         add(static_cast<std::uint64_t>(value) + 0x100);
     }
     return hash;
@@ -266,7 +266,8 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
         {"", 37},
         {"3 K\n9 SPACE", 30},
         {"2 SPACE\n5 K\n25 SPACE", 40},
-        {"2 SPACE\n12 SPACE\n20 ESC\n20 ENTER\n20 \"KID\"\n20 ENTER\n33 ESC\n33 RIGHT\n33 ENTER", std::nullopt},
+        {"2 SPACE\n12 SPACE\n20 ESC\n20 ENTER\n20 \"KID\"\n20 ENTER\n33 ESC\n33 RIGHT\n33 ENTER",
+         std::nullopt},
         {"4 K\n6 ESC\n6 ENTER\n6 \"NO/WHERE\"\n6 ENTER\n18 SPACE\n30 k", 45},
         {"3 ESC\n3 ENTER\n3 \"A,B\"\n3 ENTER\n3 \"KID\"\n3 ENTER\n8 ESC\n8 RIGHT", std::nullopt},
         {"10 ESC\n10 ENTER\n10 \"HALF\"", std::nullopt},
@@ -279,8 +280,8 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
         {"4 ESC", std::nullopt, false, {4}},
         {"4 ESC\n4 ESC\n9 ESC", std::nullopt, false, {4, 9}},
     };
-    const std::vector<Looks> allLooks = {Looks::atTheEndOnly, Looks::everyTrialAndBell, Looks::everySeventhTrial,
-                                         Looks::shownScreenInPlace};
+    const std::vector<Looks> allLooks = {Looks::atTheEndOnly, Looks::everyTrialAndBell,
+                                         Looks::everySeventhTrial, Looks::shownScreenInPlace};
     for (const Gene& gene : genes) {
         for (const Stop& stop : stops) {
             for (Looks looks : allLooks) {
@@ -294,8 +295,10 @@ TEST(DeferredPainting, SameScreensFilesAndBellsAsPaintingEveryMutant) {
                         std::filesystem::create_symlink("/dev/full", *folder / "KIROKU.DAT");
                     }
                 }
-                const Observed a = runOnce(eager.path(), stop.script, stop.trials, looks, true, stop.branchTrials);
-                const Observed b = runOnce(deferred.path(), stop.script, stop.trials, looks, false, stop.branchTrials);
+                const Observed a = runOnce(eager.path(), stop.script, stop.trials, looks, true,
+                                           stop.branchTrials);
+                const Observed b = runOnce(deferred.path(), stop.script, stop.trials, looks, false,
+                                           stop.branchTrials);
                 EXPECT_EQ(a.outcome.exitStatus, b.outcome.exitStatus);
                 EXPECT_EQ(a.outcome.reason, b.outcome.reason);
                 EXPECT_EQ(a.outcome.record.dna, b.outcome.record.dna);
@@ -334,9 +337,11 @@ struct FolderRun {
 FolderRun runProgramIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                        bool paintEveryMutant) {
     const std::string here = folder.path().string();
-    std::string command = "cd " + shellQuoted(here) + " && env -u CODON_GARDEN_PAINT_EVERY_MUTANT HOME=" +
-                          shellQuoted(here) + " XDG_STATE_HOME=" + shellQuoted(here + "/state") +
-                          (paintEveryMutant ? " CODON_GARDEN_PAINT_EVERY_MUTANT=1 " : " ") + shellQuoted(CODON_BINARY);
+    std::string command = "cd " + shellQuoted(here) +
+                          " && env -u CODON_GARDEN_PAINT_EVERY_MUTANT HOME=" + shellQuoted(here) +
+                          " XDG_STATE_HOME=" + shellQuoted(here + "/state") +
+                          (paintEveryMutant ? " CODON_GARDEN_PAINT_EVERY_MUTANT=1 " : " ") +
+                          shellQuoted(CODON_BINARY);
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     command += " > out.txt 2> err.txt < /dev/null";
     const int raw = std::system(command.c_str());
@@ -361,7 +366,8 @@ FolderRun runProgramIn(const ScratchFolder& folder, const std::vector<std::strin
         if (name.rfind("state/", 0) == 0 && said.find(name) == std::string::npos) continue;
         std::string bytes = readBytes(path).value_or("?");
         // The folder's own name is the one thing the two runs may say differently.
-        for (std::size_t at; (at = bytes.find(here)) != std::string::npos;) bytes.replace(at, here.size(), "FOLDER");
+        for (std::size_t at; (at = bytes.find(here)) != std::string::npos;)
+            bytes.replace(at, here.size(), "FOLDER");
         bytes = withoutRunStart(bytes);
         run.files.emplace_back(name, bytes);
     }
@@ -376,7 +382,8 @@ TEST(DeferredPaintingProgram, BundledGenesLeaveTheSameFilesEitherWay) {
     const std::vector<Stop> stops = {
         {"", "1"},
         {"3 K\n40 SPACE", "97"},
-        {"2 K\n30 SPACE\n70 SPACE\n90 ESC\n90 ENTER\n90 \"KID\"\n90 ENTER\n150 ESC\n150 RIGHT\n150 ENTER", ""},
+        {"2 K\n30 SPACE\n70 SPACE\n90 ESC\n90 ENTER\n90 \"KID\"\n90 ENTER\n150 ESC\n150 RIGHT\n150 ENTER",
+         ""},
         {"5 SPACE\n20 ESC\n20 ENTER\n20 \"NO/KID\"\n20 ENTER\n60 ESC\n60 RIGHT", ""},
     };
     const std::filesystem::path samples = std::filesystem::path(CODON_SOURCE_DIR) / "samples";
@@ -384,8 +391,8 @@ TEST(DeferredPaintingProgram, BundledGenesLeaveTheSameFilesEitherWay) {
         for (const Stop& stop : stops) {
             SCOPED_TRACE(sample.path().filename().string() + " / " + stop.keys);
             ScratchFolder eager("eager"), deferred("deferred");
-            std::vector<std::string> arguments = {"--headless", "--mute", "--keys", "keys.txt", "--screenshot",
-                                                  "final.png", "--text-dump", "final.txt"};
+            std::vector<std::string> arguments = {"--headless",   "--mute",    "--keys",      "keys.txt",
+                                                  "--screenshot", "final.png", "--text-dump", "final.txt"};
             if (*stop.trials != '\0') {
                 arguments.push_back("--trials");
                 arguments.push_back(stop.trials);
@@ -404,7 +411,8 @@ TEST(DeferredPaintingProgram, BundledGenesLeaveTheSameFilesEitherWay) {
                 EXPECT_TRUE(a.files[i].second == b.files[i].second) << a.files[i].first << " differs";
             }
             const auto has = [&b](const char* name) {
-                return std::any_of(b.files.begin(), b.files.end(), [name](const auto& f) { return f.first == name; });
+                return std::any_of(b.files.begin(), b.files.end(),
+                                   [name](const auto& f) { return f.first == name; });
             };
             EXPECT_TRUE(has("final.png") && has("final.txt")) << "the run left its screenshot and dump";
         }
@@ -497,8 +505,8 @@ TEST(DeferredPainting, ReadersSeeThePaintingDoneAndCopiesAreUnlinked) {
         TextScreen otherScreen(&other);
         other.setWorldWindow(-320, -269, 319, 130);
         expressGene(1, 0, reference, otherScreen, other);
-        EXPECT_TRUE(std::equal(pixels, pixels + GraphicsPlane::width * GraphicsPlane::height,
-                               other.pagePixels(1)));
+        EXPECT_TRUE(
+            std::equal(pixels, pixels + GraphicsPlane::width * GraphicsPlane::height, other.pagePixels(1)));
         // Hidden behind page 0, the second mutant echoed nothing: the first one's echo stays.
         EXPECT_EQ(screen.rowBytes(16).substr(0, 9), mutant + "   ");
         painting.drawMutant(reference, 1);
@@ -556,7 +564,8 @@ TEST(DeferredPainting, AReadOfOnePartShowsWhatPaintingAtOnceGives) {
                     for (int row = 1; row <= TextScreen::rowCount; ++row) {
                         ASSERT_EQ(screen.rowBytes(row), eagerScreen.rowBytes(row)) << "row " << row;
                         for (int column = 1; column <= TextScreen::columnCount; ++column) {
-                            ASSERT_EQ(screen.cell(row, column).attribute, eagerScreen.cell(row, column).attribute);
+                            ASSERT_EQ(screen.cell(row, column).attribute,
+                                      eagerScreen.cell(row, column).attribute);
                         }
                     }
                 } else {

@@ -35,20 +35,21 @@ namespace {
     const TextCursorState y = b.cursorState();
     if (x.row != y.row || x.column != y.column || x.top != y.top || x.bottom != y.bottom ||
         x.colour != y.colour) {
-        return ::testing::AssertionFailure() << "cursor " << x.row << "," << x.column << " window "
-                                             << x.top << "-" << x.bottom << " colour " << x.colour
-                                             << " against " << y.row << "," << y.column << " window "
-                                             << y.top << "-" << y.bottom << " colour " << y.colour;
+        return ::testing::AssertionFailure()
+               << "cursor " << x.row << "," << x.column << " window " << x.top << "-" << x.bottom
+               << " colour " << x.colour << " against " << y.row << "," << y.column << " window " << y.top
+               << "-" << y.bottom << " colour " << y.colour;
     }
     return ::testing::AssertionSuccess();
 }
 
 TEST(DeferredPanelText, PrintsWhatPrintingAtOnceLeavesAtEveryLook) {
-    const std::vector<std::int32_t> generations = {0, 7, 99, 100, 12345, -3, -100000, 2147483647,
-                                                   -2147483647 - 1};
-    const std::vector<float> lifeValues = {0.0f, 9.0f, 10.0f, 1234.0f, 9999999.0f, 1.0e7f,
-                                           12.5f, -4.0f, -0.0f, 3.0e-5f, 1.0e12f, 0.5f,
-                                           9999999.5f, 1234567.875f, 12345678.0f};
+    const std::vector<std::int32_t> generations = {0,       7,          99,
+                                                   100,     12345,      -3,
+                                                   -100000, 2147483647, -2147483647 - 1};
+    const std::vector<float> lifeValues = {0.0f,    9.0f,  10.0f,      1234.0f,      9999999.0f,
+                                           1.0e7f,  12.5f, -4.0f,      -0.0f,        3.0e-5f,
+                                           1.0e12f, 0.5f,  9999999.5f, 1234567.875f, 12345678.0f};
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
@@ -67,12 +68,11 @@ TEST(DeferredPanelText, PrintsWhatPrintingAtOnceLeavesAtEveryLook) {
                 } else if (what < 14) {
                     const int side = static_cast<int>(random() % 2);
                     // Mostly growing numbers, as a run prints them, sometimes any.
-                    const std::int32_t generation =
-                        random() % 4 == 0 ? generations[random() % generations.size()]
-                                          : static_cast<std::int32_t>(step * 37 + side);
-                    const float lifeValue = random() % 3 == 0
-                                                ? lifeValues[random() % lifeValues.size()]
-                                                : static_cast<float>(random() % 20000);
+                    const std::int32_t generation = random() % 4 == 0
+                                                        ? generations[random() % generations.size()]
+                                                        : static_cast<std::int32_t>(step * 37 + side);
+                    const float lifeValue = random() % 3 == 0 ? lifeValues[random() % lifeValues.size()]
+                                                              : static_cast<float>(random() % 20000);
                     eager.showStatus(side, generation, lifeValue);
                     deferred.showStatus(side, generation, lifeValue);
                 } else if (what < 16) {

@@ -99,7 +99,8 @@ int runUntilBreak(const std::filesystem::path& folder, std::int64_t breakTrial) 
 TEST_F(LoopTest, BreakKeyEndsWithStatus130AndTheLogComplete) {
     const PaintFreeRun reference = paintFreeRun(seedDna, loadedGeneration, 120);
     // The break key's flag stays set for the rest of a process, so the run goes in a child.
-    EXPECT_EXIT(std::exit(runUntilBreak(folder.path(), 120)), ::testing::ExitedWithCode(interruptExitStatus), "");
+    EXPECT_EXIT(std::exit(runUntilBreak(folder.path(), 120)),
+                ::testing::ExitedWithCode(interruptExitStatus), "");
     // The key step of trial 120 ends the run before its mutation.
     EXPECT_EQ(logLines(), expectedLog(reference.between(1, 119), "SEED", "GOD"));
 }

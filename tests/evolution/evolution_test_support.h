@@ -144,8 +144,7 @@ struct ScriptedRun {
 };
 
 inline std::unique_ptr<ScriptedRun> runScripted(const fs::path& folder, std::string_view commandText,
-                                                std::string_view script,
-                                                std::optional<std::int64_t> trials,
+                                                std::string_view script, std::optional<std::int64_t> trials,
                                                 std::function<void(std::int64_t)> atTrial = {},
                                                 RecordLogWriting logWriting = {}) {
     auto run = std::make_unique<ScriptedRun>(script);
@@ -201,11 +200,12 @@ inline bool updatingGoldens() {
 }
 
 // The printed number stands at the column and the cell after it is blank.
-inline ::testing::AssertionResult shows(const ScriptedRun& run, int row, int column, const std::string& text) {
+inline ::testing::AssertionResult shows(const ScriptedRun& run, int row, int column,
+                                        const std::string& text) {
     const std::string shown = run.screen.rowBytes(row).substr(column - 1, text.size() + 1);
     if (shown == text + " ") return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "row " << row << " column " << column << " shows '" << shown
-                                         << "', not '" << text << "'";
+    return ::testing::AssertionFailure()
+           << "row " << row << " column " << column << " shows '" << shown << "', not '" << text << "'";
 }
 
 inline constexpr std::int32_t loadedGeneration = 100;
@@ -220,7 +220,9 @@ protected:
         return runScripted(folder.path(), "SEED", script, trials, std::move(atTrial), logWriting);
     }
 
-    std::vector<std::string> logLines() const { return crlfLines(readBytes(folder / "KIROKU.DAT").value_or("")); }
+    std::vector<std::string> logLines() const {
+        return crlfLines(readBytes(folder / "KIROKU.DAT").value_or(""));
+    }
 
     ScratchFolder folder;
     // How the runs' record logs reach their files.

@@ -26,7 +26,9 @@ using testsupport::handLifeValue;
 using testsupport::HandRgb;
 using testsupport::paletteColour;
 
-fs::path goldenFile(std::string_view name) { return fs::path(CODON_SOURCE_DIR) / "tests/evolution/golden" / name; }
+fs::path goldenFile(std::string_view name) {
+    return fs::path(CODON_SOURCE_DIR) / "tests/evolution/golden" / name;
+}
 
 // The gene the golden runs start from, born in generation 100.
 constexpr std::string_view seedDna = "ATGCCAGAGTACGGATCCATGAAGT";
@@ -77,7 +79,9 @@ int columnsOf(const std::string& text) {
 }
 
 // A number as the screen prints it: sign character (a blank for 0 and above), digits, a blank.
-std::string printed(long value) { return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " "; }
+std::string printed(long value) {
+    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
 
 // The number printed at a cell: the digits after the sign blank, up to the next blank.
 long numberAt(const std::string& row, int column) {
@@ -95,9 +99,9 @@ TEST(GoldenByHand, TextDumpAfterTwelveTrialsHoldsThePanelsByTheScreensRules) {
         int row, column;
         std::string text;
     } labels[] = {
-        {4, 6, "【基準遺伝子個体】"}, {7, 6, "［遺伝子名］ "}, {9, 6, "［親遺伝子］ "},
-        {11, 6, "［誕生世代］"},       {13, 6, "［生 命 値］"},  {4, 58, "【変異遺伝子個体】"},
-        {7, 58, "［突然変異］ "},      {9, 58, "［親遺伝子］ "}, {11, 58, "［誕生世代］"},
+        {4, 6, "【基準遺伝子個体】"}, {7, 6, "［遺伝子名］ "},  {9, 6, "［親遺伝子］ "},
+        {11, 6, "［誕生世代］"},      {13, 6, "［生 命 値］"},  {4, 58, "【変異遺伝子個体】"},
+        {7, 58, "［突然変異］ "},     {9, 58, "［親遺伝子］ "}, {11, 58, "［誕生世代］"},
         {13, 58, "［生 命 値］"},
     };
     for (const auto& label : labels) {
@@ -109,11 +113,13 @@ TEST(GoldenByHand, TextDumpAfterTwelveTrialsHoldsThePanelsByTheScreensRules) {
     EXPECT_EQ(cells(row(9), 19, 4), "GOD ");
     EXPECT_EQ(cells(row(9), 71, 5), "SEED ");
     const std::string kind = cells(row(7), 71, 4);
-    EXPECT_TRUE(kind == "挿入" || kind == "置換" || kind == "欠失" || kind == "重複" || kind == "欠落") << kind;
+    EXPECT_TRUE(kind == "挿入" || kind == "置換" || kind == "欠失" || kind == "重複" || kind == "欠落")
+        << kind;
 
     // Twelve trials advance the generation counter twelve times from the gene's birth.
     const long mutantGeneration = seedGeneration + 12;
-    EXPECT_EQ(cells(row(11), 70, static_cast<int>(printed(mutantGeneration).size())), printed(mutantGeneration));
+    EXPECT_EQ(cells(row(11), 70, static_cast<int>(printed(mutantGeneration).size())),
+              printed(mutantGeneration));
 
     // The codons of the last drawing are echoed from row 16: those of the twelfth mutant. Its
     // life value, worked out from its drawing, stands in the mutant's panel.
@@ -172,8 +178,9 @@ std::string describe(HandRgb c) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             if (!(shot.at(x, y) == want)) {
-                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << describe(shot.at(x, y))
-                                                     << ", not colour " << code << " " << describe(want);
+                return ::testing::AssertionFailure()
+                       << "(" << x << ", " << y << ") is " << describe(shot.at(x, y)) << ", not colour "
+                       << code << " " << describe(want);
             }
         }
     }
@@ -184,7 +191,7 @@ constexpr int white = 7, red = 4, blue = 1, black = 0;
 
 struct Screenshot {
     const char* golden;
-    bool mutantPage;   // the page of the mutants on show, else the reference's
+    bool mutantPage;  // the page of the mutants on show, else the reference's
     bool menuShown;
 };
 
@@ -233,19 +240,19 @@ TEST_P(GoldenScreenshotByHand, FrameUnderlineTitleAndMenuStandWhereTheRulesPutTh
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, GoldenScreenshotByHand,
-    ::testing::Values(Screenshot{"mutant_page.png", true, false}, Screenshot{"reference_page.png", false, false},
-                      Screenshot{"menu_over_mutant.png", true, true},
-                      Screenshot{"menu_over_reference.png", false, true}),
-    [](const ::testing::TestParamInfo<Screenshot>& info) {
-        std::string name = info.param.golden;
-        name = name.substr(0, name.find('.'));
-        for (char& c : name) {
-            if (c == '_') c = 'X';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreenshotByHand,
+                         ::testing::Values(Screenshot{"mutant_page.png", true, false},
+                                           Screenshot{"reference_page.png", false, false},
+                                           Screenshot{"menu_over_mutant.png", true, true},
+                                           Screenshot{"menu_over_reference.png", false, true}),
+                         [](const ::testing::TestParamInfo<Screenshot>& info) {
+                             std::string name = info.param.golden;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name) {
+                                 if (c == '_') c = 'X';
+                             }
+                             return name;
+                         });
 
 // After two trials the seed gene is still the reference (its first acceptance comes at the
 // third): its page shows the seed's creature, every pixel of the viewport as its codons draw it.
@@ -259,12 +266,13 @@ TEST(GoldenByHand, ReferencePageShowsTheSeedsCreaturePixelForPixel) {
         for (int column = 0; column < testsupport::viewportSide; ++column) {
             const int code = creature[row][column];
             coloured += code != 0;
-            const HandRgb seen = shot->at(testsupport::viewportLeft + column, testsupport::viewportTop + row);
+            const HandRgb seen = shot->at(testsupport::viewportLeft + column,
+                                          testsupport::viewportTop + row);
             if (seen == paletteColour(code)) continue;
             if (differing++ == 0) {
                 first = "(" + std::to_string(testsupport::viewportLeft + column) + ", " +
-                        std::to_string(testsupport::viewportTop + row) + ") is " + describe(seen) + ", not colour " +
-                        std::to_string(code);
+                        std::to_string(testsupport::viewportTop + row) + ") is " + describe(seen) +
+                        ", not colour " + std::to_string(code);
             }
         }
     }
@@ -317,7 +325,8 @@ TEST(GoldenByHand, HandDrawingAndScoreGiveTheWorkedCases) {
     EXPECT_EQ(handLifeValue(withSamples({{14, 14}})), 4);
     EXPECT_EQ(handLifeValue(withSamples({{1, 5}, {14, 5}})), 46);
     testsupport::HandViewport everywhere{};
-    for (int row = 1; row < 200; ++row) everywhere[row].fill(5), everywhere[row][0] = everywhere[row][200] = 0;
+    for (int row = 1; row < 200; ++row)
+        everywhere[row].fill(5), everywhere[row][0] = everywhere[row][200] = 0;
     EXPECT_EQ(handLifeValue(everywhere), 4096);
     testsupport::HandViewport corner = withSamples({{3, 3}});
     corner[200][200] = 1;

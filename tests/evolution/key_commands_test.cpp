@@ -69,7 +69,8 @@ TEST_F(KeyTest, MutantsStayHiddenAfterAnAcceptanceHasShownPage1) {
     const PaintFreeRun reference = paintFreeRun(seedDna, loadedGeneration, 20);
     std::int64_t last = 0;
     for (std::int64_t trial = 2; trial <= 20 && last == 0; ++trial) {
-        if (reference.between(trial - 1, trial - 1).size() == 1 && reference.between(trial, trial).empty()) last = trial;
+        if (reference.between(trial - 1, trial - 1).size() == 1 && reference.between(trial, trial).empty())
+            last = trial;
     }
     ASSERT_NE(last, 0);
     const auto hidden = run("1 SPACE", last);
@@ -128,23 +129,23 @@ TEST_F(KeyTest, MenuKeySequencesEndInSaveQuitOrCancel) {
         for (std::string key; words >> key;) script += "2 " + key + "\n";
         const auto shown = run(script, 3);
         switch (c.end) {
-            case MenuEnd::saveDialog:
-                // The dialog waits for a name when the script runs out.
-                EXPECT_EQ(shown->outcome.reason, EndReason::ended);
-                EXPECT_EQ(shown->screen.rowBytes(24).substr(26, 28), savePrompt());
-                EXPECT_EQ(shown->screen.cursorRow(), 24);
-                EXPECT_EQ(shown->screen.cursorColumn(), 45);
-                break;
-            case MenuEnd::quit:
-                EXPECT_EQ(shown->outcome.reason, EndReason::quit);
-                EXPECT_EQ(shown->outcome.exitStatus, 0);
-                EXPECT_EQ(shown->row(1), shiftJisToUtf8(quitBanner()) + "END");
-                break;
-            case MenuEnd::cancelled:
-                EXPECT_EQ(shown->outcome.reason, EndReason::trialLimit);
-                EXPECT_TRUE(menuAreaBlank(*shown));
-                EXPECT_TRUE(boxErased(shown->plane, 1));
-                break;
+        case MenuEnd::saveDialog:
+            // The dialog waits for a name when the script runs out.
+            EXPECT_EQ(shown->outcome.reason, EndReason::ended);
+            EXPECT_EQ(shown->screen.rowBytes(24).substr(26, 28), savePrompt());
+            EXPECT_EQ(shown->screen.cursorRow(), 24);
+            EXPECT_EQ(shown->screen.cursorColumn(), 45);
+            break;
+        case MenuEnd::quit:
+            EXPECT_EQ(shown->outcome.reason, EndReason::quit);
+            EXPECT_EQ(shown->outcome.exitStatus, 0);
+            EXPECT_EQ(shown->row(1), shiftJisToUtf8(quitBanner()) + "END");
+            break;
+        case MenuEnd::cancelled:
+            EXPECT_EQ(shown->outcome.reason, EndReason::trialLimit);
+            EXPECT_TRUE(menuAreaBlank(*shown));
+            EXPECT_TRUE(boxErased(shown->plane, 1));
+            break;
         }
     }
 }
@@ -170,8 +171,10 @@ TEST_F(KeyTest, OpenMenuShowsTheSelectionOverThePageOnShow) {
         EXPECT_EQ(shown->plane.activePage(), c.page);
         EXPECT_EQ(shown->screen.rowBytes(24).substr(26, 28),
                   "       " + sjis("保存") + "      " + sjis("終了") + "       ");
-        for (int column = 34; column <= 37; ++column) EXPECT_EQ(shown->screen.cell(24, column).attribute, c.saveColour);
-        for (int column = 44; column <= 47; ++column) EXPECT_EQ(shown->screen.cell(24, column).attribute, c.quitColour);
+        for (int column = 34; column <= 37; ++column)
+            EXPECT_EQ(shown->screen.cell(24, column).attribute, c.saveColour);
+        for (int column = 44; column <= 47; ++column)
+            EXPECT_EQ(shown->screen.cell(24, column).attribute, c.quitColour);
         EXPECT_EQ(shown->columns(23, 27, 54), std::string(28, ' '));
         EXPECT_EQ(shown->columns(25, 27, 54), std::string(28, ' '));
         const BoxPixels box = boxPixels(shown->plane, c.page);
@@ -222,7 +225,8 @@ TEST_P(ListingTest, KeysWithoutACommandOnlyEraseTheMenuArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherKeys, ListingTest,
-                         ::testing::Values("ENTER", "LEFT", "RIGHT", "UP", "DOWN", "BACKSPACE", "A", "z", "\"ア\""));
+                         ::testing::Values("ENTER", "LEFT", "RIGHT", "UP", "DOWN", "BACKSPACE", "A", "z",
+                                           "\"ア\""));
 
 TEST_F(KeyTest, QuitWhileRecordingEndsWithTheLogCompleteAndTheClosingScreen) {
     const PaintFreeRun reference = paintFreeRun(seedDna, loadedGeneration, 20);
@@ -233,8 +237,10 @@ TEST_F(KeyTest, QuitWhileRecordingEndsWithTheLogCompleteAndTheClosingScreen) {
     EXPECT_EQ(logLines(), expectedLog(reference.between(1, 19), "SEED", "GOD"));
 
     EXPECT_EQ(shown->screen.rowBytes(1).substr(0, 55), quitBanner() + "END");
-    for (int column = 1; column <= 52; ++column) EXPECT_EQ(shown->screen.cell(1, column).attribute, 7) << column;
-    for (int column = 53; column <= 55; ++column) EXPECT_EQ(shown->screen.cell(1, column).attribute, 23) << column;
+    for (int column = 1; column <= 52; ++column)
+        EXPECT_EQ(shown->screen.cell(1, column).attribute, 7) << column;
+    for (int column = 53; column <= 55; ++column)
+        EXPECT_EQ(shown->screen.cell(1, column).attribute, 23) << column;
     EXPECT_TRUE(shown->screen.cell(1, 56).isBlank());
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(shown->row(row), "") << row;
     EXPECT_EQ(shown->screen.textColour(), 7);
@@ -275,7 +281,8 @@ TEST_F(KeyTest, RecordLogThatCannotBeCreatedLeavesRecordingOffAndTheEvolutionGoi
     });
     EXPECT_EQ(retried->row(25), "");
     EXPECT_EQ(retried->columns(1, 72, 77), "記録中");
-    EXPECT_EQ(logLines(), expectedLog(paintFreeRun(seedDna, loadedGeneration, 8).between(4, 8), "SEED", "GOD"));
+    EXPECT_EQ(logLines(),
+              expectedLog(paintFreeRun(seedDna, loadedGeneration, 8).between(4, 8), "SEED", "GOD"));
 }
 
 class FullDiskTest : public SeedGeneTest {
@@ -353,11 +360,20 @@ TEST_F(KeyTest, RecordingStopsBeforeTheDiskIsFullWithOneBellAndTheLogWhole) {
         std::size_t linesKept;  // after the two headers
         std::string reason;
     } cases[] = {
-        {"past the limit", {threeLines + 10, std::nullopt, std::nullopt}, nullptr, 3,
+        {"past the limit",
+         {threeLines + 10, std::nullopt, std::nullopt},
+         nullptr,
+         3,
          "it reached its limit of " + byteSizeWords(threeLines + 10)},
-        {"short of the reserve", {std::nullopt, 2ull << 20, std::nullopt}, &nearlyFullDisk, 0,
+        {"short of the reserve",
+         {std::nullopt, 2ull << 20, std::nullopt},
+         &nearlyFullDisk,
+         0,
          "less than 2.0 MiB would stay free on its disk"},
-        {"short of the share", {std::nullopt, std::nullopt, 1.0}, &nearlyFullDisk, 0,
+        {"short of the share",
+         {std::nullopt, std::nullopt, 1.0},
+         &nearlyFullDisk,
+         0,
          "less than 10.2 MiB would stay free on its disk"},
     };
     for (const auto& c : cases) {
@@ -373,12 +389,14 @@ TEST_F(KeyTest, RecordingStopsBeforeTheDiskIsFullWithOneBellAndTheLogWhole) {
         const std::vector<std::string> lines = logLines();
         ASSERT_EQ(lines.size(), 2 + c.linesKept);
         EXPECT_TRUE(std::equal(lines.begin(), lines.end(), wholeLog.begin()));
-        EXPECT_EQ(readBytes(folder / "KIROKU.DAT")->substr(readBytes(folder / "KIROKU.DAT")->size() - 2), "\r\n");
+        EXPECT_EQ(readBytes(folder / "KIROKU.DAT")->substr(readBytes(folder / "KIROKU.DAT")->size() - 2),
+                  "\r\n");
         // One bell beyond the acceptances' own, said once beside the run and once on its end.
         EXPECT_EQ(shown->frontEnd.bellCount(), static_cast<int>(reference.acceptances.size()) + 1);
         EXPECT_EQ(shown->recordLogStops, std::vector<std::string>{"KIROKU.DAT: " + c.reason});
-        EXPECT_EQ(shown->errors.str(), "codon-garden: " + (folder / "KIROKU.DAT").lexically_normal().string() +
-                                           ": recording stopped, " + c.reason + "\n");
+        EXPECT_EQ(shown->errors.str(),
+                  "codon-garden: " + (folder / "KIROKU.DAT").lexically_normal().string() +
+                      ": recording stopped, " + c.reason + "\n");
         // No Japanese failure on the screen: the disk is not full.
         EXPECT_EQ(shown->row(25).find("ERR="), std::string::npos);
     }

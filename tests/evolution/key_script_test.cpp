@@ -52,7 +52,8 @@ TEST(KeyScript, KeysByName) {
         {"1 ~", "~"},
         {"1\tENTER\t", std::string(1, keycode::enter)},
     };
-    for (const Case& c : cases) EXPECT_EQ(keysOf(KeyScript::parse(c.line)), std::vector<std::string>{c.key}) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(keysOf(KeyScript::parse(c.line)), std::vector<std::string>{c.key}) << c.line;
 }
 
 TEST(KeyScript, QuotedTextIsTypedOneKeyPerCharacter) {
@@ -61,10 +62,8 @@ TEST(KeyScript, QuotedTextIsTypedOneKeyPerCharacter) {
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases = {
-        {"3 \"ABC\"", {"A", "B", "C"}},
-        {"3 \"a b\"", {"a", " ", "b"}},
-        {"3 \"生命\"", {"\x90\xB6", "\x96\xBD"}},
-        {"3 \"xｶ漢\"", {"x", "\xB6", "\x8A\xBF"}},
+        {"3 \"ABC\"", {"A", "B", "C"}},           {"3 \"a b\"", {"a", " ", "b"}},
+        {"3 \"生命\"", {"\x90\xB6", "\x96\xBD"}}, {"3 \"xｶ漢\"", {"x", "\xB6", "\x8A\xBF"}},
         {"3 \"A\"B\"", {"A", "\"", "B"}},
     };
     for (const Case& c : cases) {
@@ -115,9 +114,9 @@ TEST(KeyScript, MalformedLinesAreRefusedNamingTheLine) {
         {"1 esc", "key script line 1: "},
         {"1 \"abc", "key script line 1: "},
         {"1 \"\"", "key script line 1: "},
-        {"1 \"caf\xC3\xA9\"", "key script line 1: "},   // é: not in code page 932
+        {"1 \"caf\xC3\xA9\"", "key script line 1: "},  // é: not in code page 932
         {"1 \"\xF0\x9F\x98\x80\"", "key script line 1: "},  // an emoji
-        {"1 \"\xFF\"", "key script line 1: "},           // not UTF-8
+        {"1 \"\xFF\"", "key script line 1: "},  // not UTF-8
         {"1 \xC3\xA9", "key script line 1: "},
         {"1 A B", "key script line 1: "},
     };
@@ -126,7 +125,8 @@ TEST(KeyScript, MalformedLinesAreRefusedNamingTheLine) {
             KeyScript::parse(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0u) << c.text << " -> " << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0u)
+                << c.text << " -> " << error.what();
         }
     }
 }
@@ -208,8 +208,8 @@ TEST(KeyScript, AnEmptyScriptHasNoKeys) {
 }
 
 TEST(KeyScript, LoadsAFileAndNamesOneItCannotRead) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("codon-key-script-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("codon-key-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / "keys.txt";
     std::ofstream(path, std::ios::binary) << "2 ESC\n2 RIGHT\n2 ENTER\n";
@@ -252,10 +252,8 @@ TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
         const char* fileName;
         std::size_t keysBefore;  // each typed character is a key of its own
     } expected[] = {
-        {40, Kind::branch, 12, "", 1},
-        {40, Kind::saveAs, 3, "pool/ANC", 1},
-        {41, Kind::saveAs, 0, "with space", 1},
-        {45, Kind::branch, 0, "", 1},
+        {40, Kind::branch, 12, "", 1},          {40, Kind::saveAs, 3, "pool/ANC", 1},
+        {41, Kind::saveAs, 0, "with space", 1}, {45, Kind::branch, 0, "", 1},
         {46, Kind::branchAnew, 7, "", 3},
     };
     for (std::size_t k = 0; k < requests.size(); ++k) {
@@ -274,20 +272,34 @@ TEST(KeyScript, BranchAndSaveAsLinesAreRequestsBesideTheKeys) {
 
 TEST(KeyScript, MalformedRequestsAreRefusedNamingTheLine) {
     const std::vector<std::string> texts = {
-        "1 BRANCH", "1 BRANCH x", "1 BRANCH -1", "1 BRANCH 2 3", "1 SAVE-AS 2", "1 SAVE-AS ANC",
-        "1 SAVE-AS 2 \"\"", "1 BRANCH 99999999999999999999999", "1 BRANCH-NEW", "1 BRANCH-NEW 0 1",
-        "3000 BRANCH-NEW 3000", "1 BRANCH-NEWER 0",
+        "1 BRANCH",
+        "1 BRANCH x",
+        "1 BRANCH -1",
+        "1 BRANCH 2 3",
+        "1 SAVE-AS 2",
+        "1 SAVE-AS ANC",
+        "1 SAVE-AS 2 \"\"",
+        "1 BRANCH 99999999999999999999999",
+        "1 BRANCH-NEW",
+        "1 BRANCH-NEW 0 1",
+        "3000 BRANCH-NEW 3000",
+        "1 BRANCH-NEWER 0",
         // An index no history can hold by the line's trial (one individual per trial at most),
         // and control bytes in a name to be written.
-        "3000 BRANCH 99999", "3000 BRANCH 3000", "10 SAVE-AS 10 A", std::string("10 SAVE-AS 0 A\0B", 16),
-        "10 SAVE-AS 0 A\tB", "10 SAVE-AS 0 \"A\x7f\"",
+        "3000 BRANCH 99999",
+        "3000 BRANCH 3000",
+        "10 SAVE-AS 10 A",
+        std::string("10 SAVE-AS 0 A\0B", 16),
+        "10 SAVE-AS 0 A\tB",
+        "10 SAVE-AS 0 \"A\x7f\"",
     };
     for (const std::string& text : texts) {
         try {
             KeyScript::parse("1 K\n" + text);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("key script line 2: ", 0), 0u) << text << " -> " << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("key script line 2: ", 0), 0u)
+                << text << " -> " << error.what();
         }
     }
 }

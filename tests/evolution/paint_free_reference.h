@@ -67,7 +67,8 @@ inline PaintFreeRun paintFreeRun(std::string_view dna, std::int32_t birthGenerat
         run.mutantLifeValues.push_back(result.mutantLifeValue);
         run.mutantDnas.push_back(result.accepted ? record.dna : scratch);
         if (result.accepted) {
-            run.acceptances.push_back({trial, record.birthGeneration, state.referenceLifeValue, record.dna});
+            run.acceptances.push_back(
+                {trial, record.birthGeneration, state.referenceLifeValue, record.dna});
         }
     }
     return run;

@@ -212,9 +212,16 @@ TEST_F(SaveTest, RejectedOrCutAnswersGiveTheirFileNamesAndScreen) {
          {"\"OK\""},
          "OK.DNA",
          "OK"},
-        {"a comma after a double-byte name", {"\"遺伝子,\"", "ENTER", "\"A遺伝子名\""}, {"\"A遺伝子名\""},
-         "A遺伝子.DNA", "A遺伝子"},
-        {"a double-byte character across the cut", {"\"A遺伝子名\""}, {"\"A遺伝子\""}, "A遺伝子.DNA", "A遺伝子"},
+        {"a comma after a double-byte name",
+         {"\"遺伝子,\"", "ENTER", "\"A遺伝子名\""},
+         {"\"A遺伝子名\""},
+         "A遺伝子.DNA",
+         "A遺伝子"},
+        {"a double-byte character across the cut",
+         {"\"A遺伝子名\""},
+         {"\"A遺伝子\""},
+         "A遺伝子.DNA",
+         "A遺伝子"},
         {"an eighth byte that leads a pair", {"\"ABCDEFG遺\""}, {"\"ABCDEFG\""}, "ABCDEFG.DNA", "ABCDEFG"},
     };
     for (const Case& c : cases) {
@@ -287,7 +294,8 @@ TEST_F(SaveTest, FailureWiderThanTheMenuAreaGoesWholeWithTheNextKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysAfter);
-        const auto shown = run(std::string("2 ESC\n2 ENTER\n2 \"DIR/X\"\n2 ENTER\n") + c.keysAfter, c.trials);
+        const auto shown = run(std::string("2 ESC\n2 ENTER\n2 \"DIR/X\"\n2 ENTER\n") + c.keysAfter,
+                               c.trials);
         ASSERT_TRUE(writtenFiles().empty() || writtenFiles() == std::set<std::string>{"KIROKU.DAT"});
         EXPECT_EQ(shown->row(24), c.row24);
         EXPECT_EQ(shown->row(25), "") << "nothing of the message is left";

@@ -69,7 +69,8 @@ TEST_F(FrameTest, PlacesBannerLabelsAndNames) {
         {13, 58, "［生 命 値］"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shownAt(screen, c.row, c.column, c.text), c.text) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(shownAt(screen, c.row, c.column, c.text), c.text)
+            << "row " << c.row << " column " << c.column;
     }
     // The cells just before each label are blank: nothing is shifted.
     EXPECT_TRUE(screen.cell(4, 5).isBlank());
@@ -159,12 +160,27 @@ TEST_F(StatusTest, PrintsValuesAndBlanksWhatFollows) {
         std::vector<Span> spans;
     };
     const std::vector<Case> cases = {
-        {0, 5, 34.0f, {{11, 18, 20, " 5 "}, {11, 21, 21, "X"}, {13, 18, 21, " 34 "},
-                       {13, 22, 32, std::string(11, ' ')}, {13, 33, 33, "X"}}},
-        {1, 101, 4096.0f, {{11, 70, 74, " 101 "}, {11, 75, 75, "X"}, {13, 70, 75, " 4096 "},
-                           {13, 76, 79, "    "}, {14, 1, 6, "      "}, {14, 7, 7, "X"}}},
-        {1, 7, 0.0f, {{13, 70, 72, " 0 "}, {13, 73, 79, std::string(7, ' ')}, {14, 1, 3, "   "},
-                      {14, 4, 4, "X"}}},
+        {0,
+         5,
+         34.0f,
+         {{11, 18, 20, " 5 "},
+          {11, 21, 21, "X"},
+          {13, 18, 21, " 34 "},
+          {13, 22, 32, std::string(11, ' ')},
+          {13, 33, 33, "X"}}},
+        {1,
+         101,
+         4096.0f,
+         {{11, 70, 74, " 101 "},
+          {11, 75, 75, "X"},
+          {13, 70, 75, " 4096 "},
+          {13, 76, 79, "    "},
+          {14, 1, 6, "      "},
+          {14, 7, 7, "X"}}},
+        {1,
+         7,
+         0.0f,
+         {{13, 70, 72, " 0 "}, {13, 73, 79, std::string(7, ' ')}, {14, 1, 3, "   "}, {14, 4, 4, "X"}}},
         {0, -3, 7584.0f, {{11, 18, 20, "-3 "}, {13, 18, 23, " 7584 "}}},
     };
     for (const Case& c : cases) {
@@ -214,7 +230,8 @@ TEST_F(StatusTest, ABranchsShorterGenerationBlanksTheLongerOneFirst) {
         showStatus(screen, c.side, c.shown, 100.0f);
         blankGenerationIfNarrower(screen, c.side, c.next);
         showStatus(screen, c.side, c.next, 100.0f);
-        EXPECT_EQ(bytes(c.row, c.first, c.last), c.bytes) << "side " << c.side << ", " << c.shown << " then " << c.next;
+        EXPECT_EQ(bytes(c.row, c.first, c.last), c.bytes)
+            << "side " << c.side << ", " << c.shown << " then " << c.next;
         EXPECT_EQ(bytes(12, 4, 4), "X") << "nothing past the old number is blanked";
     }
 }

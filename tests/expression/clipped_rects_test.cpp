@@ -66,9 +66,19 @@ TEST(ClippedCreatureRects, WorldToDeviceAgreesWithTheGraphicsPlane) {
     GraphicsPlane plane;
     plane.setWorldWindow(-320, -269, 319, 130);
     std::vector<std::pair<float, float>> points = {
-        {0, 0},         {0.5f, 0.5f},   {1.5f, 1.5f},   {-0.5f, -0.5f},  {-1.5f, -2.5f},
-        {2.5f, 22.5f},  {0.4999999f, 0.5000001f},       {-100, 100},     {100, -100},
-        {-100.5f, 100.5f}, {99.5f, -99.5f}, {1.0e7f, -1.0e7f}, {-3.0e9f, 3.0e9f},
+        {0, 0},
+        {0.5f, 0.5f},
+        {1.5f, 1.5f},
+        {-0.5f, -0.5f},
+        {-1.5f, -2.5f},
+        {2.5f, 22.5f},
+        {0.4999999f, 0.5000001f},
+        {-100, 100},
+        {100, -100},
+        {-100.5f, 100.5f},
+        {99.5f, -99.5f},
+        {1.0e7f, -1.0e7f},
+        {-3.0e9f, 3.0e9f},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
@@ -100,8 +110,8 @@ TEST(ClippedCreatureRects, RepaintExactlyWhatDrawingOnAPagePaints) {
         std::vector<std::uint8_t> repainted(201 * 201, 0);
         for (const auto& [rect, colour] : clippedCreatureRects(dna)) {
             ASSERT_TRUE(creatureViewport.contains(rect.left, rect.top) &&
-                        creatureViewport.contains(rect.right, rect.bottom) &&
-                        rect.left <= rect.right && rect.top <= rect.bottom)
+                        creatureViewport.contains(rect.right, rect.bottom) && rect.left <= rect.right &&
+                        rect.top <= rect.bottom)
                 << dna;
             ASSERT_GE(colour, 1) << dna;
             ASSERT_LE(colour, 6) << dna;

@@ -34,13 +34,31 @@ struct CodonCase {
 TEST(CodonTable, NamedCodonsAndNonCodons) {
     using namespace std::string_view_literals;
     const CodonCase cases[] = {
-        {"AAA", 0},   {"CCC", 60},  {"ATT", skipCodon}, {"ATC", skipCodon}, {"ACT", skipCodon},
-        {"ATA", 8},   {"ATG", 9},   {"ACA", 10},        {"ACG", 11},        {"ACC", 12},
-        {"GAA", 13},  {"CAC", 48},  {"TAC", 32},
+        {"AAA", 0},
+        {"CCC", 60},
+        {"ATT", skipCodon},
+        {"ATC", skipCodon},
+        {"ACT", skipCodon},
+        {"ATA", 8},
+        {"ATG", 9},
+        {"ACA", 10},
+        {"ACG", 11},
+        {"ACC", 12},
+        {"GAA", 13},
+        {"CAC", 48},
+        {"TAC", 32},
         // Nothing is trimmed, converted or matched by prefix.
-        {"aaa", noCodon}, {"AA ", noCodon}, {"   ", noCodon}, {"", noCodon},
-        {"AAAA", noCodon}, {"AC", noCodon}, {"ACU", noCodon}, {" AA", noCodon},
-        {"AC\r", noCodon}, {"A\0G"sv, noCodon}, {"Gag", noCodon},
+        {"aaa", noCodon},
+        {"AA ", noCodon},
+        {"   ", noCodon},
+        {"", noCodon},
+        {"AAAA", noCodon},
+        {"AC", noCodon},
+        {"ACU", noCodon},
+        {" AA", noCodon},
+        {"AC\r", noCodon},
+        {"A\0G"sv, noCodon},
+        {"Gag", noCodon},
     };
     for (const CodonCase& c : cases) {
         EXPECT_EQ(codonValue(c.text), c.value) << '"' << c.text << '"';

@@ -19,8 +19,7 @@ TEST(DirectionTable, EachEntryIsTheNearestBinary32OfTheExactCosineAndSine) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(directionTable[n].cosine),
                   std::bit_cast<std::uint32_t>(cosine))
             << "cosine of " << n;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(directionTable[n].sine),
-                  std::bit_cast<std::uint32_t>(sine))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(directionTable[n].sine), std::bit_cast<std::uint32_t>(sine))
             << "sine of " << n;
     }
 }

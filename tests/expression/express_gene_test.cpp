@@ -40,8 +40,8 @@ std::string firstDifference(const std::vector<std::uint8_t>& actual,
     for (std::size_t k = 0; k < actual.size(); ++k) {
         if (actual[k] != expected[k]) {
             return "column " + std::to_string(creatureViewport.left + k % 201) + ", row " +
-                   std::to_string(creatureViewport.top + k / 201) + ": " +
-                   std::to_string(actual[k]) + " instead of " + std::to_string(expected[k]);
+                   std::to_string(creatureViewport.top + k / 201) + ": " + std::to_string(actual[k]) +
+                   " instead of " + std::to_string(expected[k]);
         }
     }
     return "none";
@@ -86,8 +86,7 @@ TEST_F(ExpressGeneTest, EachCodonOfTheBranchExampleAddsItsRectangle) {
     for (int codons = 0; codons <= 5; ++codons) {
         SCOPED_TRACE(std::to_string(codons) + " codons");
         expressGene(1, 1, dna.substr(0, 3 * codons), s.screen, s.plane);
-        expectViewport(1, std::vector<Layer>(layers.begin(),
-                                             layers.begin() + layersAfterCodons[codons]));
+        expectViewport(1, std::vector<Layer>(layers.begin(), layers.begin() + layersAfterCodons[codons]));
     }
 }
 
@@ -105,8 +104,8 @@ TEST_F(ExpressGeneTest, SkippedStretchIsEchoedInRedAndTheBarFollows) {
 
 struct EchoCase {
     const char* dna;
-    std::string rowText;            // row 16 as echoed
-    std::vector<int> attributes;    // of its first columns; 5 is the colour before the call
+    std::string rowText;  // row 16 as echoed
+    std::vector<int> attributes;  // of its first columns; 5 is the colour before the call
     int colourAfter;
     std::vector<Layer> layers;
 };
@@ -137,11 +136,8 @@ TEST_F(ExpressGeneTest, ShortAndEmptyTextsEchoTheirPaddingSpaces) {
         const char* dna;
         const char* rowStart;
     } cases[] = {
-        {"", "   XXXXXXX"},
-        {"GA", "GA XXXXXXX"},
-        {"GAG", "GAG   XXXX"},
-        {"GAGA", "GAGA  XXXX"},
-        {"GAGAC", "GAGAC XXXX"},
+        {"", "   XXXXXXX"},     {"GA", "GA XXXXXXX"},    {"GAG", "GAG   XXXX"},
+        {"GAGA", "GAGA  XXXX"}, {"GAGAC", "GAGAC XXXX"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dna);
@@ -169,9 +165,9 @@ struct PageCase {
 TEST_F(ExpressGeneTest, PagesDecideWhatIsEchoedAndCleared) {
     const PageCase cases[] = {
         {0, 0, true, false},  // the reference at start
-        {1, 1, true, true},   // a mutant on show
-        {1, 0, false, false}, // a mutant drawn unseen behind the reference
-        {0, 1, true, true},   // the accepted mutant redrawn as reference
+        {1, 1, true, true},  // a mutant on show
+        {1, 0, false, false},  // a mutant drawn unseen behind the reference
+        {0, 1, true, true},  // the accepted mutant redrawn as reference
     };
     const std::string dna = "GAGCCC";
     CreatureScreen reference;

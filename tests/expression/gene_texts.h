@@ -52,18 +52,25 @@ inline std::string withForeignBytes(std::mt19937& random, std::string dna) {
 }
 
 // Texts of every kind in turn, reproducible from the seed.
-inline std::vector<std::string> variedGeneTexts(unsigned seed, std::size_t count,
-                                                std::size_t maxLength) {
+inline std::vector<std::string> variedGeneTexts(unsigned seed, std::size_t count, std::size_t maxLength) {
     std::mt19937 random(seed);
     std::vector<std::string> texts;
     texts.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t length = skewedLength(random, maxLength);
         switch (k % 4) {
-            case 0: texts.push_back(randomLetters(random, length)); break;
-            case 1: texts.push_back(codonSoup(random, length)); break;
-            case 2: texts.push_back(withForeignBytes(random, codonSoup(random, length))); break;
-            default: texts.push_back(randomLetters(random, random() % 40)); break;
+        case 0:
+            texts.push_back(randomLetters(random, length));
+            break;
+        case 1:
+            texts.push_back(codonSoup(random, length));
+            break;
+        case 2:
+            texts.push_back(withForeignBytes(random, codonSoup(random, length)));
+            break;
+        default:
+            texts.push_back(randomLetters(random, random() % 40));
+            break;
         }
     }
     return texts;

@@ -16,9 +16,7 @@ namespace {
 // skipped stretch, and the boxes apart.
 class RecordingSink : public ExpressionSink {
 public:
-    void echoCodon(std::string_view threeCharacters) override {
-        trace.emplace_back(threeCharacters);
-    }
+    void echoCodon(std::string_view threeCharacters) override { trace.emplace_back(threeCharacters); }
     void echoSkipped(std::string_view stretch) override {
         trace.push_back("[" + std::string(stretch) + "]");
     }
@@ -84,8 +82,14 @@ TEST(InterpretGene, ReadsCodonsSkipsAndDrawsAsTheRulesSay) {
          {"ATT", "[GTAC]", "GAG", "   "},
          {gag}},
         // CAC at position 5 is nearer than TAC at 8; TAC is then read as a drawing codon (32).
-        {"CAC nearer than TAC", "ATTGCACTACGA", {"ATT", "[GCAC]", "TAC", "GA "}, {{0, 0, -15.651f, -3.325f, 3}}},
-        {"TAC nearer than CAC", "ATTGTACCACGA", {"ATT", "[GTAC]", "CAC", "GA "}, {{0, 0, 7.413f, -22.8265f, 1}}},
+        {"CAC nearer than TAC",
+         "ATTGCACTACGA",
+         {"ATT", "[GCAC]", "TAC", "GA "},
+         {{0, 0, -15.651f, -3.325f, 3}}},
+        {"TAC nearer than CAC",
+         "ATTGTACCACGA",
+         {"ATT", "[GTAC]", "CAC", "GA "},
+         {{0, 0, 7.413f, -22.8265f, 1}}},
         {"a short tail is padded with spaces", "GAGAC", {"GAG", "AC "}, {gag}},
         {"lower case is no codon", "gag", {"gag"}, {}},
         {"any other byte ends the drawing", "GAG\nGAG", {"GAG", "\nGA"}, {gag}},

@@ -50,7 +50,10 @@ const std::vector<ReaderCase> readerCases = {
     {"lone CR ends a line", "MOM=A\rDNA=C", "A", 0, "C"},
     {"CR CR LF is an empty line between", "MOM=A\r\r\nDNA=C\r\n", "A", 0, "C"},
     {"trailing empty line", "MOM=A\r\nDNA=C\r\n\r\n", "A", 0, "C"},
-    {"0x1A ends the data", "DNA=ACG\r\n\x1a" "DNA=TTT\r\n", "GOD", 0, "ACG"},
+    {"0x1A ends the data",
+     "DNA=ACG\r\n\x1a"
+     "DNA=TTT\r\n",
+     "GOD", 0, "ACG"},
     {"0x1A inside a line", "DNA=AC\x1aGT\r\n", "GOD", 0, "AC"},
     {"0x00 dropped", "D\0NA=A\0CG\r\nMOM=\0\0X\r\n"s, "X", 0, "ACG"},
     {"0x00 between CR and LF", "MOM=A\r\0\nDNA=C"s, "A", 0, "C"},
@@ -69,14 +72,22 @@ const std::vector<ReaderCase> readerCases = {
     {"two MOM lines", "MOM=A\r\nMOM=B\r\n", "B", 0, "PREV"},
     {"parent name not upper-cased", "MOM=abc\r\n", "abc", 0, "PREV"},
     {"full-width small letters", "DNA=\x82\x81\x82\x9a\r\n", "GOD", 0, "\x82\x60\x82\x79"},
-    {"second byte that looks like a letter", "DNA=a\x83\x61" "a\r\n", "GOD", 0,
-     "A\x83\x61" "A"},
-    {"full-width neighbours untouched", "DNA=\x82\x80\x82\x9b\r\n", "GOD", 0,
-     "\x82\x80\x82\x9b"},
-    {"half-width katakana then a letter", "DNA=\xb1" "a\r\n", "GOD", 0, "\xb1" "A"},
+    {"second byte that looks like a letter",
+     "DNA=a\x83\x61"
+     "a\r\n",
+     "GOD", 0,
+     "A\x83\x61"
+     "A"},
+    {"full-width neighbours untouched", "DNA=\x82\x80\x82\x9b\r\n", "GOD", 0, "\x82\x80\x82\x9b"},
+    {"half-width katakana then a letter",
+     "DNA=\xb1"
+     "a\r\n",
+     "GOD", 0,
+     "\xb1"
+     "A"},
     {"longest DNA", "DNA=" + letters32767 + "\r\n", "GOD", 0, letters32767},
-    {"0x00 do not count towards the limit",
-     "DNA=" + letters32767 + std::string(100, '\0') + "\r\n", "GOD", 0, letters32767},
+    {"0x00 do not count towards the limit", "DNA=" + letters32767 + std::string(100, '\0') + "\r\n", "GOD",
+     0, letters32767},
 };
 
 TEST(LoadGeneFile, Cases) {
@@ -184,7 +195,10 @@ struct FailingCase {
 
 const std::vector<FailingCase> failingCases = {
     {"empty file", "", FailureCode::endOfFile},
-    {"0x1A first", "\x1a" "DNA=ACG\r\n", FailureCode::endOfFile},
+    {"0x1A first",
+     "\x1a"
+     "DNA=ACG\r\n",
+     FailureCode::endOfFile},
     {"AGE overflow", "MOM=NEW\r\nDNA=A\r\nAGE=3000000000\r\n", FailureCode::overflow},
     {"overflow on an earlier AGE line", "AGE=3000000000\r\nAGE=1\r\n", FailureCode::overflow},
     {"DNA value over the text limit", "MOM=NEW\r\nDNA=" + std::string(32768, 'A') + "\r\n",

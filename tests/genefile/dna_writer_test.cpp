@@ -230,7 +230,7 @@ TEST_F(DurableSave, SavingOntoALinkWritesThroughIt) {
     const struct {
         const char* label;
         std::filesystem::path linkTarget;  // as the link holds it
-        std::filesystem::path file;        // where the gene must land
+        std::filesystem::path file;  // where the gene must land
         bool existed;
     } cases[] = {
         {"relative link", "../pool/A.DNA", folder / "pool" / "A.DNA", true},
@@ -289,9 +289,9 @@ TEST_F(DurableSave, LeftOverTemporariesOfOursAreRemovedByTheNextSave) {
     } cases[] = {
         {prefix + gone + "-0.tmp", true},
         {prefix + gone + "-17.tmp", true},
-        {prefix + running + "-0.tmp", false},          // its writer still runs
+        {prefix + running + "-0.tmp", false},  // its writer still runs
         {prefix + std::to_string(::getpid()) + "-999.tmp", false},  // ours, maybe being written
-        {prefix + gone + "-0.txt", false},             // not a name of ours
+        {prefix + gone + "-0.txt", false},  // not a name of ours
         {prefix + "x-0.tmp", false},
         {"ABC.DNA.tmp" + gone + "-0", false},
         {"OTHER.DNA", false},

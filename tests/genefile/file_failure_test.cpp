@@ -43,9 +43,9 @@ TEST(FailureMessage, EachCodeHasItsJapaneseTextInShiftJis) {
         const std::string number = " " + utf8.substr(utf8.rfind("(ERR="));
         ASSERT_GT(english.size(), number.size());
         EXPECT_EQ(english.substr(english.size() - number.size()), number);
-        EXPECT_TRUE(std::all_of(english.begin(), english.end(),
-                                [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
-            << english;
+        EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char byte) {
+            return static_cast<unsigned char>(byte) < 0x80;
+        })) << english;
         EXPECT_EQ(FileFailure(c.code, "not a regular file (a FIFO)").what(),
                   "not a regular file (a FIFO): " + english);
     }

@@ -31,42 +31,91 @@ const std::vector<NameCase> nameCases = {
     {"only an extension", {".DNA"}, ".DNA", ".DNA", ""},
     {"two arguments", {"MY", "SEQ"}, "MY SEQ", "MY SEQ.DNA", "MY SEQ"},
     {"inner space", {"my seq"}, "MY SEQ", "MY SEQ.DNA", "MY SEQ"},
-    {"directory part", {"A:\\POOL\\ABC.DNA"}, "A:\\POOL\\ABC.DNA", "A:\\POOL\\ABC.DNA",
-     "A:\\POOL\\ABC"},
+    {"directory part", {"A:\\POOL\\ABC.DNA"}, "A:\\POOL\\ABC.DNA", "A:\\POOL\\ABC.DNA", "A:\\POOL\\ABC"},
     {"host directory", {"pool/abc"}, "POOL/ABC", "POOL/ABC.DNA", "POOL/ABC"},
     // The "." rules read the own name only; the folder part stays in the gene's name.
     {"folder above", {"../pool/NUKL.DNA"}, "../POOL/NUKL.DNA", "../POOL/NUKL.DNA", "../POOL/NUKL"},
-    {"folder with a dot", {"/srv/my.genes/NUKL.DNA"}, "/SRV/MY.GENES/NUKL.DNA",
-     "/SRV/MY.GENES/NUKL.DNA", "/SRV/MY.GENES/NUKL"},
-    {"folder with a dot, no extension", {"../my.genes/nukl"}, "../MY.GENES/NUKL",
-     "../MY.GENES/NUKL.DNA", "../MY.GENES/NUKL"},
+    {"folder with a dot",
+     {"/srv/my.genes/NUKL.DNA"},
+     "/SRV/MY.GENES/NUKL.DNA",
+     "/SRV/MY.GENES/NUKL.DNA",
+     "/SRV/MY.GENES/NUKL"},
+    {"folder with a dot, no extension",
+     {"../my.genes/nukl"},
+     "../MY.GENES/NUKL",
+     "../MY.GENES/NUKL.DNA",
+     "../MY.GENES/NUKL"},
     {"several dots after a folder", {"my.d/a.b.c"}, "MY.D/A.B.C", "MY.D/A.B.C", "MY.D/A"},
     {"current folder", {"./abc"}, "./ABC", "./ABC.DNA", "./ABC"},
     {"only an extension in a folder", {"pool/.dna"}, "POOL/.DNA", "POOL/.DNA", "POOL/"},
     {"parent folder alone", {".."}, "..", "..", ""},
     {"trailing slash", {"pool/"}, "POOL/", "POOL/.DNA", "POOL/"},
     {"parent folder with a trailing slash", {"../"}, "../", "../.DNA", "../"},
-    {"double-byte name in a dotted folder", {"a.b/\x92\x61x"}, "A.B/\x92\x61X", "A.B/\x92\x61X.DNA",
+    {"double-byte name in a dotted folder",
+     {"a.b/\x92\x61x"},
+     "A.B/\x92\x61X",
+     "A.B/\x92\x61X.DNA",
      "A.B/\x92\x61X"},
     {"leading half-width spaces", {"  abc"}, "ABC", "ABC.DNA", "ABC"},
     {"trailing spaces stay", {"abc "}, "ABC ", "ABC .DNA", "ABC "},
     {"only spaces", {"   "}, "", "NUKL.DNA", "NUKL"},
-    {"leading full-width spaces", {"\x81\x40\x81\x40" "abc"}, "\x81\x40\x81\x40" "ABC",
-     "ABC.DNA", "ABC"},
+    {"leading full-width spaces",
+     {"\x81\x40\x81\x40"
+      "abc"},
+     "\x81\x40\x81\x40"
+     "ABC",
+     "ABC.DNA",
+     "ABC"},
     {"mixed leading spaces", {" \x81\x40 abc"}, "\x81\x40 ABC", "ABC.DNA", "ABC"},
     {"only a full-width space", {"\x81\x40"}, "\x81\x40", "NUKL.DNA", "NUKL"},
-    {"full-width space inside", {"a\x81\x40" "b"}, "A\x81\x40" "B", "A\x81\x40" "B.DNA",
-     "A\x81\x40" "B"},
+    {"full-width space inside",
+     {"a\x81\x40"
+      "b"},
+     "A\x81\x40"
+     "B",
+     "A\x81\x40"
+     "B.DNA",
+     "A\x81\x40"
+     "B"},
     // 0x83 0x61 is one double-byte character whose second byte looks like "a".
-    {"second byte like a letter", {"\x83\x61" "bc"}, "\x83\x61" "BC", "\x83\x61" "BC.DNA",
-     "\x83\x61" "BC"},
-    {"kanji with letter-like second bytes", {"\x92\x61\x90\xb6" "x"}, "\x92\x61\x90\xb6" "X",
-     "\x92\x61\x90\xb6" "X.DNA", "\x92\x61\x90\xb6" "X"},
+    {"second byte like a letter",
+     {"\x83\x61"
+      "bc"},
+     "\x83\x61"
+     "BC",
+     "\x83\x61"
+     "BC.DNA",
+     "\x83\x61"
+     "BC"},
+    {"kanji with letter-like second bytes",
+     {"\x92\x61\x90\xb6"
+      "x"},
+     "\x92\x61\x90\xb6"
+     "X",
+     "\x92\x61\x90\xb6"
+     "X.DNA",
+     "\x92\x61\x90\xb6"
+     "X"},
     // Half-width katakana are single bytes: the letter after one is a letter of its own.
-    {"half-width katakana", {"\xb1" "a"}, "\xb1" "A", "\xb1" "A.DNA", "\xb1" "A"},
+    {"half-width katakana",
+     {"\xb1"
+      "a"},
+     "\xb1"
+     "A",
+     "\xb1"
+     "A.DNA",
+     "\xb1"
+     "A"},
     {"lead byte at the end", {"a\x83"}, "A\x83", "A\x83.DNA", "A\x83"},
-    {"lead byte not followed by a second byte", {"\x83\x0a" "a"}, "\x83\x0a" "A",
-     "\x83\x0a" "A.DNA", "\x83\x0a" "A"},
+    {"lead byte not followed by a second byte",
+     {"\x83\x0a"
+      "a"},
+     "\x83\x0a"
+     "A",
+     "\x83\x0a"
+     "A.DNA",
+     "\x83\x0a"
+     "A"},
 };
 
 TEST(FileNames, CommandTextAndDerivedNames) {
@@ -82,8 +131,8 @@ TEST(FileNames, CommandTextAndDerivedNames) {
 
 TEST(FileNames, OwnNameIsThePartAfterTheLastSlash) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"NUKL", "NUKL"}, {"../POOL/NUKL", "NUKL"}, {"/SRV/MY.GENES/NUKL", "NUKL"},
-        {"POOL/", ""}, {"", ""}, {"A:\\POOL\\ABC", "A:\\POOL\\ABC"},
+        {"NUKL", "NUKL"}, {"../POOL/NUKL", "NUKL"},           {"/SRV/MY.GENES/NUKL", "NUKL"}, {"POOL/", ""},
+        {"", ""},         {"A:\\POOL\\ABC", "A:\\POOL\\ABC"},
     };
     for (const auto& [name, own] : cases) EXPECT_EQ(ownName(name), own) << name;
 }
@@ -123,7 +172,11 @@ TEST(HostPath, ConvertsShiftJisAndKeepsWhatDoesNotConvert) {
         {"half-width katakana", "\xb1", "ｱ"},
         {"folder kept", "POOL/\x83\x5c", "POOL/ソ"},
         {"lone byte 0x80", "\x80X", "\x80X"},
-        {"unassigned double-byte", "A\x85\x40" "B", "A\x85\x40" "B"},
+        {"unassigned double-byte",
+         "A\x85\x40"
+         "B",
+         "A\x85\x40"
+         "B"},
         {"lead byte at the end", "A\x83", "A\x83"},
     };
     for (const auto& c : cases) {
@@ -152,8 +205,7 @@ TEST_F(FindIgnoringCase, FindsTheFileThatDiffersOnlyInCase) {
 TEST_F(FindIgnoringCase, FoldersOfThePathAreFoundTheSameWay) {
     std::filesystem::create_directories(folder / "pool" / "old");
     writeBytes(folder / "pool" / "old" / "nukl.dna", "x");
-    EXPECT_EQ(findIgnoringCase(folder / "POOL" / "OLD" / "NUKL.DNA"),
-              folder / "pool" / "old" / "nukl.dna");
+    EXPECT_EQ(findIgnoringCase(folder / "POOL" / "OLD" / "NUKL.DNA"), folder / "pool" / "old" / "nukl.dna");
 }
 
 // "." and ".." stand for folders by their place; upper-casing them would find nothing.

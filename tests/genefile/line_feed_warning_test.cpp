@@ -46,8 +46,8 @@ TEST(LineFeedWarning, EveryCommandSaysItOnceNamingTheFileAndEndsWithStatus1) {
             SCOPED_TRACE(arguments);
             const bool fromInput = arguments.find(" < ") != std::string::npos;
             const std::string run = "cd '" + folder.path().string() +
-                                    "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " +
-                                    arguments + " > out.txt 2> err.txt" + (fromInput ? "" : " < /dev/null");
+                                    "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " + arguments +
+                                    " > out.txt 2> err.txt" + (fromInput ? "" : " < /dev/null");
             const int raw = std::system(run.c_str());
             ASSERT_TRUE(WIFEXITED(raw));
             EXPECT_EQ(WEXITSTATUS(raw), typed ? 1 : 0);
@@ -58,8 +58,9 @@ TEST(LineFeedWarning, EveryCommandSaysItOnceNamingTheFileAndEndsWithStatus1) {
                           std::string::npos)
                     << err;
                 // How to mend it, with the file's own name where it names one.
-                const std::string mend = std::string(c.file) == "-" ? "through: sed 's/\\r*$/\\r/'\n"
-                                                                    : "sed -i 's/\\r*$/\\r/' " + std::string(c.file) + "\n";
+                const std::string mend = std::string(c.file) == "-"
+                                             ? "through: sed 's/\\r*$/\\r/'\n"
+                                             : "sed -i 's/\\r*$/\\r/' " + std::string(c.file) + "\n";
                 EXPECT_NE(err.find(mend), std::string::npos) << err;
                 // A command that cannot go on with the file says so as its own failure; the
                 // program's run goes on, and warns.
@@ -91,8 +92,9 @@ TEST(NoDnaLineWarning, AGeneWithoutADnaLineIsReadAsEmptyAndSaysSo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string run = "cd '" + folder.path().string() + "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " +
-                                c.command + " > out.txt 2> err.txt";
+        const std::string run = "cd '" + folder.path().string() +
+                                "' && HOME=. XDG_STATE_HOME=./state " CODON_BINARY " " + c.command +
+                                " > out.txt 2> err.txt";
         const int raw = std::system(run.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         const std::string err = testfiles::readBytes(folder / "err.txt");

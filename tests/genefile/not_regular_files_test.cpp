@@ -41,11 +41,16 @@ int watched(const std::function<Ending()>& use) {
 
 std::string ending(int status) {
     switch (status) {
-        case static_cast<int>(Ending::refused): return "refused";
-        case static_cast<int>(Ending::taken): return "taken";
-        case static_cast<int>(Ending::otherFailure): return "another failure";
-        case 1000 + SIGALRM: return "hung until the watchdog ended it";
-        default: return "ended with " + std::to_string(status);
+    case static_cast<int>(Ending::refused):
+        return "refused";
+    case static_cast<int>(Ending::taken):
+        return "taken";
+    case static_cast<int>(Ending::otherFailure):
+        return "another failure";
+    case 1000 + SIGALRM:
+        return "hung until the watchdog ended it";
+    default:
+        return "ended with " + std::to_string(status);
     }
 }
 
@@ -59,7 +64,8 @@ const struct Use {
     const char* name;
     std::function<Ending(const std::filesystem::path&)> use;
 } uses[] = {
-    {"gene", [](const std::filesystem::path& path) {
+    {"gene",
+     [](const std::filesystem::path& path) {
          try {
              GeneRecord record;
              readGeneFile(path, record);
@@ -68,7 +74,8 @@ const struct Use {
              return refusal(failure);
          }
      }},
-    {"key script", [](const std::filesystem::path& path) {
+    {"key script",
+     [](const std::filesystem::path& path) {
          try {
              KeyScript::load(path);
              return Ending::taken;
@@ -78,7 +85,8 @@ const struct Use {
                         : Ending::otherFailure;
          }
      }},
-    {"record log read", [](const std::filesystem::path& path) {
+    {"record log read",
+     [](const std::filesystem::path& path) {
          try {
              readRecordLog(path);
              return Ending::taken;
@@ -88,7 +96,8 @@ const struct Use {
              return Ending::otherFailure;
          }
      }},
-    {"record log written", [](const std::filesystem::path& path) {
+    {"record log written",
+     [](const std::filesystem::path& path) {
          try {
              RecordLog log;
              log.openRecordLog(path, "G", "P");
@@ -98,7 +107,8 @@ const struct Use {
              return refusal(failure);
          }
      }},
-    {"save target", [](const std::filesystem::path& path) {
+    {"save target",
+     [](const std::filesystem::path& path) {
          try {
              writeGeneFile(path, 1, "P", "ACGT");
              return Ending::taken;
@@ -152,8 +162,7 @@ TEST_F(NotRegularFiles, GeneReaderStopsAtTheFirstLineTooLong) {
             readGeneFile(path, record);
             return Ending::taken;
         } catch (const FileFailure& failure) {
-            return failure.code() == FailureCode::textTooLong ? Ending::refused
-                                                               : Ending::otherFailure;
+            return failure.code() == FailureCode::textTooLong ? Ending::refused : Ending::otherFailure;
         }
     });
     EXPECT_EQ(ending(status), "refused");
@@ -187,7 +196,8 @@ TEST_F(NotRegularFiles, ProgramRefusesThemWithAMessageAndAStatus) {
     std::filesystem::create_directory(folder / "FOLDER.DNA");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const std::string command = "cd '" + folder.path().string() + "' && HOME=. XDG_STATE_HOME=./state timeout -s KILL 60 " +
+        const std::string command = "cd '" + folder.path().string() +
+                                    "' && HOME=. XDG_STATE_HOME=./state timeout -s KILL 60 " +
                                     CODON_BINARY + std::string(" ") + c.arguments +
                                     " > out.txt 2> err.txt < /dev/null";
         const int raw = std::system(command.c_str());

@@ -30,8 +30,9 @@ TEST(RandomStateLine, IsFoundAsTheReaderSplitsLines) {
         EXPECT_EQ(randomStateInGeneFile(row.bytes), row.state) << row.name;
     }
     // A value is the digits alone: one that only begins or ends with them is no state either.
-    for (const char* bad : {"RND=\r\n", "RND=x\r\n", "RND=16777216\r\n", "RND=-1\r\n", "RND=abc12\r\n",
-                            "RND=12abc\r\n", "RND= 1 2 \r\n", "RND=1.5\r\n", "RND=99999999999999999999\r\n"}) {
+    for (const char* bad :
+         {"RND=\r\n", "RND=x\r\n", "RND=16777216\r\n", "RND=-1\r\n", "RND=abc12\r\n", "RND=12abc\r\n",
+          "RND= 1 2 \r\n", "RND=1.5\r\n", "RND=99999999999999999999\r\n"}) {
         EXPECT_THROW((void)randomStateInGeneFile(bad), std::runtime_error) << bad;
     }
 }

@@ -83,7 +83,8 @@ TEST_F(RecordLogBoundsTest, ALimitStopsBeforeTheLineThatWouldPassItAndClosesTheL
     const struct {
         std::uint64_t limit;
         bool reached;
-    } cases[] = {{1, true}, {header, true}, {header + 1, true}, {3000, true}, {5000, true}, {1u << 20, false}};
+    } cases[] = {{1, true},    {header, true}, {header + 1, true},
+                 {3000, true}, {5000, true},   {1u << 20, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("limit " + std::to_string(c.limit));
         RecordLogWriting writing;
@@ -112,7 +113,8 @@ TEST_F(RecordLogBoundsTest, ALimitStopsBeforeTheLineThatWouldPassItAndClosesTheL
         } else {
             EXPECT_EQ(written.size(), header) << "the headers always go in";
         }
-        EXPECT_EQ(recordLogStopReason(appended.stop, log), "it reached its limit of " + byteSizeWords(c.limit));
+        EXPECT_EQ(recordLogStopReason(appended.stop, log),
+                  "it reached its limit of " + byteSizeWords(c.limit));
     }
 }
 
@@ -128,8 +130,18 @@ TEST_F(RecordLogBoundsTest, TheReserveStopsTheLogBeforeTheDiskRunsShortOfIt) {
         {"a size", 10'000 * kib, 300 * kib, {std::nullopt, 200 * kib, std::nullopt}, 200 * kib, true},
         {"a share", 1'000 * kib, 300 * kib, {std::nullopt, std::nullopt, 25.0}, 250 * kib, true},
         {"the smaller of both", 1'000 * kib, 300 * kib, {std::nullopt, 250 * kib, 20.0}, 200 * kib, true},
-        {"the smaller of both, the other way", 1'000 * kib, 300 * kib, {std::nullopt, 150 * kib, 25.0}, 150 * kib, true},
-        {"a disk already short of it", 1'000 * kib, 100 * kib, {std::nullopt, 200 * kib, std::nullopt}, 200 * kib, true},
+        {"the smaller of both, the other way",
+         1'000 * kib,
+         300 * kib,
+         {std::nullopt, 150 * kib, 25.0},
+         150 * kib,
+         true},
+        {"a disk already short of it",
+         1'000 * kib,
+         100 * kib,
+         {std::nullopt, 200 * kib, std::nullopt},
+         200 * kib,
+         true},
         {"room to spare", 1'000 * kib, 900 * kib, {std::nullopt, 100 * kib, std::nullopt}, 100 * kib, false},
         {"no reserve", 1'000 * kib, 100 * kib, {}, 0, false},
     };
@@ -177,10 +189,10 @@ TEST(ByteSizeWords, SmallSizesInBytesLargerOnesInBinaryUnits) {
     const struct {
         std::uint64_t bytes;
         const char* words;
-    } cases[] = {{0, "0 bytes"},           {1, "1 byte"},
-                 {10239, "10239 bytes"},   {10240, "10.0 KiB"},
-                 {1536000, "1.5 MiB"},     {1ull << 30, "1.0 GiB"},
-                 {5ull << 40, "5.0 TiB"},  {5000ull << 40, "5000.0 TiB"}};
+    } cases[] = {{0, "0 bytes"},          {1, "1 byte"},
+                 {10239, "10239 bytes"},  {10240, "10.0 KiB"},
+                 {1536000, "1.5 MiB"},    {1ull << 30, "1.0 GiB"},
+                 {5ull << 40, "5.0 TiB"}, {5000ull << 40, "5000.0 TiB"}};
     for (const auto& c : cases) EXPECT_EQ(byteSizeWords(c.bytes), c.words) << c.bytes;
 }
 

@@ -60,15 +60,9 @@ TEST(RecordLogReader, ReadsBackWhateverBytesTheNamesAndDnasHold) {
         {-2147483647 - 1, 12345680.0f, "T"},  // printed as 1.234568E+07
     };
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"X", "GOD"},
-        {sjis("名前"), sjis("親")},
-        {"A\nB", "C\nD"},
-        {"A\rB", "\r"},
-        {"\n\r", "P\n\r"},
-        {"A\"B", "C\"D"},
-        {"A,B", "C,D"},
-        {"\"\r\n", "\"\n"},
-        {"", ""},
+        {"X", "GOD"},   {sjis("名前"), sjis("親")}, {"A\nB", "C\nD"},
+        {"A\rB", "\r"}, {"\n\r", "P\n\r"},          {"A\"B", "C\"D"},
+        {"A,B", "C,D"}, {"\"\r\n", "\"\n"},         {"", ""},
     };
     ScratchFolder folder;
     const auto path = folder / "KIROKU.DAT";
@@ -101,8 +95,7 @@ TEST(RecordLogReader, LogCutAtEveryByteOfItsLastRecordKeepsTheCompleteOnes) {
         {12, 41.5f, "GG\n\"T,\r"},
     };
     const std::string whole = logBytes("G", "P", written);
-    const std::string last = recordLine(written[2].dna, written[2].birthGeneration,
-                                        written[2].lifeValue);
+    const std::string last = recordLine(written[2].dna, written[2].birthGeneration, written[2].lifeValue);
     const std::size_t lastStart = whole.size() - last.size();
     const std::size_t closingQuote = whole.size() - 3;
     for (std::size_t cut = lastStart; cut <= whole.size(); ++cut) {
@@ -230,21 +223,17 @@ TEST(RecordLogReader, NamesThePlaceOfAMalformedLog) {
         {"too few fields", header + " 1 , 2 \r\n", first, "expected BIRTH,LIFE,LENGTH"},
         {"DNA not quoted", header + " 1 , 2 , 3 ,ACG\r\n", first, "not in double quotes"},
         {"a word for a record", header + "oops", first, "expected BIRTH,LIFE,LENGTH"},
-        {"birth generation not a number", header + " 1x , 2 , 3 ,\"ACG\"\r\n", first,
-         "expected BIRTH"},
-        {"birth generation a fraction", header + " 1.5 , 2 , 3 ,\"ACG\"\r\n", first,
-         "birth generation"},
+        {"birth generation not a number", header + " 1x , 2 , 3 ,\"ACG\"\r\n", first, "expected BIRTH"},
+        {"birth generation a fraction", header + " 1.5 , 2 , 3 ,\"ACG\"\r\n", first, "birth generation"},
         {"birth generation beyond 32 bits", header + " 2147483648 , 2 , 3 ,\"ACG\"\r\n", first,
          "birth generation"},
         {"life value not a number", header + " 1 , 1-2 , 3 ,\"ACG\"\r\n", first, "life value"},
         {"length not a count", header + " 1 , 2 , -3 ,\"ACG\"\r\n", first, "length is not"},
         {"length beyond any DNA", header + " 1 , 2 , 99999999 ,\"ACG\"\r\n", first, "beyond"},
-        {"length longer than the DNA",
-         header + good + good + " 1 , 2 , 4 ,\"ACG\"\r\n",
+        {"length longer than the DNA", header + good + good + " 1 , 2 , 4 ,\"ACG\"\r\n",
          "record 3 at byte " + std::to_string(header.size() + 2 * good.size()), "length 4"},
         {"length shorter than the DNA", header + " 1 , 2 , 2 ,\"ACG\"\r\n", first, "length 2"},
-        {"bytes after the closing quote", header + " 1 , 2 , 3 ,\"ACG\"x\r\n", first,
-         "goes on after"},
+        {"bytes after the closing quote", header + " 1 , 2 , 3 ,\"ACG\"x\r\n", first, "goes on after"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,8 +23,12 @@ using testfiles::readBytes;
 using testfiles::ScratchFolder;
 
 // "遺伝子名=", "親遺伝子=" and the column names in Shift-JIS.
-const std::string geneLabel = "\x88\xe2\x93\x60\x8e\x71\x96\xbc" "=";
-const std::string parentLabel = "\x90\x65\x88\xe2\x93\x60\x8e\x71" "=";
+const std::string geneLabel =
+    "\x88\xe2\x93\x60\x8e\x71\x96\xbc"
+    "=";
+const std::string parentLabel =
+    "\x90\x65\x88\xe2\x93\x60\x8e\x71"
+    "=";
 const std::string columnLine =
     "\"\x92\x61\x90\xb6\x90\xa2\x91\xe3\",\"\x90\xb6\x96\xbd\x92\x6c\","
     "\"\x88\xe2\x93\x60\x8e\x71\x92\xb7\",\"\x88\xe2\x93\x60\x8e\x71\"\r\n";
@@ -92,8 +96,8 @@ TEST_F(RecordLogFile, RecordsFollowTheHeadersInOrder) {
     log.appendRecord("ACGT", 3, 10.0f);
     log.appendRecord("ACGTT", 9, 12.0f);
     log.closeRecordLog();
-    EXPECT_EQ(readBytes(path), recordLogHeader("ABC", "GOD") + recordLine("ACGT", 3, 10.0f) +
-                                   recordLine("ACGTT", 9, 12.0f));
+    EXPECT_EQ(readBytes(path),
+              recordLogHeader("ABC", "GOD") + recordLine("ACGT", 3, 10.0f) + recordLine("ACGTT", 9, 12.0f));
 }
 
 TEST_F(RecordLogFile, OpeningAgainStartsAFreshLog) {

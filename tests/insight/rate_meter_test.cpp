@@ -21,8 +21,7 @@ TEST(RateMeter, FollowsTheLastSpanOfSamples) {
         {"steady 1000 per second", {{0, 0}, {500, 500}, {1000, 1000}}, 1000.0},
         // 10 per second for 10 s, then 1000 per second for the last 2 s: only the span counts.
         {"a change of pace",
-         {{0, 0}, {2000, 20}, {4000, 40}, {6000, 60}, {8000, 80}, {10000, 100}, {11000, 1100},
-          {12000, 2100}},
+         {{0, 0}, {2000, 20}, {4000, 40}, {6000, 60}, {8000, 80}, {10000, 100}, {11000, 1100}, {12000, 2100}},
          1000.0},
         {"a count that went back (a new run)", {{0, 50}, {1000, 10}}, 0.0},
     };

@@ -61,8 +61,8 @@ std::vector<SeriesPoint> logPoints(const std::vector<std::string>& lines) {
         std::getline(fields, generation, ',');
         std::getline(fields, lifeValue, ',');
         std::getline(fields, length, ',');
-        points.push_back({std::stoi(generation), std::stof(lifeValue),
-                          static_cast<std::uint32_t>(std::stoul(length))});
+        points.push_back(
+            {std::stoi(generation), std::stof(lifeValue), static_cast<std::uint32_t>(std::stoul(length))});
     }
     return points;
 }

@@ -49,8 +49,10 @@ std::vector<StartGene> startGenes() {
         }
     }
     genes.push_back({"random letters", batchtest::mixedDna(3000, 17), 0, 6000});
-    genes.push_back({"skip codons and markers", "ATTGAGCACGGGATCTACCCCATTAAATACGAGGAGACTTTTCACAGT", 0, 6000});
-    genes.push_back({"a foreign byte ends the drawing", "GAGAGTxGAGCAC" + batchtest::mixedDna(200, 3), 0, 4000});
+    genes.push_back(
+        {"skip codons and markers", "ATTGAGCACGGGATCTACCCCATTAAATACGAGGAGACTTTTCACAGT", 0, 6000});
+    genes.push_back(
+        {"a foreign byte ends the drawing", "GAGAGTxGAGCAC" + batchtest::mixedDna(200, 3), 0, 4000});
     // Every stroke goes right: the creature touches its border, scores 0, and every mutant is
     // accepted while it does.
     genes.push_back({"touches the border", std::string(60, 'C') + batchtest::mixedDna(300, 9), 0, 4000});
@@ -72,8 +74,8 @@ public:
         return applyMutation(mutantDna, generationCounter, random, &edit_);
     }
     bool editsInPlace() const override { return byEdit_; }
-    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter,
-                               RandomGenerator& random, std::string& removedBytes) override {
+    MutationKind mutateInPlace(std::string& dna, std::int32_t& generationCounter, RandomGenerator& random,
+                               std::string& removedBytes) override {
         if (!scorer.hasReference()) scorer.setReference(dna);
         return applyMutation(dna, generationCounter, random, &edit_, &removedBytes);
     }
@@ -125,9 +127,7 @@ public:
                         RandomGenerator& random) override {
         return applyMutation(mutantDna, generationCounter, random);
     }
-    float scoreMutant(const std::string& mutantDna) override {
-        return lifeValueWithoutPainting(mutantDna);
-    }
+    float scoreMutant(const std::string& mutantDna) override { return lifeValueWithoutPainting(mutantDna); }
 };
 
 // The trials run from each start gene: all of them in the normal build, a share in the
@@ -146,35 +146,35 @@ GeneRecord recordOf(const StartGene& gene) {
 }
 
 TEST(ResumingScorer, EveryMutantOfLongRunsScoresAsFromScratch) {
-  for (const bool byEdit : {true, false}) {
-    SCOPED_TRACE(byEdit ? "mutants made in place, scored by their edits" : "mutants copied, compared");
-    int outcomes[3] = {0, 0, 0};
-    int acceptanceKinds[4] = {0, 0, 0, 0};
-    for (const StartGene& gene : startGenes()) {
-        SCOPED_TRACE(gene.name);
-        GeneRecord record = recordOf(gene);
-        CheckedStage stage(byEdit);
-        EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
-        std::string scratch;
-        for (std::int64_t trial = 0; trial < trialsOf(gene) && !stage.failed; ++trial) {
-            runTrial(record, state, stage, scratch);
+    for (const bool byEdit : {true, false}) {
+        SCOPED_TRACE(byEdit ? "mutants made in place, scored by their edits" : "mutants copied, compared");
+        int outcomes[3] = {0, 0, 0};
+        int acceptanceKinds[4] = {0, 0, 0, 0};
+        for (const StartGene& gene : startGenes()) {
+            SCOPED_TRACE(gene.name);
+            GeneRecord record = recordOf(gene);
+            CheckedStage stage(byEdit);
+            EvolutionState state = startEvolution(record, lifeValueWithoutPainting(record.dna));
+            std::string scratch;
+            for (std::int64_t trial = 0; trial < trialsOf(gene) && !stage.failed; ++trial) {
+                runTrial(record, state, stage, scratch);
+            }
+            ASSERT_FALSE(stage.failed);
+            for (int k = 0; k < 3; ++k) outcomes[k] += stage.outcomes[k];
+            for (int k = 0; k < 4; ++k) acceptanceKinds[k] += stage.acceptanceKinds[k];
         }
-        ASSERT_FALSE(stage.failed);
-        for (int k = 0; k < 3; ++k) outcomes[k] += stage.outcomes[k];
-        for (int k = 0; k < 4; ++k) acceptanceKinds[k] += stage.acceptanceKinds[k];
+        // Each way of finding a value must have been taken often for the comparison to mean much.
+        const int often = 1000 / static_cast<int>(testing_sweep::sweepStride);
+        EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], often);
+        EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], often);
+        EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], often);
+        // And each way of taking an accepted reading over, the splice that repeats a stretch of the
+        // reference (a duplication read again from an earlier step) among them.
+        using Acceptance = ResumingScorer::Acceptance;
+        EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], often);
+        EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], often / 10);
+        EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], often / 10);
     }
-    // Each way of finding a value must have been taken often for the comparison to mean much.
-    const int often = 1000 / static_cast<int>(testing_sweep::sweepStride);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readBeforeChange)], often);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::rejoined)], often);
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::readToItsEnd)], often);
-    // And each way of taking an accepted reading over, the splice that repeats a stretch of the
-    // reference (a duplication read again from an earlier step) among them.
-    using Acceptance = ResumingScorer::Acceptance;
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::spliced)], often);
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::splicedRepeating)], often / 10);
-    EXPECT_GT(acceptanceKinds[static_cast<int>(Acceptance::readingUnchanged)], often / 10);
-  }
 }
 
 TEST(ResumingScorer, BatchEvolutionMakesTheTrialsOfTheFromScratchEvolution) {
@@ -212,10 +212,9 @@ TEST(ResumingScorer, ChangesAtTheEdgesOfTheRulesFindTheirValueTheRightWay) {
         {"skipped letter changed", "GAGATTGGGGGGTACCCCGAG", "GAGATTGGGAGGTACCCCGAG", Outcome::rejoined},
         {"skipped letter removed, marker moves with the text", "GAGATTGGGGGGTACCCCGAG",
          "GAGATTGGGGGTACCCCGAG", Outcome::rejoined},
-        {"a nearer marker made in the skipped stretch", "GAGATTGGGGGGTACCCCGAG",
-         "GAGATTGCACGGTACCCCGAG", Outcome::readToItsEnd},
-        {"the marker destroyed", "GAGATTGGGGGGTACCCCGAG", "GAGATTGGGGGGTAACCCGAG",
+        {"a nearer marker made in the skipped stretch", "GAGATTGGGGGGTACCCCGAG", "GAGATTGCACGGTACCCCGAG",
          Outcome::readToItsEnd},
+        {"the marker destroyed", "GAGATTGGGGGGTACCCCGAG", "GAGATTGGGGGGTAACCCGAG", Outcome::readToItsEnd},
         {"no marker, one added at the end", "GAGATTGGG", "GAGATTGGGTACCCC", Outcome::readToItsEnd},
         {"a stroke changed, then the same stroke and the pen sent home", "GAGCCCGAGAAATTTGGGCCC",
          "GAGCCAGAGAAATTTGGGCCC", Outcome::rejoined},
@@ -253,8 +252,8 @@ TEST(ResumingScorer, ChainsOfAcceptedEditsOfEveryKindKeepTheRecordingExact) {
         for (int edit = 0; edit < 300; ++edit) {
             std::string mutant = reference;
             const auto kind = static_cast<MutationKind>(1 + random() % 5);
-            const DnaEdit made =
-                editDna(mutant, kind, 1 + random() % (mutant.size() + 1), "AGTC"[random() % 4]);
+            const DnaEdit made = editDna(mutant, kind, 1 + random() % (mutant.size() + 1),
+                                         "AGTC"[random() % 4]);
             if (mutant == reference) continue;
             // Odd chains score by the edit's shared start and end, which may be shorter than
             // the texts really share, as evolve does.
@@ -315,7 +314,8 @@ RecordedReading copyOf(const RecordedReading& r) {
     copy.steps = r.steps;
     copy.writes = r.writes;
     for (const SampleSnapshot& snapshot : r.snapshots) {
-        copy.snapshots.push_back({snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
+        copy.snapshots.push_back(
+            {snapshot.step, snapshot.write, std::make_unique<SampleGrid>(*snapshot.grid)});
     }
     copy.finalGrid = r.finalGrid;
     copy.lastWriter = r.lastWriter;
@@ -338,7 +338,8 @@ TEST(ResumingScorer, TheOrderOfARecordingIsCheckedPartByPart) {
         {"no steps", [](RecordedReading& r) { r.steps.clear(); }},
         {"an examined end that falls back", [](RecordedReading& r) { r.steps.back().examinedEnd = -1; }},
         {"a read position that falls back", [](RecordedReading& r) { r.steps[1].readPosition = -5; }},
-        {"writes out of step order", [](RecordedReading& r) { std::swap(r.writes.front(), r.writes.back()); }},
+        {"writes out of step order",
+         [](RecordedReading& r) { std::swap(r.writes.front(), r.writes.back()); }},
         {"a write past the last step",
          [](RecordedReading& r) { r.writes.back().step = static_cast<std::int32_t>(r.steps.size()); }},
         {"a write outside the grid",

@@ -97,7 +97,8 @@ TEST(LineageRun, BranchingFromTheLatestGoesOnAsTheRunDidFromIt) {
         const auto& trials = branched.collector.trials;
         ASSERT_EQ(trials.size(), static_cast<std::size_t>(c.branchTrial - 1 + following));
         // Before the branch, the same run.
-        for (std::int64_t k = 0; k + 1 < c.branchTrial; ++k) ASSERT_EQ(trials[k], plain.collector.trials[k]);
+        for (std::int64_t k = 0; k + 1 < c.branchTrial; ++k)
+            ASSERT_EQ(trials[k], plain.collector.trials[k]);
         // From it, the trials that followed the latest individual's birth, once more.
         for (std::int64_t k = 0; k < following; ++k) {
             ASSERT_EQ(trials[c.branchTrial - 1 + k], plain.collector.trials[born + k])
@@ -140,8 +141,8 @@ TEST(LineageRun, BranchingFromAnAncestorGivesWhatEvolveGivesFromItsSavedGene) {
     Scratch folder;
     copySample("NUKL.DNA", folder.path());
     const std::string at = std::to_string(branchTrial);
-    LineageRun run("1 K\n" + at + " SAVE-AS " + std::to_string(ancestor) + " ANC\n" + at +
-                   " BRANCH " + std::to_string(ancestor) + "\n");
+    LineageRun run("1 K\n" + at + " SAVE-AS " + std::to_string(ancestor) + " ANC\n" + at + " BRANCH " +
+                   std::to_string(ancestor) + "\n");
     run.run(folder.path(), gene, branchTrial - 1 + following);
     ASSERT_EQ(run.outcome.reason, EndReason::trialLimit);
     ASSERT_GT(run.indices.current[branchTrial - 1], ancestor);
@@ -365,20 +366,25 @@ TEST(LineageRun, PlotAndExtractSeeEitherKindOfBranchInTheRecordLog) {
         std::size_t back = 0;
         for (std::size_t k = 0; k < log.individuals.size(); ++k) {
             ++born[log.individuals[k].birthGeneration];
-            if (k > 0 && log.individuals[k].birthGeneration < log.individuals[k - 1].birthGeneration) back = k;
+            if (k > 0 && log.individuals[k].birthGeneration < log.individuals[k - 1].birthGeneration)
+                back = k;
         }
         ASSERT_GT(back, 5u) << "no step back in the log";
 
         ASSERT_EQ(runCommand(folder.path(), "plot KIROKU.DAT -o plot.svg").status, 0);
         const std::string svg = readWhole(folder / "plot.svg");
         std::size_t lines = 0;
-        for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
+        for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+             at = svg.find("<polyline", at + 1))
+            ++lines;
         EXPECT_EQ(lines, 4u) << "two lines in each of the two panels";
 
-        const auto twice = std::find_if(born.begin(), born.end(), [](const auto& g) { return g.second > 1; });
+        const auto twice = std::find_if(born.begin(), born.end(),
+                                        [](const auto& g) { return g.second > 1; });
         ASSERT_NE(twice, born.end()) << "no generation stands twice";
-        const CommandRun extract = runCommand(
-            folder.path(), "extract KIROKU.DAT --generation " + std::to_string(twice->first) + " -o TWICE");
+        const CommandRun extract = runCommand(folder.path(), "extract KIROKU.DAT --generation " +
+                                                                 std::to_string(twice->first) +
+                                                                 " -o TWICE");
         EXPECT_EQ(extract.status, 0);
         EXPECT_NE(readWhole(folder / "err.txt").find("branched back"), std::string::npos)
             << readWhole(folder / "err.txt");

@@ -110,7 +110,8 @@ TEST(Breeding, PickingTheLifeValuesOwnChoiceOrPassingOverABroodItRejectsIsTheRun
     const std::vector<Case> cases = {
         {"the life value's choice picked, then left",
          breedingScript(acceptable, {"PICK " + std::to_string(choice + 1), "BREED"})},
-        {"three broods passed over, then left", breedingScript(rejected, {"AGAIN", "AGAIN", "AGAIN", "BREED"})},
+        {"three broods passed over, then left",
+         breedingScript(rejected, {"AGAIN", "AGAIN", "AGAIN", "BREED"})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -178,7 +179,8 @@ TEST(Breeding, APickBelowTheReferenceIsKeptUntilAMutantScoresNoLowerThanIt) {
     // The record log holds the pick at its trial with its own value, and the history marks it.
     const RecordLogContents log = readRecordLog(bred.folder / "KIROKU.DAT");
     std::size_t logged = 0;
-    while (logged < log.individuals.size() && log.individuals[logged].birthGeneration != picked.trialNumber) ++logged;
+    while (logged < log.individuals.size() && log.individuals[logged].birthGeneration != picked.trialNumber)
+        ++logged;
     ASSERT_LT(logged, log.individuals.size());
     EXPECT_EQ(log.individuals[logged].lifeValue, picked.lifeValue);
     EXPECT_EQ(log.individuals[logged].dna, picked.dna);
@@ -191,7 +193,8 @@ TEST(Breeding, APickBelowTheReferenceIsKeptUntilAMutantScoresNoLowerThanIt) {
     ASSERT_LT(logged + 1, log.individuals.size()) << "nothing overtook the pick in the run";
     const std::int32_t overtakenAt = log.individuals[logged + 1].birthGeneration;
     EXPECT_GE(log.individuals[logged + 1].lifeValue, picked.lifeValue);
-    for (std::size_t trial = static_cast<std::size_t>(at + low); made[trial].generation < overtakenAt; ++trial) {
+    for (std::size_t trial = static_cast<std::size_t>(at + low); made[trial].generation < overtakenAt;
+         ++trial) {
         EXPECT_FALSE(made[trial].accepted);
         if (made[trial].mutantDna != picked.dna) {
             EXPECT_LT(made[trial].lifeValue, picked.lifeValue);
@@ -268,7 +271,7 @@ TEST(Breeding, AnUndoGoesBackToTheBroodBeforeThePicksItTakesBack) {
         const char* name;
         std::vector<std::string> choices;
         std::size_t broodShownAgain;  // the index of the brood the undo brings back
-        std::size_t picksLeft;        // the picks the strip holds after it
+        std::size_t picksLeft;  // the picks the strip holds after it
     };
     const std::vector<Case> cases = {
         {"one pick undone", {"PICK 4", "UNDO"}, 0, 0},
@@ -330,7 +333,8 @@ TEST(Breeding, AKeepWritesTheTileUnderAFreshNameAndLeavesTheRunAsItWas) {
         EXPECT_EQ(record.parentName, "NUKL");
         // With the generator's state after the tile's trial, so that a run from it goes on there.
         EXPECT_EQ(readWhole(bred.folder / name),
-                  geneFileBytes(brood.tiles[k].trialNumber, "NUKL", brood.tiles[k].dna, brood.tiles[k].randomStateAfter));
+                  geneFileBytes(brood.tiles[k].trialNumber, "NUKL", brood.tiles[k].dna,
+                                brood.tiles[k].randomStateAfter));
     }
     EXPECT_EQ(bred.run.collector.trials, plainRun().run.collector.trials);
     EXPECT_EQ(bred.log(), plainRun().log());

@@ -66,7 +66,8 @@ TEST(HistoryChecksum, IsTheCrc32OfZlibAndPng) {
 TEST(HistoryBlocks, ReadBackInOrderWithTheHeaderFirst) {
     Scratch scratch;
     const fs::path path = scratch / "run.history";
-    const std::vector<std::string> written{"first", "", std::string(100000, 'A'), std::string("\0\r\n\x1a", 4)};
+    const std::vector<std::string> written{"first", "", std::string(100000, 'A'),
+                                           std::string("\0\r\n\x1a", 4)};
     {
         HistoryBlockWriter writer = HistoryBlockWriter::create(path);
         for (const std::string& block : written) writer.append(block);
@@ -91,7 +92,8 @@ TEST(HistoryBlocks, AFileCutAtEveryByteOfItsLastBlockReadsToTheBlockBefore) {
         writer.append("three: the block that is cut");
     }
     const std::string bytes = fileBytes(whole);
-    const std::size_t lastStart = bytes.size() - historyBlockHeaderSize - std::string("three: the block that is cut").size();
+    const std::size_t lastStart = bytes.size() - historyBlockHeaderSize -
+                                  std::string("three: the block that is cut").size();
     const fs::path cut = scratch / "cut.history";
     for (std::size_t size = lastStart; size < bytes.size(); ++size) {
         writeBytes(cut, bytes.substr(0, size));
@@ -161,7 +163,8 @@ TEST(HistoryBlocks, WhatIsNotAHistoryFileIsRefusedByName) {
             HistoryBlockReader reader(path);
             ADD_FAILURE() << c.what << " was read as a history file";
         } catch (const HistoryFileError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos)
+                << c.what << ": " << error.what();
             EXPECT_NE(std::string(error.what()).find("other.history"), std::string::npos) << error.what();
         }
     }
@@ -179,11 +182,13 @@ TEST(HistoryBlocks, AReopenedFileLosesItsTornTailAndGoesOnAfterTheLastWholeBlock
     fs::resize_file(path, fs::file_size(path) - 3);
     {
         HistoryBlockWriter writer = HistoryBlockWriter::reopen(path);
-        EXPECT_EQ(writer.size(), historyHeaderSize + historyBlockHeaderSize + std::string("before the kill").size());
+        EXPECT_EQ(writer.size(),
+                  historyHeaderSize + historyBlockHeaderSize + std::string("before the kill").size());
         writer.append("after the restart");
     }
     bool damaged = true;
-    EXPECT_EQ(readAllBlocks(path, &damaged), (std::vector<std::string>{"before the kill", "after the restart"}));
+    EXPECT_EQ(readAllBlocks(path, &damaged),
+              (std::vector<std::string>{"before the kill", "after the restart"}));
     EXPECT_FALSE(damaged);
 }
 
@@ -278,8 +283,16 @@ TEST(HistoryRecords, ACheckpointOfBasesAloneTakesTwoBitsALetter) {
 }
 
 TEST(HistoryRecords, EveryLifeValueComesBackBitForBit) {
-    const float values[] = {0.0f, -0.0f, 1.0f, 7584.0f, 0.5f, -1.0f, 2147483648.0f, 1e-30f,
-                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            7584.0f,
+                            0.5f,
+                            -1.0f,
+                            2147483648.0f,
+                            1e-30f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
                             std::bit_cast<float>(0x7fa00001u)};
     for (const float value : values) {
         HistoryBlockEncoder encoder(1);
@@ -317,10 +330,12 @@ TEST(HistoryRecords, ABlockCutInsideARecordIsRefusedAndAtItsEndReadsWhole) {
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const bool atAnEnd = size == 0 || std::find(ends.begin(), ends.end(), size) != ends.end();
         if (atAnEnd) {
-            EXPECT_EQ(decodeHistoryBlock(std::string_view(bytes).substr(0, size), 1).size(), records) << size;
+            EXPECT_EQ(decodeHistoryBlock(std::string_view(bytes).substr(0, size), 1).size(), records)
+                << size;
             ++records;
         } else {
-            EXPECT_THROW(decodeHistoryBlock(std::string_view(bytes).substr(0, size), 1), HistoryRecordError) << size;
+            EXPECT_THROW(decodeHistoryBlock(std::string_view(bytes).substr(0, size), 1), HistoryRecordError)
+                << size;
         }
     }
 }
@@ -341,9 +356,11 @@ TEST(HistoryRecords, ForgedNumbersAreRefusedWithoutAllocatingForThem) {
         {"a random state beyond 32 bits", std::string("\x04\x00\x00\x00\x80\x80\x80\x80\x80\x01\x00", 11)},
         {"a sample's number beyond 64 bits",
          std::string("\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00"
-                     "\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00", 30)},
+                     "\x05\x00\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x00\x00\x00",
+                     30)},
         {"unknown flags on a checkpoint", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x10\x00", 10)},
-        {"a packed text longer than its block", std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x01\x09\x00", 11)},
+        {"a packed text longer than its block",
+         std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x01\x09\x00", 11)},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(decodeHistoryBlock(c.bytes, 1), HistoryRecordError) << c.what;

@@ -17,8 +17,7 @@
 namespace codon {
 namespace {
 
-void tell(LineageHistory& history, const std::string& dna, std::int32_t generation,
-          ReferenceChange why) {
+void tell(LineageHistory& history, const std::string& dna, std::int32_t generation, ReferenceChange why) {
     GeneRecord record;
     record.geneName = "X";
     record.dna = dna;
@@ -35,15 +34,23 @@ std::vector<std::string> editedTexts(unsigned seed, std::size_t count) {
         std::string next = texts.back();
         const std::size_t pos = next.empty() ? 0 : random() % next.size();
         switch (random() % 5) {
-            case 0: next.insert(pos, 1, letters[random() % 4]); break;
-            case 1: if (!next.empty()) next[pos] = letters[random() % 4]; break;
-            case 2: if (next.size() > 4) next.erase(pos, 1); break;
-            case 3: {  // a stretch standing twice in a row, as a duplication leaves it
-                const std::size_t length = 1 + random() % 40;
-                next.insert(pos, next.substr(pos, length));
-                break;
-            }
-            default: if (next.size() > 50) next.erase(pos, random() % 30); break;
+        case 0:
+            next.insert(pos, 1, letters[random() % 4]);
+            break;
+        case 1:
+            if (!next.empty()) next[pos] = letters[random() % 4];
+            break;
+        case 2:
+            if (next.size() > 4) next.erase(pos, 1);
+            break;
+        case 3: {  // a stretch standing twice in a row, as a duplication leaves it
+            const std::size_t length = 1 + random() % 40;
+            next.insert(pos, next.substr(pos, length));
+            break;
+        }
+        default:
+            if (next.size() > 50) next.erase(pos, random() % 30);
+            break;
         }
         if (next.size() > 4000) next.resize(3000);
         if (next != texts.back()) texts.push_back(next);
@@ -144,8 +151,8 @@ TEST(LineageHistory, ABranchMakesTheChosenIndividualTheParentOfWhatFollows) {
     EXPECT_EQ(history.parentOf(4), 1u);
     EXPECT_EQ(history.parentOf(5), 4u);
     EXPECT_EQ(history.parentOf(3), 2u);
-    const std::vector<std::string> expected = {"ACGTACGTAC", "ACGTTACGTAC", "ACGTTACGTA",
-                                               "CGTTACGTA", "ACGTTACGGTAC", "ACGTTACGGTACC"};
+    const std::vector<std::string> expected = {"ACGTACGTAC", "ACGTTACGTAC",  "ACGTTACGTA",
+                                               "CGTTACGTA",  "ACGTTACGGTAC", "ACGTTACGGTACC"};
     for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(history.dnaAt(k), expected[k]) << k;
 
     // A branch the history did not give is kept whole, as a child of the reference it

@@ -43,9 +43,8 @@ struct TrialRecord {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TrialRecord& trial) {
-    return out << "generation " << trial.generation << " kind " << trial.kind << " life "
-               << trial.lifeValue << (trial.accepted ? " accepted" : "") << " length "
-               << trial.mutantDna.size();
+    return out << "generation " << trial.generation << " kind " << trial.kind << " life " << trial.lifeValue
+               << (trial.accepted ? " accepted" : "") << " length " << trial.mutantDna.size();
 }
 
 class TrialCollector : public ProgressObserver {

@@ -24,7 +24,8 @@ struct Ordered {
     }
     bool logged() const { return fs::exists(folder / "KIROKU.DAT"); }
     std::vector<LoggedIndividual> records() const {
-        return logged() ? readRecordLog(folder / "KIROKU.DAT").individuals : std::vector<LoggedIndividual>{};
+        return logged() ? readRecordLog(folder / "KIROKU.DAT").individuals
+                        : std::vector<LoggedIndividual>{};
     }
     Scratch folder;
     LineageRun run;

@@ -59,12 +59,12 @@ TEST(CharsetTable, EveryCharacterEncodesAsIconvDoes) {
 
 TEST(CharsetTable, MalformedUtf8IsRefusedLikeIconv) {
     const std::vector<std::string> cases = {
-        "\xC0\x80",          // overlong NUL
-        "\xE0\x80\xAF",      // overlong slash
-        "\xED\xA0\x80",      // a surrogate
-        "\xE3\x81",          // cut short at the end
-        "\xE3\x41\x82",      // a continuation byte missing in the middle
-        "\x80",              // a lone continuation byte
+        "\xC0\x80",  // overlong NUL
+        "\xE0\x80\xAF",  // overlong slash
+        "\xED\xA0\x80",  // a surrogate
+        "\xE3\x81",  // cut short at the end
+        "\xE3\x41\x82",  // a continuation byte missing in the middle
+        "\x80",  // a lone continuation byte
         "\xF4\x90\x80\x80",  // past U+10FFFF
         "\xFF",
         "A\xE3\x81\x82\xC3",  // good text then a cut-short character
@@ -79,7 +79,9 @@ TEST(CharsetTable, RandomByteStringsDecodeAsIconvDoes) {
     // Runs of lead bytes, stray trail bytes and cut-off pairs in every mixture.
     std::mt19937 generator(20261221);
     std::uniform_int_distribution<int> length(0, 12);
-    const std::string alphabet = "\x81\x82\x9F\xE0\xEF\xFC\x40\x7F\x80\xA0\xA4\xFD\xFF" "A\\~";
+    const std::string alphabet =
+        "\x81\x82\x9F\xE0\xEF\xFC\x40\x7F\x80\xA0\xA4\xFD\xFF"
+        "A\\~";
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> anyByte(0, 255);
     for (int run = 0; run < 20000; ++run) {

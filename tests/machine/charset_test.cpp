@@ -21,8 +21,10 @@ const std::vector<KnownText> knownTexts = {
     {"再入力してください", "\x8D\xC4\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"},
     {"生命値", "\x90\xB6\x96\xBD\x92\x6C"},
     {"ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},  // half-width katakana: one byte each
-    {"①", "\x87\x40"},              // from code page 932's row 13 extensions
-    {"A漢B", "A\x8A\xBF" "B"},
+    {"①", "\x87\x40"},  // from code page 932's row 13 extensions
+    {"A漢B",
+     "A\x8A\xBF"
+     "B"},
 };
 
 TEST(Charset, KnownTextsConvertBothWays) {
@@ -41,7 +43,9 @@ TEST(Charset, LongTextsConvertWhole) {
     std::string shiftJis;
     for (int i = 0; i < 500; ++i) {
         utf8 += "生命x";
-        shiftJis += "\x90\xB6\x96\xBD" "x";
+        shiftJis +=
+            "\x90\xB6\x96\xBD"
+            "x";
     }
     EXPECT_EQ(utf8ToShiftJis(utf8), shiftJis);
     EXPECT_EQ(shiftJisToUtf8(shiftJis), utf8);
@@ -49,7 +53,13 @@ TEST(Charset, LongTextsConvertWhole) {
 
 TEST(Charset, CharactersOutsideCodePage932AreRefused) {
     const std::vector<std::string> refused = {
-        "é", "€", "\xF0\x9F\x98\x80" /* an emoji */, "한", "AB\xC3\xA9" "CD", "\xFF" /* not UTF-8 */,
+        "é",
+        "€",
+        "\xF0\x9F\x98\x80" /* an emoji */,
+        "한",
+        "AB\xC3\xA9"
+        "CD",
+        "\xFF" /* not UTF-8 */,
         "\xE6\xBC" /* a cut character */,
     };
     for (const std::string& text : refused) {
@@ -67,9 +77,11 @@ TEST(Charset, UnconvertibleShiftJisBytesBecomeReplacementCharacters) {
         std::string utf8;
     };
     const std::vector<Case> cases = {
-        {"\x8A", replacement},                                   // a lead byte with nothing after it
-        {"A\x81 B", "A" + replacement + " B"},                   // a lead byte before a byte that cannot trail
-        {"\xA0" "\x8A\xBF", replacement + "漢"},                  // an unassigned byte, then a character
+        {"\x8A", replacement},  // a lead byte with nothing after it
+        {"A\x81 B", "A" + replacement + " B"},  // a lead byte before a byte that cannot trail
+        {"\xA0"
+         "\x8A\xBF",
+         replacement + "漢"},  // an unassigned byte, then a character
         {"\x8A\xBF\x8A", "漢" + replacement},
     };
     for (const Case& c : cases) EXPECT_EQ(shiftJisToUtf8(c.shiftJis), c.utf8) << c.utf8;

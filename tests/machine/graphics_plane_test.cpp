@@ -25,7 +25,8 @@ int countColour(const GraphicsPlane& plane, int page, int colour) {
 }
 
 bool pagesEqual(const GraphicsPlane& a, const GraphicsPlane& b, int page) {
-    return std::memcmp(a.pagePixels(page), b.pagePixels(page), GraphicsPlane::width * GraphicsPlane::height) == 0;
+    return std::memcmp(a.pagePixels(page), b.pagePixels(page),
+                       GraphicsPlane::width * GraphicsPlane::height) == 0;
 }
 
 TEST(GraphicsPlane, StartsWithBothPagesBlackAndTheWholeView) {
@@ -51,13 +52,13 @@ TEST(GraphicsPlane, WorldToDeviceRoundsTiesToEven) {
         {100.0f, 100.0f, 420, 30},
         {-320.0f, 130.0f, 0, 0},
         {319.0f, -269.0f, 639, 399},
-        {0.5f, 0.0f, 320, 130},    // 320.5 goes to the even 320
-        {1.5f, 0.0f, 322, 130},    // 321.5 goes to the even 322
-        {-0.5f, 0.0f, 320, 130},   // 319.5
+        {0.5f, 0.0f, 320, 130},  // 320.5 goes to the even 320
+        {1.5f, 0.0f, 322, 130},  // 321.5 goes to the even 322
+        {-0.5f, 0.0f, 320, 130},  // 319.5
         {2.5f, 0.0f, 322, 130},
-        {0.0f, -0.5f, 320, 130},   // row 130.5
-        {0.0f, 0.5f, 320, 130},    // row 129.5
-        {0.0f, 1.5f, 320, 128},    // row 128.5
+        {0.0f, -0.5f, 320, 130},  // row 130.5
+        {0.0f, 0.5f, 320, 130},  // row 129.5
+        {0.0f, 1.5f, 320, 128},  // row 128.5
         {0.7f, -0.7f, 321, 131},
         // Computed in single precision these would land on a tie and round the other way.
         {1.4999999f, 0.0f, 321, 130},
@@ -180,7 +181,8 @@ TEST(GraphicsPlane, DrawBoxEdgesAreClippedOneByOne) {
             if (plane.pixel(0, x, y) != 0) lit.emplace_back(x, y);
         }
     }
-    const std::vector<std::pair<int, int>> expected = {{12, 20}, {13, 20}, {14, 20}, {15, 20}, {15, 21}, {15, 22}};
+    const std::vector<std::pair<int, int>> expected = {{12, 20}, {13, 20}, {14, 20},
+                                                       {15, 20}, {15, 21}, {15, 22}};
     EXPECT_EQ(lit, expected);
 }
 
@@ -193,9 +195,8 @@ TEST(GraphicsPlane, ReadPixelGivesMinusOneOutsideTheView) {
         int colour;
     };
     const std::vector<Case> cases = {
-        {-100, -100, 4}, {100, 100, 4}, {-100, 100, 4}, {0, 0, 4},
-        {-101, 0, -1},   {101, 0, -1},  {0, 101, -1},   {0, -101, -1},
-        {-100.5f, 0, 4},  // column 219.5 rounds to 220
+        {-100, -100, 4},  {100, 100, 4}, {-100, 100, 4}, {0, 0, 4},       {-101, 0, -1},
+        {101, 0, -1},     {0, 101, -1},  {0, -101, -1},  {-100.5f, 0, 4},  // column 219.5 rounds to 220
         {-101.5f, 0, -1},  // column 218.5 rounds to 218
     };
     for (const Case& c : cases) EXPECT_EQ(plane.readPixel(c.x, c.y), c.colour) << c.x << "," << c.y;
@@ -252,7 +253,8 @@ TEST(GraphicsPlane, SetViewNormalisesAndStaysOnThePlane) {
         EXPECT_EQ(v.right, c.expected.right);
         EXPECT_EQ(v.bottom, c.expected.bottom);
         plane.fillDeviceRect(DeviceRect{-1000, -1000, 1000, 1000}, 1);
-        const int area = (c.expected.right - c.expected.left + 1) * (c.expected.bottom - c.expected.top + 1);
+        const int area = (c.expected.right - c.expected.left + 1) *
+                         (c.expected.bottom - c.expected.top + 1);
         EXPECT_EQ(countColour(plane, 0, 1), area);
     }
 }

@@ -63,7 +63,8 @@ std::vector<std::string> line(const std::string& text) {
 }
 
 std::string columns(const TextScreen& screen, int row, int first, int last) {
-    return screen.rowBytes(row).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return screen.rowBytes(row).substr(static_cast<std::size_t>(first - 1),
+                                       static_cast<std::size_t>(last - first + 1));
 }
 
 TEST(KeySource, WaitKeyPollsUntilAKeyComes) {
@@ -105,8 +106,14 @@ TEST(InputLine, TypedLines) {
         {"empty line", {enter}, "", "          "},
         {"backspace takes the last character back", {"A", "B", backspace, "C", enter}, "AC", "AC        "},
         {"backspace on an empty line does nothing", {backspace, backspace, "A", enter}, "A", "A         "},
-        {"backspace takes a double-byte character whole", {"x", kanji, backspace, "y", enter}, "xy", "xy        "},
-        {"double-byte characters are echoed", {kanji, "2", kanji, enter}, kanji + "2" + kanji, kanji + "2" + kanji + "     "},
+        {"backspace takes a double-byte character whole",
+         {"x", kanji, backspace, "y", enter},
+         "xy",
+         "xy        "},
+        {"double-byte characters are echoed",
+         {kanji, "2", kanji, enter},
+         kanji + "2" + kanji,
+         kanji + "2" + kanji + "     "},
         {"outer blanks are dropped", line("  AB C  "), "AB C", "  AB C    "},
         {"blanks only give an empty item", line("   "), "", "          "},
         {"quotes hold a comma", line("\"A,B\""), "A,B", "\"A,B\"     "},
@@ -114,8 +121,10 @@ TEST(InputLine, TypedLines) {
         {"an unclosed quote runs to the end", line("\"AB "), "AB", "\"AB       "},
         {"empty quotes", line("\"\""), "", "\"\"        "},
         {"control keys are not echoed",
-         {"A", std::string(1, keycode::escape), std::string(1, keycode::left), std::string(1, '\x01'), "B", enter},
-         "AB", "AB        "},
+         {"A", std::string(1, keycode::escape), std::string(1, keycode::left), std::string(1, '\x01'), "B",
+          enter},
+         "AB",
+         "AB        "},
         {"half-width katakana is echoed", {"\xB6", "\xC5", enter}, "\xB6\xC5", "\xB6\xC5        "},
     };
     for (const Case& c : cases) {
@@ -175,7 +184,13 @@ TEST(InputLine, TheEchoNeverScrolls) {
         {"six cells to the end of row 25", 1, 25, 25, 75, line("abcdefghij"), "abcdef"},
         {"a double-byte character fits in the last two cells", 1, 25, 25, 79, {kanji, "x", enter}, kanji},
         {"no double-byte character in the last cell", 1, 25, 25, 80, {kanji, "x", "y", enter}, "x"},
-        {"room freed by backspace can be used again", 1, 25, 25, 79, {"a", "b", "c", backspace, "d", enter}, "ad"},
+        {"room freed by backspace can be used again",
+         1,
+         25,
+         25,
+         79,
+         {"a", "b", "c", backspace, "d", enter},
+         "ad"},
         {"the window's bottom row is the last", 1, 20, 20, 78, line("abcdef"), "abc"},
         {"row 25 below the window", 16, 24, 25, 78, line("abcdef"), "abc"},
         {"from the row above the bottom", 1, 25, 24, 79, line(std::string(90, 'q')), std::string(82, 'q')},
@@ -236,10 +251,7 @@ TEST(InputLine, ACallerThatAsksAgainGetsTheEchoBlankedAndTheMessage) {
     const std::vector<Case> cases = {
         {"on one row", line("A,B"), 24, 45},
         {"wrapped onto the next row", line(std::string(30, 'x') + ",y" + std::string(10, 'z')), 24, 45},
-        {"a double-byte character moved whole to the next row",
-         {"A", kanji, ",", kanji, enter},
-         10,
-         78},
+        {"a double-byte character moved whole to the next row", {"A", kanji, ",", kanji, enter}, 10, 78},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

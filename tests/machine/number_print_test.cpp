@@ -17,11 +17,7 @@ TEST(NumberPrint, Int16) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, " 0 "},
-        {5, " 5 "},
-        {-5, "-5 "},
-        {32767, " 32767 "},
-        {-32768, "-32768 "},
+        {0, " 0 "}, {5, " 5 "}, {-5, "-5 "}, {32767, " 32767 "}, {-32768, "-32768 "},
     };
     for (const Case& c : cases) EXPECT_EQ(numberPrintText(c.value), c.text) << c.value;
 }
@@ -76,8 +72,8 @@ TEST(NumberPrint, Single) {
         {1234568.5f, " 1234569 "},
         {-1234568.5f, "-1234569 "},
         // A carry through every digit adds one to the exponent.
-        {0.000001f, " .000001 "},       // exactly 9.99999997e-07
-        {99999997952.0f, " 1E+11 "},    // exactly 99999997952
+        {0.000001f, " .000001 "},  // exactly 9.99999997e-07
+        {99999997952.0f, " 1E+11 "},  // exactly 99999997952
         {-99999997952.0f, "-1E+11 "},
         {9999999.0f, " 9999999 "},
         // The ends of the range.

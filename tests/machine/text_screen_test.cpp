@@ -17,7 +17,8 @@ const std::string kanjiA = "\x8A\xBF";  // 漢
 const std::string kanjiB = "\x8E\x9A";  // 字
 
 std::string columns(const TextScreen& screen, int row, int first, int last) {
-    return screen.rowBytes(row).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return screen.rowBytes(row).substr(static_cast<std::size_t>(first - 1),
+                                       static_cast<std::size_t>(last - first + 1));
 }
 
 // Every half has its partner beside it, carrying the same two bytes.
@@ -25,10 +26,12 @@ std::string columns(const TextScreen& screen, int row, int first, int last) {
     for (int column = 1; column <= TextScreen::columnCount; ++column) {
         const TextCell& c = screen.cell(row, column);
         if (c.kind == CellKind::leadHalf) {
-            if (column == TextScreen::columnCount) return ::testing::AssertionFailure() << "lead half at column 80";
+            if (column == TextScreen::columnCount)
+                return ::testing::AssertionFailure() << "lead half at column 80";
             const TextCell& next = screen.cell(row, column + 1);
             if (next.kind != CellKind::trailHalf || next.byte != c.byte || next.trailByte != c.trailByte) {
-                return ::testing::AssertionFailure() << "lead half at column " << column << " has no trail half";
+                return ::testing::AssertionFailure()
+                       << "lead half at column " << column << " has no trail half";
             }
             ++column;
         } else if (c.kind == CellKind::trailHalf) {
@@ -49,7 +52,8 @@ TEST(TextScreen, StartsBlankWithTheCursorHome) {
     EXPECT_EQ(screen.textColour(), attribute::normalWhite);
     EXPECT_EQ(screen.windowTop(), 1);
     EXPECT_EQ(screen.windowBottom(), 25);
-    for (int row = 1; row <= TextScreen::rowCount; ++row) EXPECT_EQ(screen.rowBytes(row), std::string(80, ' '));
+    for (int row = 1; row <= TextScreen::rowCount; ++row)
+        EXPECT_EQ(screen.rowBytes(row), std::string(80, ' '));
 }
 
 TEST(TextScreen, WritesAtTheCursorInTheCurrentAttribute) {
@@ -251,7 +255,8 @@ TEST(TextScreen, Row25OutsideTheWindowNeverScrolls) {
     expectCursor(screen, 25, 2);
     EXPECT_EQ(columns(screen, 25, 1, 1), "C");
     EXPECT_EQ(columns(screen, 25, 70, 80), "end      AB");
-    for (int row = 16; row <= 24; ++row) EXPECT_EQ(columns(screen, row, 1, 5), "row" + std::to_string(row)) << row;
+    for (int row = 16; row <= 24; ++row)
+        EXPECT_EQ(columns(screen, row, 1, 5), "row" + std::to_string(row)) << row;
 }
 
 TEST(TextScreen, LineEndAboveTheWindowMovesDownWithoutScrolling) {
@@ -293,7 +298,10 @@ TEST(TextScreen, SetTextWindowKeepsItsRowsInOrder) {
         int top, bottom, expectedTop, expectedBottom;
     };
     const std::vector<Case> cases = {
-        {16, 25, 16, 25}, {1, 25, 1, 25}, {0, 30, 1, 25}, {20, 10, 20, 20},
+        {16, 25, 16, 25},
+        {1, 25, 1, 25},
+        {0, 30, 1, 25},
+        {20, 10, 20, 20},
     };
     for (const Case& c : cases) {
         TextScreen screen;
@@ -321,7 +329,8 @@ TEST(TextScreen, ClearTextWindowBlanksOnlyTheWindowRows) {
     screen.locateText(20, 30);
     screen.clearTextWindow();
     expectCursor(screen, 16, 1);
-    for (int row = 1; row <= 15; ++row) EXPECT_EQ(screen.rowBytes(row), std::string(80, 'a' + row % 26)) << row;
+    for (int row = 1; row <= 15; ++row)
+        EXPECT_EQ(screen.rowBytes(row), std::string(80, 'a' + row % 26)) << row;
     for (int row = 16; row <= 25; ++row) {
         EXPECT_EQ(screen.rowBytes(row), std::string(80, ' ')) << row;
         EXPECT_EQ(screen.cell(row, 80).attribute, attribute::normalWhite) << row;
@@ -352,7 +361,8 @@ TEST(TextScreen, ClearScreenWithoutAPlaneClearsTheText) {
     TextScreen screen;
     fillScreen(screen);
     screen.clearScreen();
-    for (int row = 1; row <= TextScreen::rowCount; ++row) EXPECT_EQ(screen.rowBytes(row), std::string(80, ' ')) << row;
+    for (int row = 1; row <= TextScreen::rowCount; ++row)
+        EXPECT_EQ(screen.rowBytes(row), std::string(80, ' ')) << row;
 }
 
 TEST(TextScreen, CursorStateComesBackExactlyWaitingColumnIncluded) {

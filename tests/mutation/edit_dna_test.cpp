@@ -96,7 +96,8 @@ TEST(EditDna, TellsWhereItChangedTheText) {
         const std::size_t sharedEnd = editSharedEnd(edit, dna.size());
         ASSERT_LE(sharedEnd, std::min(dna.size(), c.before.size())) << c.what;
         EXPECT_GE(sharedEnd, dna.size() - edit.at - edit.inserted) << c.what;
-        EXPECT_EQ(dna.substr(dna.size() - sharedEnd), c.before.substr(c.before.size() - sharedEnd)) << c.what;
+        EXPECT_EQ(dna.substr(dna.size() - sharedEnd), c.before.substr(c.before.size() - sharedEnd))
+            << c.what;
         // Only a substitution by the same letter describes a change that changed nothing.
         if (dna == c.before && c.kind != substitution) {
             EXPECT_EQ(edit, DnaEdit{}) << c.what;
@@ -123,9 +124,7 @@ TEST(EditDna, NeverGrowsATextPastTheLengthCap) {
     const std::string full(maxTextLength, 'T');
     const std::string oneShort(maxTextLength - 1, 'T');
     // Piece ACG at 1, next at 6: a duplication adds five letters.
-    const auto withRepeat = [](std::size_t length) {
-        return "ACGTTACG" + std::string(length - 8, 'T');
-    };
+    const auto withRepeat = [](std::size_t length) { return "ACGTTACG" + std::string(length - 8, 'T'); };
     struct CapCase {
         const char* what;
         std::string before;
@@ -135,12 +134,9 @@ TEST(EditDna, NeverGrowsATextPastTheLengthCap) {
     const std::vector<CapCase> cases = {
         {"insertion into a full text", full, insertion, maxTextLength},
         {"insertion filling the last byte", oneShort, insertion, maxTextLength},
-        {"duplication reaching the cap exactly", withRepeat(maxTextLength - 5), duplication,
-         maxTextLength},
-        {"duplication one past the cap", withRepeat(maxTextLength - 4), duplication,
-         maxTextLength - 4},
-        {"loss from a full text still shortens", withRepeat(maxTextLength), loss,
-         maxTextLength - 5},
+        {"duplication reaching the cap exactly", withRepeat(maxTextLength - 5), duplication, maxTextLength},
+        {"duplication one past the cap", withRepeat(maxTextLength - 4), duplication, maxTextLength - 4},
+        {"loss from a full text still shortens", withRepeat(maxTextLength), loss, maxTextLength - 5},
         {"deletion from a full text", full, deletion, maxTextLength - 1},
     };
     for (const CapCase& c : cases) {

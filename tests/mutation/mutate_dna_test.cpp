@@ -18,9 +18,7 @@
 namespace codon {
 namespace {
 
-std::string labelOnScreen(const TextScreen& screen) {
-    return screen.rowBytes(7).substr(70, 4);
-}
+std::string labelOnScreen(const TextScreen& screen) { return screen.rowBytes(7).substr(70, 4); }
 
 // The generator as a mutation of dna at counter should leave it: reseeded, then two draws, or
 // three when a letter is drawn.
@@ -54,8 +52,8 @@ TEST(MutateDna, WorkedExampleInsertsTInFrontOfPositionSixteen) {
 
 TEST(MutateDna, LabelsAreTheKindsShiftJisNames) {
     const std::vector<std::pair<MutationKind, const char*>> labels = {
-        {MutationKind::Insertion, "挿入"},   {MutationKind::Substitution, "置換"},
-        {MutationKind::Deletion, "欠失"},    {MutationKind::Duplication, "重複"},
+        {MutationKind::Insertion, "挿入"}, {MutationKind::Substitution, "置換"},
+        {MutationKind::Deletion, "欠失"},  {MutationKind::Duplication, "重複"},
         {MutationKind::Loss, "欠落"},
     };
     for (const auto& [kind, utf8] : labels) {
@@ -78,14 +76,12 @@ TEST(MutateDna, DrawnPositionKindAndLetterDriveTheEdit) {
     const std::vector<DrawnCase> cases = {
         {"duplication at 2", "CATGGATGC", 0, 0x25, MutationKind::Duplication, "CATGGATGGATGC"},
         {"loss at 2", "CATGGATGC", 0, 0x1F, MutationKind::Loss, "CATGC"},
-        {"duplication at 1 skips overlaps", "AAAAAA", 0, 0x1A, MutationKind::Duplication,
-         "AAAAAAAAA"},
+        {"duplication at 1 skips overlaps", "AAAAAA", 0, 0x1A, MutationKind::Duplication, "AAAAAAAAA"},
         {"loss at 1 skips overlaps", "AAAAAA", 0, 0x1C, MutationKind::Loss, "AAA"},
         {"insertion of C at 1", "GATTACA", 0, 0x4C, MutationKind::Insertion, "CGATTACA"},
         {"substitution of G at L", "GATTACA", 1, 0x5A, MutationKind::Substitution, "GATTACG"},
         {"deletion at L", "GATTACA", 0, 0x00, MutationKind::Deletion, "GATTAC"},
-        {"duplication at 9 > L-5", "TTTTTTTTTTTT", 0, 0x2A, MutationKind::Duplication,
-         "TTTTTTTTTTTT"},
+        {"duplication at 9 > L-5", "TTTTTTTTTTTT", 0, 0x2A, MutationKind::Duplication, "TTTTTTTTTTTT"},
         {"loss at L", "TTTTTTTTTTTT", 0, 0x14, MutationKind::Loss, "TTTTTTTTTTTT"},
         {"two letters, deletion at 2", "CG", 0, 0x07, MutationKind::Deletion, "C"},
         {"one letter, deletion", "G", 0, 0x07, MutationKind::Deletion, ""},
@@ -104,8 +100,7 @@ TEST(MutateDna, DrawnPositionKindAndLetterDriveTheEdit) {
         EXPECT_EQ(dna, c.after) << c.what;
         EXPECT_EQ(counter, c.counter + 1) << c.what;
         EXPECT_EQ(labelOnScreen(screen), mutationLabel(c.kind)) << c.what;
-        EXPECT_EQ(random.state(), stateAfterDraws(c.lowByte, c.before, c.counter, c.kind))
-            << c.what;
+        EXPECT_EQ(random.state(), stateAfterDraws(c.lowByte, c.before, c.counter, c.kind)) << c.what;
     }
 }
 

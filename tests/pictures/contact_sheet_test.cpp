@@ -47,14 +47,8 @@ TEST(ContactSheet, ChoosesTheFirstEveryStepAndTheLast) {
         std::size_t count, step;
         std::vector<std::size_t> chosen;
     } cases[] = {
-        {0, 1, {}},
-        {1, 1, {0}},
-        {1, 5, {0}},
-        {5, 1, {0, 1, 2, 3, 4}},
-        {5, 2, {0, 2, 4}},
-        {6, 2, {0, 2, 4, 5}},
-        {10, 4, {0, 4, 8, 9}},
-        {3, 10, {0, 2}},
+        {0, 1, {}},           {1, 1, {0}},          {1, 5, {0}},           {5, 1, {0, 1, 2, 3, 4}},
+        {5, 2, {0, 2, 4}},    {6, 2, {0, 2, 4, 5}}, {10, 4, {0, 4, 8, 9}}, {3, 10, {0, 2}},
         {4, 0, {0, 1, 2, 3}},
     };
     for (const auto& c : cases) {
@@ -71,8 +65,7 @@ TEST(ContactSheet, SizeFitsItsPicturesAndLabels) {
         {1, {1, 0}, 1}, {7, {1, 3}, 3}, {7, {2, 3}, 3}, {12, {1, 12}, 12}, {5, {1, 40}, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pictures) + " pictures at scale " +
-                     std::to_string(c.shape.scale));
+        SCOPED_TRACE(std::to_string(c.pictures) + " pictures at scale " + std::to_string(c.shape.scale));
         const SheetSize size = sheetSize(c.pictures, c.shape);
         EXPECT_EQ(size.columns, c.columns);
         const int side = creatureSide * c.shape.scale;
@@ -138,16 +131,13 @@ TEST(ContactSheet, DrawsEachChosenCreatureInItsPlaceWithLabels) {
         const int side = creatureSide * c.shape.scale;
         for (std::size_t n = 0; n < chosen.size(); ++n) {
             const SheetPlace place = picturePlace(n, c.shape, size.columns);
-            EXPECT_TRUE(samePicture(sheet, creaturePicture(log.individuals[chosen[n]].dna,
-                                                           c.shape.scale),
+            EXPECT_TRUE(samePicture(sheet, creaturePicture(log.individuals[chosen[n]].dna, c.shape.scale),
                                     place.x, place.y))
                 << "picture " << n;
-            EXPECT_TRUE(anyPixelOf(sheet, place.x, place.y + side, side, 2 * 16 + 4,
-                                   Rgb{255, 255, 255}))
+            EXPECT_TRUE(anyPixelOf(sheet, place.x, place.y + side, side, 2 * 16 + 4, Rgb{255, 255, 255}))
                 << "labels under picture " << n;
         }
-        EXPECT_TRUE(anyPixelOf(sheet, 0, 0, sheet.width, picturePlace(0, c.shape, 1).y,
-                               Rgb{255, 255, 0}))
+        EXPECT_TRUE(anyPixelOf(sheet, 0, 0, sheet.width, picturePlace(0, c.shape, 1).y, Rgb{255, 255, 0}))
             << "title";
     }
 }

@@ -60,8 +60,8 @@ HandRgb dimmed(int code) {
 }
 
 TEST(ExplainGoldenByHand, NuklsPictureHoldsItsCreatureDimmedUnderTheOverlay) {
-    const std::optional<Picture> picture =
-        readPicture(fs::path(CODON_SOURCE_DIR) / "tests/pictures/golden/explain_nukl.png");
+    const std::optional<Picture> picture = readPicture(fs::path(CODON_SOURCE_DIR) /
+                                                       "tests/pictures/golden/explain_nukl.png");
     ASSERT_TRUE(picture);
     // The creature at scale 3 is 603 pixels square; a 16-pixel margin round the whole, a gap of
     // 20 and the legend's 312 beside it. The legend is shorter than the creature.
@@ -71,7 +71,9 @@ TEST(ExplainGoldenByHand, NuklsPictureHoldsItsCreatureDimmedUnderTheOverlay) {
     ASSERT_GE(picture->width, margin + side);
     ASSERT_GE(picture->height, margin + side);
     const HandRgb grey{32, 32, 32};
-    for (auto [x, y] : {std::pair{0, 0}, {margin - 1, margin - 1}, {picture->width - 1, picture->height - 1},
+    for (auto [x, y] : {std::pair{0, 0},
+                        {margin - 1, margin - 1},
+                        {picture->width - 1, picture->height - 1},
                         {margin + side + 10, margin + side - 1}}) {
         EXPECT_TRUE(picture->at(x, y) == grey) << x << ", " << y;
     }
@@ -89,17 +91,20 @@ TEST(ExplainGoldenByHand, NuklsPictureHoldsItsCreatureDimmedUnderTheOverlay) {
             const int code = creature[row][column];
             for (int dy = 0; dy < scale; ++dy) {
                 for (int dx = 0; dx < scale; ++dx) {
-                    const HandRgb seen = picture->at(margin + column * scale + dx, margin + row * scale + dy);
-                    const bool dimmedColour = (seen.r == 0 || seen.r == 127) && (seen.g == 0 || seen.g == 127) &&
+                    const HandRgb seen = picture->at(margin + column * scale + dx,
+                                                     margin + row * scale + dy);
+                    const bool dimmedColour = (seen.r == 0 || seen.r == 127) &&
+                                              (seen.g == 0 || seen.g == 127) &&
                                               (seen.b == 0 || seen.b == 127) && !(seen == HandRgb{});
                     coloured += code != 0;
                     if (!dimmedColour) continue;
                     if (seen == dimmed(code)) {
                         ++shown;
                     } else if (wrong++ == 0) {
-                        first = "world (" + std::to_string(column - 100) + ", " + std::to_string(100 - row) +
-                                ") shows (" + std::to_string(seen.r) + ", " + std::to_string(seen.g) + ", " +
-                                std::to_string(seen.b) + "), the hand drawing colour " + std::to_string(code);
+                        first = "world (" + std::to_string(column - 100) + ", " +
+                                std::to_string(100 - row) + ") shows (" + std::to_string(seen.r) + ", " +
+                                std::to_string(seen.g) + ", " + std::to_string(seen.b) +
+                                "), the hand drawing colour " + std::to_string(code);
                     }
                 }
             }

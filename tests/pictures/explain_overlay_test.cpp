@@ -73,7 +73,8 @@ TEST(ExplainOverlay, DrawnAtAnyPlaceAndScaleItIsThePictureShifted) {
         int differing = 0;
         for (int row = -7; row < creature.height + 7; ++row) {
             for (int column = -7; column < creature.width + 7; ++column) {
-                const bool inside = row >= 0 && column >= 0 && row < creature.height && column < creature.width;
+                const bool inside = row >= 0 && column >= 0 && row < creature.height &&
+                                    column < creature.width;
                 const Rgb onScreen = screen.at(x + column, y + row);
                 const Rgb inPicture = whole.at(16 + column, 16 + row);
                 // Outside the viewport the two backgrounds differ; what is drawn there agrees.

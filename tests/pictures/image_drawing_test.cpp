@@ -17,8 +17,9 @@ RgbImage patterned(int width, int height) {
     RgbImage image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.set(x, y, Rgb{static_cast<std::uint8_t>(x * 7 + 1), static_cast<std::uint8_t>(y * 11 + 2),
-                                static_cast<std::uint8_t>(x + y * 13)});
+            image.set(x, y,
+                      Rgb{static_cast<std::uint8_t>(x * 7 + 1), static_cast<std::uint8_t>(y * 11 + 2),
+                          static_cast<std::uint8_t>(x + y * 13)});
         }
     }
     return image;
@@ -30,9 +31,9 @@ struct Placement {
 
 // Inside the image, outside on each side, across each edge and corner, empty and negative.
 const Placement placements[] = {
-    {2, 3, 5, 4},  {0, 0, 12, 9},   {-3, 2, 6, 3},  {9, 1, 8, 2},   {1, -4, 3, 6},   {4, 7, 2, 9},
-    {-5, -5, 30, 30}, {11, 8, 1, 1}, {12, 0, 3, 3}, {0, 9, 3, 3},  {-4, 0, 4, 9},   {3, 3, 0, 5},
-    {3, 3, 5, 0},  {3, 3, -2, 4},   {5, 2, 1, 6},   {2, 5, 7, 1},
+    {2, 3, 5, 4},     {0, 0, 12, 9}, {-3, 2, 6, 3}, {9, 1, 8, 2}, {1, -4, 3, 6}, {4, 7, 2, 9},
+    {-5, -5, 30, 30}, {11, 8, 1, 1}, {12, 0, 3, 3}, {0, 9, 3, 3}, {-4, 0, 4, 9}, {3, 3, 0, 5},
+    {3, 3, 5, 0},     {3, 3, -2, 4}, {5, 2, 1, 6},  {2, 5, 7, 1},
 };
 
 TEST(ImageDrawing, FillRectPaintsExactlyTheClippedRectangle) {

@@ -53,7 +53,8 @@ struct MemoryRead {
 
 int readFromMemory(GifFileType* gif, GifByteType* into, int length) {
     auto* source = static_cast<MemoryRead*>(gif->UserData);
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), source->bytes->size() - source->at);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length),
+                                                    source->bytes->size() - source->at);
     std::memcpy(into, source->bytes->data() + source->at, count);
     source->at += count;
     return static_cast<int>(count);
@@ -220,7 +221,8 @@ TEST(LineageFilm, GifFramesWriteOnlyThePixelsThatChangedAndWebpIsPackedHarderTha
     std::string dna = batchtest::mixedDna(300, 11);
     for (std::size_t i = 0; i < 30; ++i) {
         dna += batchtest::mixedDna(12, static_cast<std::uint32_t>(100 + i));
-        log.individuals.push_back({static_cast<std::int32_t>(7 * i + 1), static_cast<float>(2000 + 10 * i), dna});
+        log.individuals.push_back(
+            {static_cast<std::int32_t>(7 * i + 1), static_cast<float>(2000 + 10 * i), dna});
     }
     const FilmShape shape{1, 12};
     const std::string gif = bytesOfFilm(FilmFormat::gif, logOf(log), {1, std::nullopt}, shape);
@@ -238,7 +240,8 @@ TEST(LineageFilm, GifFramesWriteOnlyThePixelsThatChangedAndWebpIsPackedHarderTha
     }
     const std::string webp = bytesOfFilm(FilmFormat::webp, logOf(log), {1, std::nullopt}, shape);
     EXPECT_EQ(decodeWebp(webp).frames.size(), 30u);
-    EXPECT_LT(webp.size() * 10, quickestWebpSize(film) * 8) << "at most four fifths of the quickest setting's size";
+    EXPECT_LT(webp.size() * 10, quickestWebpSize(film) * 8)
+        << "at most four fifths of the quickest setting's size";
 }
 
 TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld) {
@@ -262,8 +265,8 @@ TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld
             SCOPED_TRACE(std::string(format == FilmFormat::gif ? "GIF, " : "WebP, ") + c.name);
             const FilmShape shape{1, 10};
             FilmSummary summary;
-            const DecodedFilm film =
-                (format == FilmFormat::gif ? decodeGif : decodeWebp)(bytesOfFilm(format, bytes, c.choice, shape, &summary));
+            const DecodedFilm film = (format == FilmFormat::gif ? decodeGif : decodeWebp)(
+                bytesOfFilm(format, bytes, c.choice, shape, &summary));
             EXPECT_EQ(summary.records, 7u);
             EXPECT_EQ(summary.frames, c.shown.size());
             ASSERT_EQ(film.frames.size(), c.shown.size());
@@ -271,13 +274,15 @@ TEST(LineageFilm, FramesAreTheChosenIndividualsWithTheirCaptionsAndTheLastIsHeld
                 const LoggedIndividual& individual = log.individuals[c.shown[n]];
                 // The whole frame, creature and caption: a frame of any other individual
                 // differs at least in its caption's birth generation.
-                EXPECT_EQ(differingBytes(film.frames[n], filmFrame(individual.dna, individual.birthGeneration,
-                                                                   individual.lifeValue, shape)),
+                EXPECT_EQ(differingBytes(film.frames[n],
+                                         filmFrame(individual.dna, individual.birthGeneration,
+                                                   individual.lifeValue, shape)),
                           0u)
                     << "frame " << n;
                 // libwebp makes a film of one frame a still picture, which has no length.
                 if (format == FilmFormat::webp && c.shown.size() == 1) continue;
-                EXPECT_EQ(film.durationsMs[n], n + 1 == c.shown.size() ? filmLastFrameMs : 100) << "frame " << n;
+                EXPECT_EQ(film.durationsMs[n], n + 1 == c.shown.size() ? filmLastFrameMs : 100)
+                    << "frame " << n;
             }
         }
     }
@@ -295,7 +300,8 @@ TEST(LineageFilm, CaptionSaysBirthGenerationAndLifeValueUnderTheCreature) {
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             const Rgb pa = a.at(x, y), pb = b.at(x, y), pc = c.at(x, y);
-            if ((pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) && y < firstDifferingRow) firstDifferingRow = y;
+            if ((pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) && y < firstDifferingRow)
+                firstDifferingRow = y;
             if ((pa.r != pc.r || pa.g != pc.g || pa.b != pc.b) && y < lifeRow) lifeRow = y;
         }
     }
@@ -374,15 +380,15 @@ TEST(LineageFilm, AFilmWithoutAChoiceSpreadsItsFramesOverTheLogAndHoldsTheRises)
     for (const FilmFormat format : {FilmFormat::gif, FilmFormat::webp}) {
         SCOPED_TRACE(format == FilmFormat::gif ? "GIF" : "WebP");
         FilmSummary summary;
-        const DecodedFilm film =
-            (format == FilmFormat::gif ? decodeGif : decodeWebp)(bytesOfFilm(format, logOf(log), {}, shape, &summary));
+        const DecodedFilm film = (format == FilmFormat::gif ? decodeGif : decodeWebp)(
+            bytesOfFilm(format, logOf(log), {}, shape, &summary));
         EXPECT_EQ(summary.records, 39u);
         EXPECT_EQ(summary.frames, 20u);
         ASSERT_EQ(film.frames.size(), 20u);
         for (std::size_t n = 0; n < 20; ++n) {
             const LoggedIndividual& individual = log.individuals[2 * n];
-            EXPECT_EQ(differingBytes(film.frames[n],
-                                     filmFrame(individual.dna, individual.birthGeneration, individual.lifeValue, shape)),
+            EXPECT_EQ(differingBytes(film.frames[n], filmFrame(individual.dna, individual.birthGeneration,
+                                                               individual.lifeValue, shape)),
                       0u)
                 << "frame " << n;
             // 500 ms a frame; a rise held for three frames' length; the last for a second.
@@ -426,7 +432,8 @@ TEST(LineageFilm, AFilmWithoutAChoiceLastsTenToSixteenSecondsAtAnyFps) {
         for (const bool climbing : {false, true}) {
             SCOPED_TRACE(std::to_string(fps) + " fps, " + (climbing ? "rising at every frame" : "flat"));
             std::vector<float> lifeValues;
-            for (std::uint64_t n = 0; n < frames; ++n) lifeValues.push_back(climbing ? static_cast<float>(n) : 1.0f);
+            for (std::uint64_t n = 0; n < frames; ++n)
+                lifeValues.push_back(climbing ? static_cast<float>(n) : 1.0f);
             long totalMs = 0;
             for (const int ms : filmFrameDurations(lifeValues, fps, true)) totalMs += ms;
             EXPECT_GE(totalMs, 10'000);
@@ -437,9 +444,10 @@ TEST(LineageFilm, AFilmWithoutAChoiceLastsTenToSixteenSecondsAtAnyFps) {
 
 TEST(FilmEncoder, AGifShowsThePalettesColoursExactlyAndAnyOtherAsBlack) {
     // Every palette colour and colours near them: a channel of 1, 254 or 128 is no palette's.
-    const Rgb shown[] = {{0, 0, 0},     {0, 0, 255},     {0, 255, 0}, {0, 255, 255}, {255, 0, 0},
-                         {255, 0, 255}, {255, 255, 0},   {255, 255, 255}};
-    const Rgb outside[] = {{1, 0, 0}, {254, 255, 255}, {0, 128, 0}, {48, 48, 48}, {255, 255, 254}, {0, 0, 1}};
+    const Rgb shown[] = {{0, 0, 0},   {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                         {255, 0, 0}, {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    const Rgb outside[] = {{1, 0, 0},    {254, 255, 255}, {0, 128, 0},
+                           {48, 48, 48}, {255, 255, 254}, {0, 0, 1}};
     RgbImage first(8, 2, Rgb{0, 0, 255});
     RgbImage second(8, 2);
     for (int x = 0; x < 8; ++x) second.set(x, 0, shown[x]);
@@ -461,7 +469,8 @@ TEST(FilmEncoder, AGifShowsThePalettesColoursExactlyAndAnyOtherAsBlack) {
     const DecodedFilm film = decodeGif(bytes);
     ASSERT_EQ(film.frames.size(), 2u);
     for (int x = 0; x < 8; ++x) {
-        const Rgb top = film.frames[1].at(x, 0), bottom = film.frames[1].at(x, 1), expected = second.at(x, 1);
+        const Rgb top = film.frames[1].at(x, 0), bottom = film.frames[1].at(x, 1),
+                  expected = second.at(x, 1);
         EXPECT_TRUE(top.r == shown[x].r && top.g == shown[x].g && top.b == shown[x].b) << x;
         if (x < 6) {
             EXPECT_TRUE(bottom.r == 0 && bottom.g == 0 && bottom.b == 0) << x;
@@ -484,7 +493,8 @@ TEST(LineageFilm, ALogRecordedAfreshWhileReadIsRefused) {
     const struct {
         const char* what;
         FilmChoice choice;
-    } cases[] = {{"a frame count", FilmChoice{std::nullopt, 3}}, {"every 50th", FilmChoice{50, std::nullopt}}};
+    } cases[] = {{"a frame count", FilmChoice{std::nullopt, 3}},
+                 {"every 50th", FilmChoice{50, std::nullopt}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
@@ -496,7 +506,8 @@ TEST(LineageFilm, ALogRecordedAfreshWhileReadIsRefused) {
         bool recordedAfresh = false;
         {
             FilmShape shape;
-            const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+            const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape),
+                                                 filmFrameHeight(shape));
             const auto recordAfresh = [&](std::uint64_t, std::uint64_t) {
                 if (recordedAfresh) return;
                 recordedAfresh = true;
@@ -520,7 +531,8 @@ TEST(LineageFilm, ALogRecordedAfreshWhileReadIsRefused) {
     ASSERT_NE(out, nullptr);
     {
         FilmShape shape;
-        const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+        const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape),
+                                             filmFrameHeight(shape));
         EXPECT_EQ(writeLogFilm(reader, FilmChoice{50, std::nullopt}, shape, *encoder).records, 200u);
     }
     std::fclose(out);

@@ -43,8 +43,7 @@ TEST(PlotAxes, TicksAreRoundAndInsideTheRange) {
         {{5, 5}, 5, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(wholeNumberTicks(c.range, c.maxTicks), c.ticks)
-            << c.range.low << ".." << c.range.high;
+        EXPECT_EQ(wholeNumberTicks(c.range, c.maxTicks), c.ticks) << c.range.low << ".." << c.range.high;
     }
     EXPECT_EQ(dataRange(4, 4).low, 3);
     EXPECT_EQ(dataRange(4, 4).high, 5);
@@ -88,7 +87,7 @@ TEST(LineagePlot, SvgHoldsBothSeriesAxisLabelsAndTheTitle) {
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), points); it != std::sregex_iterator();
          ++it, ++series) {
         const std::string list = (*it)[1];
-        EXPECT_EQ(count(list, ",") , 5u) << list;
+        EXPECT_EQ(count(list, ","), 5u) << list;
     }
     EXPECT_EQ(series, 2u);
 }
@@ -111,8 +110,8 @@ TEST(LineagePlot, PictureDrawsBothSeriesInTheirColours) {
     EXPECT_EQ(picture.height, layout.height);
     for (const PlotPanel& panel : layout.panels) {
         // The first flat step of each series, halfway along it.
-        const int x = static_cast<int>((layout.columnOf(panel.corners[0].first) +
-                                        layout.columnOf(panel.corners[1].first)) / 2);
+        const int x = static_cast<int>(
+            (layout.columnOf(panel.corners[0].first) + layout.columnOf(panel.corners[1].first)) / 2);
         const int y = static_cast<int>(std::lround(layout.rowOf(panel, panel.corners[0].second)));
         const Rgb pixel = picture.at(x, y);
         EXPECT_EQ(pixel.r, panel.colour.r);

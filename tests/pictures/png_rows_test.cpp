@@ -18,12 +18,14 @@ std::string writtenPng(const RgbImage& picture, const std::vector<Rgb>& palette,
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
     {
-        PngRowWriter png = palette.empty() ? PngRowWriter(out, "test", picture.width, picture.height)
-                                           : PngRowWriter(out, "test", picture.width, picture.height, palette);
+        PngRowWriter png = palette.empty()
+                               ? PngRowWriter(out, "test", picture.width, picture.height)
+                               : PngRowWriter(out, "test", picture.width, picture.height, palette);
         for (int top = 0; top < picture.height; top += bandRows) {
             const int rows = std::min(bandRows, picture.height - top);
             RgbImage band(picture.width, rows);
-            std::memcpy(band.rgb.data(), picture.rgb.data() + static_cast<std::size_t>(top) * picture.width * 3,
+            std::memcpy(band.rgb.data(),
+                        picture.rgb.data() + static_cast<std::size_t>(top) * picture.width * 3,
                         band.rgb.size());
             png.writeRows(band);
         }
@@ -68,15 +70,17 @@ TEST(PngRows, EveryPixelComesBackAsRgbOrFromItsPalette) {
         {7, 5, 0, 2}, {1, 1, 1, 1}, {9, 4, 2, 4}, {13, 6, 9, 1}, {16, 3, 16, 2}, {31, 11, 16, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.colours) +
-                     " colours");
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                     std::to_string(c.colours) + " colours");
         const std::vector<Rgb> palette = coloursOf(c.colours);
         RgbImage picture(c.width, c.height);
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const std::size_t n = static_cast<std::size_t>(x * 5 + y * 3);
-                picture.set(x, y, palette.empty() ? Rgb{static_cast<std::uint8_t>(n), 7, static_cast<std::uint8_t>(y)}
-                                                  : palette[n % palette.size()]);
+                picture.set(x, y,
+                            palette.empty()
+                                ? Rgb{static_cast<std::uint8_t>(n), 7, static_cast<std::uint8_t>(y)}
+                                : palette[n % palette.size()]);
             }
         }
         const RgbImage back = decoded(writtenPng(picture, palette, c.bandRows));

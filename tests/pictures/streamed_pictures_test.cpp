@@ -85,8 +85,7 @@ TEST(StreamedContactSheet, SameAsTheSheetDrawnWhole) {
         EXPECT_EQ(plan.count, c.count);
         EXPECT_EQ(plan.chosen, chooseSheetEntries(c.count, c.every));
         writeContactSheet(reader, plan, folder / "sheet.png");
-        expectSamePixels(readPng(folder / "sheet.png"),
-                         contactSheet(log, plan.chosen, c.shape, plan.step));
+        expectSamePixels(readPng(folder / "sheet.png"), contactSheet(log, plan.chosen, c.shape, plan.step));
     }
 }
 
@@ -136,8 +135,8 @@ TEST(StreamedLineagePlot, KeepsFewCornersAndDrawsTheSamePixels) {
         std::int32_t apart;
         bool thinned;
     } cases[] = {
-        {3, 20, false},    // every corner in a column of its own
-        {2000, 1, true},   // about two records a pixel column
+        {3, 20, false},  // every corner in a column of its own
+        {2000, 1, true},  // about two records a pixel column
         {20000, 3, true},  // many
     };
     for (const auto& c : cases) {
@@ -177,14 +176,12 @@ TEST(StreamedLineagePlot, CutOffLogDrawsItsCompleteRecords) {
     const std::string bytes = logOf(log);
     batchtest::writeBytes(folder / "CUT.DAT", bytes.substr(0, bytes.size() - 9));
     std::vector<std::string> warnings;
-    RecordLogReader cut(folder / "CUT.DAT",
-                        [&](const std::string& line) { warnings.push_back(line); });
+    RecordLogReader cut(folder / "CUT.DAT", [&](const std::string& line) { warnings.push_back(line); });
     const PlotLayout fromCut = lineagePlotLayout(cut);
     RecordLogContents complete = log;
     complete.individuals.pop_back();
     EXPECT_EQ(fromCut.panels[1].corners, lineagePlotLayout(complete).panels[1].corners);
     EXPECT_EQ(warnings.size(), 1u) << "warned once, though read twice";
-
 }
 
 // The faults as a user met them: a log whose DNAs and names hold line ends, cut off in its last
@@ -197,22 +194,25 @@ TEST(StreamedPictures, ToolsDrawACutOffLogWithLineEndsInside) {
     for (std::size_t i = 0; i < log.individuals.size(); i += 3) log.individuals[i].dna += "\n";
     const std::string bytes = logOf(log);
     batchtest::writeBytes(folder / "KIROKU.DAT", bytes.substr(0, bytes.size() - 20));
-    for (const std::string command : {"plot KIROKU.DAT -o p.svg", "plot KIROKU.DAT -o p.png",
-                                      "render --sheet KIROKU.DAT -o s.png"}) {
+    for (const std::string command :
+         {"plot KIROKU.DAT -o p.svg", "plot KIROKU.DAT -o p.png", "render --sheet KIROKU.DAT -o s.png"}) {
         SCOPED_TRACE(command);
-        const std::string run = "cd '" + folder.path().string() + "' && " CODON_BINARY " " +
-                                command + " > out.txt 2> err.txt";
+        const std::string run = "cd '" + folder.path().string() + "' && " CODON_BINARY " " + command +
+                                " > out.txt 2> err.txt";
         const int raw = std::system(run.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 0);
         const std::string err = batchtest::readBytes(folder / "err.txt");
         // Said by the command that read the log.
         const std::string said = "codon-garden " + command.substr(0, command.find(' '));
-        EXPECT_EQ(err, said + ": KIROKU.DAT: the log ends inside its last record (record 40 "
-                       "at byte " + std::to_string(bytes.size() - recordLine(
-                           log.individuals.back().dna, log.individuals.back().birthGeneration,
-                           log.individuals.back().lifeValue).size()) +
-                       "), which is skipped; the 39 complete records before it are read\n");
+        EXPECT_EQ(err, said +
+                           ": KIROKU.DAT: the log ends inside its last record (record 40 "
+                           "at byte " +
+                           std::to_string(bytes.size() - recordLine(log.individuals.back().dna,
+                                                                    log.individuals.back().birthGeneration,
+                                                                    log.individuals.back().lifeValue)
+                                                             .size()) +
+                           "), which is skipped; the 39 complete records before it are read\n");
     }
     EXPECT_NE(batchtest::readBytes(folder / "p.svg").find("(39 records)"), std::string::npos);
     EXPECT_EQ(batchtest::pngSize(batchtest::readBytes(folder / "p.png")).first, 960);

@@ -46,11 +46,14 @@ TEST(KeptOrder, ASaveAfterSavesInAZoneAheadKeepsTheGeneItReplaced) {
     batchtest::writeGene(folder / "B.DNA", 0, "GOD", "TTGACCAGTGCA");
     // Enough saves in a zone fourteen hours ahead to fill replaced/.
     for (int save = 0; save < 52; ++save) {
-        Program ahead(folder.path(), {"evolve", save % 2 == 0 ? "A.DNA" : "B.DNA", "--trials", "1", "--save", "MINE", "--quiet"},
+        Program ahead(folder.path(),
+                      {"evolve", save % 2 == 0 ? "A.DNA" : "B.DNA", "--trials", "1", "--save", "MINE",
+                       "--quiet"},
                       aheadOfUtc);
         ASSERT_EQ(ahead.wait(), 0) << ahead.err();
     }
-    Program evolved(folder.path(), {"evolve", "LIVE.DNA", "--trials", "300", "--save", "MINE", "--quiet"}, inUtc);
+    Program evolved(folder.path(), {"evolve", "LIVE.DNA", "--trials", "300", "--save", "MINE", "--quiet"},
+                    inUtc);
     ASSERT_EQ(evolved.wait(), 0) << evolved.err();
     const std::string evolvedBytes = readBytes(folder / "MINE.DNA");
     Program last(folder.path(), {"evolve", "A.DNA", "--trials", "1", "--save", "MINE", "--quiet"}, inUtc);
@@ -101,7 +104,8 @@ TEST(KeptOrder, FortyRunsInARowKeepTheCopiesOfTheLastTwenty) {
     const std::vector<fs::path> copies = recoveryCopies(recoveryFolderOf(folder.path()), "LIVE");
     const std::vector<fs::path> lastTwenty(said.end() - 20, said.end());
     EXPECT_EQ(copies, lastTwenty);
-    EXPECT_EQ(std::set<fs::path>(lastTwenty.begin(), lastTwenty.end()).size(), 20u) << "two runs shared a name";
+    EXPECT_EQ(std::set<fs::path>(lastTwenty.begin(), lastTwenty.end()).size(), 20u)
+        << "two runs shared a name";
 }
 
 // Kept files in one folder: numbered ones the program made, and older local-time ones.
@@ -109,7 +113,8 @@ class KeptFolderOrder : public ::testing::Test {
 protected:
     // A file made now, with a time of writing as far from now as given: a clock set wrong.
     // (Setting that time is itself a change of the file's entry, made now.)
-    fs::path make(const StampedName& name, std::chrono::seconds writtenFromNow = {}, std::string_view bytes = "x") {
+    fs::path make(const StampedName& name, std::chrono::seconds writtenFromNow = {},
+                  std::string_view bytes = "x") {
         // The kernel keeps entry changes to the tick of its clock (a few milliseconds): older
         // names, ordered by them, are made a tick apart as they were made seconds apart.
         if (name.sequence == 0) std::this_thread::sleep_for(10ms);
@@ -138,8 +143,8 @@ TEST_F(KeptFolderOrder, NumbersDecideWhateverTheStampsAndTheFilesTimesSay) {
     const fs::path sameSecondA = make({"G", "20270101T000000Z", 11, 1});
     // Written again later, as a recovery copy is: its number still decides.
     fs::last_write_time(first, fs::file_time_type::clock::now() + 1000h);
-    EXPECT_EQ(order(), (std::vector<fs::path>{older, olderSameSecond, olderBehind, first, second, sameSecondA,
-                                              sameSecondB}));
+    EXPECT_EQ(order(), (std::vector<fs::path>{older, olderSameSecond, olderBehind, first, second,
+                                              sameSecondA, sameSecondB}));
 }
 
 TEST_F(KeptFolderOrder, ASaveKeepsTheFiftyLatestAndTheOneItKept) {
@@ -179,8 +184,8 @@ TEST_F(KeptFolderOrder, OlderRecoveryCopiesAreListedAndPrunedBeforeNumberedOnes)
     // stamps say; then three numbered copies.
     std::vector<fs::path> older;
     for (int i = 0; i < 19; ++i) {
-        older.push_back(make({"G", "20300101-0000" + std::to_string(30 - i), 0, 1}, std::chrono::hours(i % 3),
-                             geneFileBytes(1, "GOD", "ACGT")));
+        older.push_back(make({"G", "20300101-0000" + std::to_string(30 - i), 0, 1},
+                             std::chrono::hours(i % 3), geneFileBytes(1, "GOD", "ACGT")));
     }
     std::vector<fs::path> numbered;
     for (std::uint64_t n : {7u, 8u, 9u}) {

@@ -43,7 +43,9 @@ inline bool waitForGrowth(const fs::path& path, std::uintmax_t bytes) {
     return false;
 }
 
-inline fs::path recoveryFolderOf(const fs::path& folder) { return folder / "state" / "codon-garden" / "recovery"; }
+inline fs::path recoveryFolderOf(const fs::path& folder) {
+    return folder / "state" / "codon-garden" / "recovery";
+}
 
 // Every copy a run kept of the gene in the recovery folder (NAME-STAMP-SEQ.DNA), in the
 // folder's order: the runs' numbers.

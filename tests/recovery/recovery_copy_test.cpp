@@ -40,7 +40,8 @@ protected:
     fs::path folder() const { return scratch / "state" / "recovery"; }
     // The copy of the gene under the folder's number for it.
     fs::path copyPath(const std::string& name, int sequence) const {
-        return folder() / stampedFileName(StampedName{name, fileTimeStamp(runStart), static_cast<std::uint64_t>(sequence)});
+        return folder() / stampedFileName(StampedName{name, fileTimeStamp(runStart),
+                                                      static_cast<std::uint64_t>(sequence)});
     }
     // What the newest copy of the gene holds.
     std::string kept(const std::string& name) const {
@@ -49,7 +50,8 @@ protected:
     }
     std::size_t dnaFilesInFolder() const {
         std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(folder())) count += entry.path().extension() == ".DNA";
+        for (const auto& entry : fs::directory_iterator(folder()))
+            count += entry.path().extension() == ".DNA";
         return count;
     }
 
@@ -97,7 +99,8 @@ TEST_F(RecoveryCopyTest, OnceTheRunIsOverOnlyTheCopyIsLeftAndItIsNoLongerLive) {
     }
     // The copy, and the folder's count of the numbers it has given.
     std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder())) left.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder()))
+        left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{copyPath("NUKL", 2).filename().string(), ".sequence"}));
     EXPECT_FALSE(recoveryCopyIsLive(copyPath("NUKL", 2)));
 }

@@ -37,7 +37,7 @@ TEST(RecoveryFolder, FollowsTheStateHomeThenTheHomeFolder) {
 TEST(RecoveryFolder, AGeneNameGivesTheStemOfItsCopies) {
     const struct {
         std::string geneName;  // Shift-JIS
-        std::string stem;      // UTF-8
+        std::string stem;  // UTF-8
     } cases[] = {
         {"NUKL", "NUKL"},
         {"POOL/ABC", "ABC"},
@@ -64,12 +64,14 @@ TEST(RecoveryFolder, StampedNamesReadBackAndOthersAreNotTakenForThem) {
         {"NUKL-20261221T045900Z-1.DNA", StampedName{"NUKL", "20261221T045900Z", 1, 1}},
         {"NUKL-20261221T045900Z-40.DNA", StampedName{"NUKL", "20261221T045900Z", 40, 1}},
         {"MY-GENE-20261221T045900Z-12.DNA", StampedName{"MY-GENE", "20261221T045900Z", 12, 1}},
-        {"A-20260101T120000Z-3-20260101T120001Z-4.DNA", StampedName{"A-20260101T120000Z-3", "20260101T120001Z", 4, 1}},
+        {"A-20260101T120000Z-3-20260101T120001Z-4.DNA",
+         StampedName{"A-20260101T120000Z-3", "20260101T120001Z", 4, 1}},
         // Names of the older kind, local time with a serial within the second, are still read.
         {"NUKL-20261221-045900.DNA", StampedName{"NUKL", "20261221-045900", 0, 1}},
         {"NUKL-20261221-045900-3.DNA", StampedName{"NUKL", "20261221-045900", 0, 3}},
         {"MY-GENE-20261221-045900-12.DNA", StampedName{"MY-GENE", "20261221-045900", 0, 12}},
-        {"A-20260101-120000-20260101-120001.DNA", StampedName{"A-20260101-120000", "20260101-120001", 0, 1}},
+        {"A-20260101-120000-20260101-120001.DNA",
+         StampedName{"A-20260101-120000", "20260101-120001", 0, 1}},
         {"NUKL-20261221T045900Z.DNA", std::nullopt},
         {"NUKL-20261221T045900Z-0.DNA", std::nullopt},
         {"NUKL-20261221T045900Z-07.DNA", std::nullopt},

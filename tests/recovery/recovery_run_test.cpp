@@ -39,7 +39,8 @@ std::vector<std::string> referencePanel(const std::string& dump) {
 std::vector<std::string> panelAfterReloading(const fs::path& copy, const std::string& name) {
     ScratchFolder again;
     fs::copy_file(copy, again / (name + ".DNA"));
-    Program reloaded(again.path(), {"--headless", "--no-recovery", "--trials", "0", "--text-dump", "dump.txt", name});
+    Program reloaded(again.path(),
+                     {"--headless", "--no-recovery", "--trials", "0", "--text-dump", "dump.txt", name});
     EXPECT_EQ(reloaded.wait(), 0) << reloaded.err();
     return referencePanel(readBytes(again / "dump.txt"));
 }
@@ -51,14 +52,20 @@ TEST(RecoveryRun, EachEndingLeavesACopyThatReloadsToTheReferenceOfThatMoment) {
         std::vector<std::string> options;
         int signal;  // sent once the run is going, 0 for none
         int status;
-        std::string name;    // the gene's name at the end
+        std::string name;  // the gene's name at the end
         std::string parent;  // and its parent's
         bool dumpShowsPanel;
     } cases[] = {
         {"--trials", "1 K\n", {"--trials", "900"}, 0, 0, "LIVE", "EVE", true},
         {"Quit", "1 K\n700 ESC\n700 RIGHT\n700 ENTER\n", {}, 0, 0, "LIVE", "EVE", false},
-        {"Save, then Quit", "1 K\n300 ESC\n300 ENTER\n300 \"BEST\"\n300 ENTER\n700 ESC\n700 RIGHT\n700 ENTER\n",
-         {}, 0, 0, "BEST", "LIVE", false},
+        {"Save, then Quit",
+         "1 K\n300 ESC\n300 ENTER\n300 \"BEST\"\n300 ENTER\n700 ESC\n700 RIGHT\n700 ENTER\n",
+         {},
+         0,
+         0,
+         "BEST",
+         "LIVE",
+         false},
         {"SIGTERM", "1 K\n", {}, SIGTERM, 128 + SIGTERM, "LIVE", "EVE", true},
     };
     for (const auto& c : cases) {
@@ -155,7 +162,8 @@ TEST(RecoveryRun, CopiesAreTiedToTheirFolderAndResumeTakesTheBestOfIt) {
     Program shorter(here, {"--headless", "--trials", "1", "LIVE"}, shared);
     ASSERT_EQ(shorter.wait(), 0) << shorter.err();
     ASSERT_EQ(recoveryCopies(recovery, "LIVE").size(), 2u);
-    EXPECT_EQ(readBytes(best), geneFileBytes(bestGene.birthGeneration, "EVE", bestGene.dna)) << "the first copy changed";
+    EXPECT_EQ(readBytes(best), geneFileBytes(bestGene.birthGeneration, "EVE", bestGene.dna))
+        << "the first copy changed";
     const std::string offer = lineSaying(shorter.err(), "codon-garden: a later LIVE (life ");
     EXPECT_NE(offer.find(", " + trials + ", "), std::string::npos) << shorter.err();
     EXPECT_NE(offer.find(") is kept in " + best.string()), std::string::npos) << shorter.err();
@@ -176,14 +184,17 @@ TEST(RecoveryRun, CopiesAreTiedToTheirFolderAndResumeTakesTheBestOfIt) {
     const auto row = listing.out().find(bestRow);
     ASSERT_NE(row, std::string::npos) << listing.out();
     const std::string rowText = listing.out().substr(row, listing.out().find('\n', row) - row);
-    EXPECT_NE(rowText.find(" " + withThousands(bestGene.birthGeneration - loadedGeneration) + " "), std::string::npos)
+    EXPECT_NE(rowText.find(" " + withThousands(bestGene.birthGeneration - loadedGeneration) + " "),
+              std::string::npos)
         << rowText;
     EXPECT_NE(rowText.find(fs::weakly_canonical(here).string()), std::string::npos) << rowText;
-    for (const fs::path& copy : all) EXPECT_NE(listing.out().find(copy.string()), std::string::npos) << listing.out();
+    for (const fs::path& copy : all)
+        EXPECT_NE(listing.out().find(copy.string()), std::string::npos) << listing.out();
     EXPECT_NE(listing.out().find(fs::weakly_canonical(there).string()), std::string::npos) << listing.out();
 
     // --resume by the gene's name takes the best copy of its own folder, and says the same trials.
-    Program resumed(here, {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", "live"}, shared);
+    Program resumed(here, {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", "live"},
+                    shared);
     ASSERT_EQ(resumed.wait(), 0) << resumed.err();
     const std::string starts = lineSaying(resumed.err(), "codon-garden: LIVE starts from ");
     EXPECT_NE(starts.find("LIVE starts from " + best.string() + " ("), std::string::npos) << resumed.err();
@@ -197,22 +208,26 @@ TEST(RecoveryRun, CopiesAreTiedToTheirFolderAndResumeTakesTheBestOfIt) {
         << resumedThere.err();
 
     // By its number, a copy is taken from anywhere, under its own gene's name.
-    Program byNumber(there, {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", bestNumber}, shared);
+    Program byNumber(there,
+                     {"--headless", "--resume", "--trials", "0", "--text-dump", "dump.txt", bestNumber},
+                     shared);
     ASSERT_EQ(byNumber.wait(), 0) << byNumber.err();
-    EXPECT_NE(byNumber.err().find("LIVE starts from " + best.string() + " ("), std::string::npos) << byNumber.err();
+    EXPECT_NE(byNumber.err().find("LIVE starts from " + best.string() + " ("), std::string::npos)
+        << byNumber.err();
     EXPECT_EQ(referencePanel(readBytes(there / "dump.txt")), panelAfterReloading(best, "LIVE"));
 
     // With no copy of the gene there is nothing to resume from.
     Program nothing(here, {"--headless", "--resume", "--trials", "0", "OTHER"}, shared);
     EXPECT_EQ(nothing.wait(), 1);
-    EXPECT_NE(nothing.err().find("--resume: no recovery copy of OTHER"), std::string::npos) << nothing.err();
+    EXPECT_NE(nothing.err().find("--resume: no recovery copy of OTHER"), std::string::npos)
+        << nothing.err();
 }
 
 TEST(RecoveryRun, ANameTooLongForTheCopyIsShortenedAndAnyNameIsListedEscaped) {
     const struct {
         const char* what;
-        std::string name;      // the gene file's name before ".DNA"
-        std::string listed;    // how --list-recovery shows the gene
+        std::string name;  // the gene file's name before ".DNA"
+        std::string listed;  // how --list-recovery shows the gene
     } cases[] = {
         {"an escape and a new line", "X\x1b[2JY\nZ", "X\\x1b[2JY\\x0aZ"},
         {"251 bytes", std::string(251, 'A'), std::string(longestKeptStem, 'A')},

@@ -27,7 +27,8 @@ TEST(SignalEnding, TheHeadlessProgramClosesEveryFileAndKeepsTheReference) {
         ScratchFolder folder;
         writeLively(folder);
         batchtest::writeBytes(folder / "keys.txt", "1 K\n");
-        Program child(folder.path(), {"--headless", "--keys", "keys.txt", "--text-dump", "dump.txt", "LIVE"});
+        Program child(folder.path(),
+                      {"--headless", "--keys", "keys.txt", "--text-dump", "dump.txt", "LIVE"});
         ASSERT_TRUE(waitForGrowth(folder / "KIROKU.DAT", 4096)) << "the run never got going";
         child.signal(number);
         EXPECT_EQ(child.wait(), 128 + number) << child.err();
@@ -66,8 +67,7 @@ TEST(SignalEnding, ASignalThereBeforeTheStartEndsTheRunBeforeItsFirstTrial) {
             EXPECT_EQ(child.wait(), 128 + number) << child.err();
             EXPECT_EQ(readBytes(folder / "KIROKU.DAT"), "an earlier log\r\n");
             // The saved gene is the loaded one, named as a child of it.
-            EXPECT_EQ(readBytes(folder / "BEST.DNA"),
-                      geneFileBytes(40, "LIVE", batchtest::lively));
+            EXPECT_EQ(readBytes(folder / "BEST.DNA"), geneFileBytes(40, "LIVE", batchtest::lively));
             EXPECT_EQ(child.out().rfind("trials 0  accepted 0  generation 40", 0), 0u) << child.out();
         }
         {
@@ -105,7 +105,8 @@ TEST(SignalEnding, AReaderThatGoesAwayMakesAFailedWriteNotAKilledProgram) {
         SCOPED_TRACE("evolve's summary");
         ScratchFolder folder;
         writeLively(folder);
-        Program child(folder.path(), {"evolve", "LIVE.DNA", "--trials", "300", "--record", "--save", "BEST"},
+        Program child(folder.path(),
+                      {"evolve", "LIVE.DNA", "--trials", "300", "--record", "--save", "BEST"},
                       Start{.stdoutToClosedPipe = true});
         EXPECT_EQ(child.wait(), 1) << child.err();
         EXPECT_NE(child.err().find("cannot write to standard output"), std::string::npos) << child.err();

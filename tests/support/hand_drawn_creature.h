@@ -25,7 +25,8 @@ struct HandRgb {
     bool operator==(const HandRgb&) const = default;
 };
 inline HandRgb paletteColour(int code) {
-    return {std::uint8_t(code & 4 ? 255 : 0), std::uint8_t(code & 2 ? 255 : 0), std::uint8_t(code & 1 ? 255 : 0)};
+    return {std::uint8_t(code & 4 ? 255 : 0), std::uint8_t(code & 2 ? 255 : 0),
+            std::uint8_t(code & 1 ? 255 : 0)};
 }
 
 // The value of a codon: the 64 codons over A, G, T, C in that order, the first letter slowest,
@@ -112,8 +113,8 @@ inline int handColourAt(const HandViewport& pixels, int x, int y) { return pixel
 // counts squared. The samples lie at world (12 i - 90, 12 j - 90).
 inline int handLifeValue(const HandViewport& pixels) {
     for (int k = -100; k <= 100; ++k) {
-        if (handColourAt(pixels, k, 100) || handColourAt(pixels, k, -100) || handColourAt(pixels, -100, k) ||
-            handColourAt(pixels, 100, k)) {
+        if (handColourAt(pixels, k, 100) || handColourAt(pixels, k, -100) ||
+            handColourAt(pixels, -100, k) || handColourAt(pixels, 100, k)) {
             return 0;
         }
     }
@@ -136,7 +137,8 @@ inline int handLifeValue(const HandViewport& pixels) {
     for (int p = 0; p < 8; ++p) {
         for (int q = 0; q < 8; ++q) {
             std::array<int, 7> counts{};
-            for (int colour : {samples[p][q], samples[15 - p][q], samples[p][15 - q], samples[15 - p][15 - q]}) {
+            for (int colour :
+                 {samples[p][q], samples[15 - p][q], samples[p][15 - q], samples[15 - p][15 - q]}) {
                 ++counts[colour];
             }
             for (int colour = 1; colour <= 6; ++colour) total += 4 * counts[colour] * counts[colour];

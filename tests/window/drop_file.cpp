@@ -47,8 +47,8 @@ void send(Display* display, Window target, Atom type, long l0, long l1, long l2,
 std::string uriOf(const std::string& path) {
     std::string uri = "file://";
     for (unsigned char c : path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
             char escaped[4];
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     unsigned long count = 0, left = 0;
     unsigned char* value = nullptr;
     long version = 5;
-    if (XGetWindowProperty(display, target, atoms.aware, 0, 1, False, XA_ATOM, &type, &format, &count, &left,
-                           &value) != Success ||
+    if (XGetWindowProperty(display, target, atoms.aware, 0, 1, False, XA_ATOM, &type, &format, &count,
+                           &left, &value) != Success ||
         count == 0) {
         std::fputs("drop_file: the window takes no drops (no XdndAware)\n", stderr);
         return 1;
@@ -96,11 +96,11 @@ int main(int argc, char** argv) {
     XGetWindowAttributes(display, target, &attributes);
     int rootX = 0, rootY = 0;
     Window child = 0;
-    XTranslateCoordinates(display, target, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
-                          &rootX, &rootY, &child);
+    XTranslateCoordinates(display, target, DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &rootX, &rootY, &child);
 
-    send(display, target, atoms.enter, static_cast<long>(source), version << 24, static_cast<long>(atoms.uriList), 0,
-         0);
+    send(display, target, atoms.enter, static_cast<long>(source), version << 24,
+         static_cast<long>(atoms.uriList), 0, 0);
     send(display, target, atoms.position, static_cast<long>(source), 0, (rootX << 16) | rootY, CurrentTime,
          static_cast<long>(atoms.actionCopy));
 
@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
             reply.xselection.time = request.time;
             reply.xselection.property = None;
             if (request.target == atoms.uriList) {
-                XChangeProperty(display, request.requestor, request.property, atoms.uriList, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(uri.data()), static_cast<int>(uri.size()));
+                XChangeProperty(display, request.requestor, request.property, atoms.uriList, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(uri.data()),
+                                static_cast<int>(uri.size()));
                 reply.xselection.property = request.property;
             }
             XSendEvent(display, request.requestor, False, NoEventMask, &reply);
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    std::fputs(dropped ? "drop_file: the window never finished the drop\n" : "drop_file: the window never answered\n",
+    std::fputs(dropped ? "drop_file: the window never finished the drop\n"
+                       : "drop_file: the window never answered\n",
                stderr);
     return 1;
 }

@@ -65,26 +65,26 @@ int main(int argc, char** argv) {
     };
     const auto take = [&](XEvent& event) {
         switch (event.type) {
-            case CreateNotify: {
-                const XCreateWindowEvent& made = event.xcreatewindow;
-                std::printf("create 0x%lx %dx%d\n", made.window, made.width, made.height);
-                // Its class may be set before or after this look; PropertyNotify tells of after.
-                XSelectInput(display, made.window, PropertyChangeMask);
-                lookAtClass(made.window);
-                break;
-            }
-            case PropertyNotify:
-                if (event.xproperty.atom == XA_WM_CLASS) lookAtClass(event.xproperty.window);
-                break;
-            case MapNotify:
-                lookAtClass(event.xmap.window);
-                std::printf("map 0x%lx\n", event.xmap.window);
-                break;
-            case DestroyNotify:
-                std::printf("destroy 0x%lx\n", event.xdestroywindow.window);
-                break;
-            default:
-                break;
+        case CreateNotify: {
+            const XCreateWindowEvent& made = event.xcreatewindow;
+            std::printf("create 0x%lx %dx%d\n", made.window, made.width, made.height);
+            // Its class may be set before or after this look; PropertyNotify tells of after.
+            XSelectInput(display, made.window, PropertyChangeMask);
+            lookAtClass(made.window);
+            break;
+        }
+        case PropertyNotify:
+            if (event.xproperty.atom == XA_WM_CLASS) lookAtClass(event.xproperty.window);
+            break;
+        case MapNotify:
+            lookAtClass(event.xmap.window);
+            std::printf("map 0x%lx\n", event.xmap.window);
+            break;
+        case DestroyNotify:
+            std::printf("destroy 0x%lx\n", event.xdestroywindow.window);
+            break;
+        default:
+            break;
         }
     };
     pollfd connection{ConnectionNumber(display), POLLIN, 0};

@@ -87,7 +87,8 @@ bool BroodView::refresh(SDL_Renderer* renderer) {
     }
     // The strip's pictures follow the tiles', the latest pick last.
     const std::size_t strip = std::min(stripLength, shown_->picks.size());
-    for (std::size_t k = shown_->picks.size() - strip; k < shown_->picks.size(); ++k) addPicture(shown_->picks[k].dna);
+    for (std::size_t k = shown_->picks.size() - strip; k < shown_->picks.size(); ++k)
+        addPicture(shown_->picks[k].dna);
     // And the reference's last of all.
     addPicture(shown_->referenceDna);
     return true;
@@ -153,8 +154,8 @@ bool BroodView::handleKey(SDL_Keycode key) {
 }
 
 bool BroodView::isBreedingText(const char* text) {
-    return std::strlen(text) == 1 && ((text[0] >= '1' && text[0] <= '9') || text[0] == 'r' || text[0] == 'R' ||
-                                      text[0] == 's' || text[0] == 'S');
+    return std::strlen(text) == 1 && ((text[0] >= '1' && text[0] <= '9') || text[0] == 'r' ||
+                                      text[0] == 'R' || text[0] == 's' || text[0] == 'S');
 }
 
 void BroodView::drawGrid(float side) {
@@ -166,7 +167,8 @@ void BroodView::drawGrid(float side) {
     const float cell = side + 2 * style.FramePadding.x;
     const float line = ImGui::GetTextLineHeight();
     if (ImGui::BeginTable("brood", across, ImGuiTableFlags_SizingFixedSame)) {
-        for (int c = 0; c < across; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, cell);
+        for (int c = 0; c < across; ++c)
+            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, cell);
         for (std::size_t k = 0; k < brood.tiles.size(); ++k) {
             const BroodTile& tile = brood.tiles[k];
             ImGui::TableNextColumn();
@@ -175,24 +177,31 @@ void BroodView::drawGrid(float side) {
             const ImVec2 far(corner.x + cell, corner.y + side + 2 * style.FramePadding.y);
             bool clicked = false;
             if (pictures_[k]) {
-                clicked = ImGui::ImageButton(static_cast<ImTextureID>(pictures_[k].get()), ImVec2(side, side));
+                clicked = ImGui::ImageButton(static_cast<ImTextureID>(pictures_[k].get()),
+                                             ImVec2(side, side));
             } else {
                 clicked = ImGui::Button("?", ImVec2(side, side));
             }
             if (ImGui::IsItemHovered()) hovered = k;
             // A right-click keeps the tile, as S does.
-            if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) choose_(BreedChange{BreedChange::Kind::keep, k});
+            if (ImGui::IsItemClicked(ImGuiMouseButton_Right))
+                choose_(BreedChange{BreedChange::Kind::keep, k});
             // The label lies on the tile's foot, so that labels never run into the next tile's
             // however small the tiles are.
             char label[48];
-            std::snprintf(label, sizeof label, "%zu%s %.0f%s%s", k + 1, brood.firstAcceptable == k ? "*" : "",
-                          static_cast<double>(tile.lifeValue), side >= 110.0f ? "  " : "",
-                          side >= 110.0f ? (tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "same")
-                                         : "");
-            const ImVec2 labelCorner(corner.x + style.FramePadding.x, far.y - style.FramePadding.y - line - 2);
-            draw->AddRectFilled(labelCorner, ImVec2(far.x - style.FramePadding.x, far.y - style.FramePadding.y),
+            std::snprintf(label, sizeof label, "%zu%s %.0f%s%s", k + 1,
+                          brood.firstAcceptable == k ? "*" : "", static_cast<double>(tile.lifeValue),
+                          side >= 110.0f ? "  " : "",
+                          side >= 110.0f
+                              ? (tile.dnaChanged ? kindNames[static_cast<int>(tile.kind) - 1] : "same")
+                              : "");
+            const ImVec2 labelCorner(corner.x + style.FramePadding.x,
+                                     far.y - style.FramePadding.y - line - 2);
+            draw->AddRectFilled(labelCorner,
+                                ImVec2(far.x - style.FramePadding.x, far.y - style.FramePadding.y),
                                 IM_COL32(0, 0, 0, 190));
-            draw->AddText(ImVec2(labelCorner.x + 3, labelCorner.y + 1), IM_COL32(230, 230, 230, 255), label);
+            draw->AddText(ImVec2(labelCorner.x + 3, labelCorner.y + 1), IM_COL32(230, 230, 230, 255),
+                          label);
             if (brood.firstAcceptable == k) {
                 // The life value's own choice, framed so the eye finds it.
                 draw->AddRect(corner, far, IM_COL32(255, 215, 0, 255), 0.0f, 0, 3.0f);
@@ -218,7 +227,8 @@ void BroodView::drawFocused(float side) {
     const std::size_t k = std::min(focusedTile(), brood.tiles.size() - 1);
     const BroodTile& tile = brood.tiles[k];
     ImGui::Text("Tile %zu, generation %d", k + 1, tile.trialNumber);
-    if (side > 0.0f && pictures_[k]) ImGui::Image(static_cast<ImTextureID>(pictures_[k].get()), ImVec2(side, side));
+    if (side > 0.0f && pictures_[k])
+        ImGui::Image(static_cast<ImTextureID>(pictures_[k].get()), ImVec2(side, side));
     const std::string value = lifeValueInWords(tile.lifeValue, brood.referenceLifeValue, reachesBorder_[k]);
     ImGui::TextWrapped("Life value %s.", value.c_str());
     const std::string kind(mutationInWords(tile.kind, tile.dnaChanged));
@@ -239,7 +249,8 @@ void BroodView::drawButtons() {
     if (brood.picks.empty()) return;
     // The strip of the last picks: choosing one goes back to just after it.
     ImGui::TextDisabled("Picks so far; a click goes back to one:");
-    if (ImGui::Button("Undo the last pick (Backspace)")) chooseOnce(BreedChange{BreedChange::Kind::undo, 1});
+    if (ImGui::Button("Undo the last pick (Backspace)"))
+        chooseOnce(BreedChange{BreedChange::Kind::undo, 1});
     const std::size_t strip = std::min(stripLength, brood.picks.size());
     const std::size_t first = brood.picks.size() - strip;
     const float side = std::max(24.0f, ImGui::GetFrameHeight() * 1.6f);
@@ -280,7 +291,8 @@ void BroodView::drawBeside() {
     // with its labels, the focused tile's words and the buttons below it.
     const ImVec2 room = ImGui::GetContentRegionAvail();
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float sideways = (room.x - (across - 1) * style.ItemSpacing.x) / across - 2 * style.FramePadding.x;
+    const float sideways = (room.x - (across - 1) * style.ItemSpacing.x) / across -
+                           2 * style.FramePadding.x;
     const float below = 6 * line + 3 * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
     const float down = (room.y - below) / across - line - 2 * style.FramePadding.y - style.ItemSpacing.y;
     const float side = std::max(24.0f, std::min(sideways, down));
@@ -294,8 +306,8 @@ void BroodView::drawOver(float x, float y, float width, float height) {
     ImGui::SetNextWindowPos(ImVec2(x, y));
     ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::Begin("Brood", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     const Brood& brood = *shown_;
     const int across = columns();
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -318,8 +330,9 @@ void BroodView::drawOver(float x, float y, float width, float height) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + columnWidth);
     ImGui::TextWrapped("Breeding: generations %d to %d.", brood.tiles.front().trialNumber,
                        brood.tiles.back().trialNumber);
-    ImGui::TextDisabled("Click or press 1-9, or the arrows and Enter, to make a creature the reference; "
-                        "S or a right-click keeps it; Backspace undoes a pick.");
+    ImGui::TextDisabled(
+        "Click or press 1-9, or the arrows and Enter, to make a creature the reference; "
+        "S or a right-click keeps it; Backspace undoes a pick.");
     const float line = ImGui::GetTextLineHeightWithSpacing();
     // The focused tile as large as the column leaves room for below it.
     const float focusSide = std::max(0.0f, std::min(columnWidth, room.y - 16 * line));
@@ -327,7 +340,8 @@ void BroodView::drawOver(float x, float y, float width, float height) {
     const std::size_t reference = pictures_.size() - 1;
     const float referenceSide = std::min(columnWidth * 0.4f, 4 * line);
     if (pictures_[reference]) {
-        ImGui::Image(static_cast<ImTextureID>(pictures_[reference].get()), ImVec2(referenceSide, referenceSide));
+        ImGui::Image(static_cast<ImTextureID>(pictures_[reference].get()),
+                     ImVec2(referenceSide, referenceSide));
         ImGui::SameLine();
     }
     ImGui::TextWrapped("The reference: born %d, life value %.0f.", brood.referenceGeneration,

@@ -65,8 +65,8 @@ private:
     std::function<void(BreedChange)> choose_;
     std::mutex mutex_;
     std::optional<Brood> handedOver_;  // guarded by mutex_
-    bool handedOverEnd_ = false;       // guarded by mutex_: breeding has ended
-    std::uint64_t serial_ = 0;         // guarded by mutex_
+    bool handedOverEnd_ = false;  // guarded by mutex_: breeding has ended
+    std::uint64_t serial_ = 0;  // guarded by mutex_
     std::uint64_t shownSerial_ = 0;
     std::optional<Brood> shown_;
     std::vector<SdlTexture> pictures_;

@@ -75,7 +75,8 @@ bool InsightPanel::handleEvent(const SDL_Event& event, bool panelShown) {
 }
 
 void InsightPanel::render(const SDL_Rect& area, const SDL_Rect& outputArea, const PanelStatus& status,
-                          const std::optional<SDL_Rect>& broodArea, const std::optional<SDL_Rect>& broodOutputArea) {
+                          const std::optional<SDL_Rect>& broodArea,
+                          const std::optional<SDL_Rect>& broodOutputArea) {
     broodArea_ = broodArea;
     // How often the figures are laid out afresh while nothing is touched.
     constexpr std::uint64_t redrawMs = 100;

@@ -53,8 +53,8 @@ public:
     static constexpr int narrowestWidth = 300;
 
     // history and requests may be null: the panel then shows no lineage.
-    InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight,
-                 LineageHistory* history, RunRequests* requests);
+    InsightPanel(SDL_Window* window, SDL_Renderer* renderer, RunInsight& insight, LineageHistory* history,
+                 RunRequests* requests);
     ~InsightPanel();
     InsightPanel(const InsightPanel&) = delete;
     InsightPanel& operator=(const InsightPanel&) = delete;
@@ -116,7 +116,8 @@ private:
     std::optional<SDL_Rect> drawnBroodArea_;
     std::uint64_t drawnAtMs_ = 0;
     bool inputSinceDrawn_ = true;
-    std::tuple<std::optional<std::int32_t>, std::optional<float>, std::optional<std::int32_t>, std::optional<float>>
+    std::tuple<std::optional<std::int32_t>, std::optional<float>, std::optional<std::int32_t>,
+               std::optional<float>>
         drawnFigures_;
     RunInsight& insight_;
     RateMeter trialRate_;

@@ -49,13 +49,16 @@ void InsightPanel::startPlay(std::size_t from) {
     playLine_ = lineToCurrent();
     // From the picked individual when it is on the line to the reference, else from the start.
     const auto at = std::find(playLine_.begin(), playLine_.end(), from);
-    playAt_ = at == playLine_.end() || *at == playLine_.back() ? 0 : static_cast<std::size_t>(at - playLine_.begin());
+    playAt_ = at == playLine_.end() || *at == playLine_.back()
+                  ? 0
+                  : static_cast<std::size_t>(at - playLine_.begin());
     if (playRisesOnly_) {
         // Only where the life value rose: the first shown, then each that beats the last shown.
         std::vector<std::size_t> rises;
         for (std::size_t k = playAt_; k < playLine_.size(); ++k) {
             const std::size_t index = playLine_[k];
-            if (rises.empty() || history_->entry(index).lifeValue > history_->entry(rises.back()).lifeValue) {
+            if (rises.empty() ||
+                history_->entry(index).lifeValue > history_->entry(rises.back()).lifeValue) {
                 rises.push_back(index);
             }
         }
@@ -85,9 +88,11 @@ std::optional<std::size_t> InsightPanel::advancePlay() {
     return playLine_[playAt_];
 }
 
-std::filesystem::path InsightPanel::filmPath(const InsightSnapshot& snapshot, const std::string& typed) const {
-    const std::filesystem::path folder =
-        snapshot.recordLogPath.empty() ? std::filesystem::path(".") : snapshot.recordLogPath.parent_path();
+std::filesystem::path InsightPanel::filmPath(const InsightSnapshot& snapshot,
+                                             const std::string& typed) const {
+    const std::filesystem::path folder = snapshot.recordLogPath.empty()
+                                             ? std::filesystem::path(".")
+                                             : snapshot.recordLogPath.parent_path();
     std::string name = typed.empty() ? shiftJisToUtf8(snapshot.geneName) : typed;
     if (name.empty()) name = "lineage";
     std::filesystem::path file(name);
@@ -140,7 +145,8 @@ void InsightPanel::exportFilm(const std::filesystem::path& path) {
     if (line.size() > maxFilmFrames) {
         std::vector<std::size_t> spread;
         for (std::size_t n = 0; n < maxFilmFrames; ++n) {
-            spread.push_back(line[static_cast<std::size_t>(evenlySpreadIndex(n, maxFilmFrames, line.size()))]);
+            spread.push_back(
+                line[static_cast<std::size_t>(evenlySpreadIndex(n, maxFilmFrames, line.size()))]);
         }
         line = std::move(spread);
     }
@@ -157,7 +163,8 @@ void InsightPanel::exportFilm(const std::filesystem::path& path) {
                                entries = std::move(entries), shape] {
         try {
             writeFilmFile(film->path, [&](std::FILE* out) {
-                const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape), filmFrameHeight(shape));
+                const auto encoder = makeFilmEncoder(FilmFormat::gif, out, filmFrameWidth(shape),
+                                                     filmFrameHeight(shape));
                 FilmMaker maker(*encoder, shape);
                 for (std::size_t n = 0; n < line.size(); ++n) {
                     maker.add(history->dnaAt(line[n]), entries[n].birthGeneration, entries[n].lifeValue);
@@ -209,13 +216,15 @@ std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::
     // Every individual, listed without drawing those out of sight; it follows the pick, however
     // it was made.
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
-    const float listHeight = std::clamp(ImGui::GetContentRegionAvail().y * 0.22f, 3 * rowHeight + 8, 8 * rowHeight + 8);
+    const float listHeight = std::clamp(ImGui::GetContentRegionAvail().y * 0.22f, 3 * rowHeight + 8,
+                                        8 * rowHeight + 8);
     if (ImGui::BeginChild("timeline", ImVec2(0, listHeight), true, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(count), rowHeight);
         // The picked row is laid out even when out of sight, so that the list can be scrolled
         // to it.
-        if (scrollList) clipper.ForceDisplayRangeByIndices(static_cast<int>(wanted), static_cast<int>(wanted) + 1);
+        if (scrollList)
+            clipper.ForceDisplayRangeByIndices(static_cast<int>(wanted), static_cast<int>(wanted) + 1);
         while (clipper.Step()) {
             for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
                 const HistoryEntry entry = history_->entry(static_cast<std::size_t>(row));
@@ -226,7 +235,8 @@ std::size_t InsightPanel::drawLineageList(std::size_t count, std::optional<std::
                               static_cast<double>(entry.lifeValue), entry.dnaLength, entry.randomState);
                 const bool isWanted = static_cast<std::size_t>(row) == wanted;
                 const bool chosen = ImGui::Selectable(label, isWanted);
-                if (entry.pickedByHand && ImGui::IsItemHovered()) ImGui::SetTooltip("P: picked by hand while breeding");
+                if (entry.pickedByHand && ImGui::IsItemHovered())
+                    ImGui::SetTooltip("P: picked by hand while breeding");
                 if (chosen) {
                     followLatest_ = false;
                     playing_ = false;
@@ -251,11 +261,14 @@ void InsightPanel::drawIndividual(std::size_t wanted) {
     const HistoryEntry entry = history_->entry(wanted);
     // The picture shrinks in a short panel, so that the buttons under it stay in sight; the
     // details go beside it when there is room for their longest line, else under it.
-    const float side = ImGui::GetContentRegionAvail().y >= creatureSide + 7 * rowHeight ? creatureSide : creatureSide * 2 / 3.0f;
+    const float side = ImGui::GetContentRegionAvail().y >= creatureSide + 7 * rowHeight
+                           ? creatureSide
+                           : creatureSide * 2 / 3.0f;
     char bornLine[64];
     std::snprintf(bornLine, sizeof bornLine, "born in generation %d", entry.birthGeneration);
     const float detailsWidth = ImGui::CalcTextSize(bornLine).x;
-    const bool beside = ImGui::GetContentRegionAvail().x >= side + ImGui::GetStyle().ItemSpacing.x + detailsWidth;
+    const bool beside = ImGui::GetContentRegionAvail().x >=
+                        side + ImGui::GetStyle().ItemSpacing.x + detailsWidth;
     if (selectedPicture_) {
         ImGui::Image(static_cast<ImTextureID>(selectedPicture_.get()), ImVec2(side, side));
         if (beside) ImGui::SameLine();
@@ -286,12 +299,14 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
             startPlay(wanted);
         }
     }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Play the line from individual 0, or the picked one, to the reference");
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Play the line from individual 0, or the picked one, to the reference");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90);
     ImGui::SliderInt("##fps", &playFps_, 1, fastestPlay, "%d a second",
                      ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Individuals a second; a film takes %d a second at most", fastestFilm);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Individuals a second; a film takes %d a second at most", fastestFilm);
     ImGui::SameLine();
     ImGui::Checkbox("Rises", &playRisesOnly_);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Play only the individuals whose life value rose");
@@ -306,7 +321,8 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
         ImGui::OpenPopup("export film");
     }
     if (exporting) ImGui::EndDisabled();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Write the line to the reference as a GIF film in the run's folder");
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Write the line to the reference as a GIF film in the run's folder");
     drawFilmDialog(snapshot);
 
     if (requests_) {
@@ -320,19 +336,23 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
             }
             followLatest_ = true;
             playing_ = false;
-            lastRequest_ = (anew ? "branched from individual " : "replaying from individual ") + std::to_string(wanted);
+            lastRequest_ = (anew ? "branched from individual " : "replaying from individual ") +
+                           std::to_string(wanted);
             pendingSave_.reset();
         };
         if (ImGui::Button("Branch from here")) branch(true);
         if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("Make it the reference and evolve on with the generator as it is: a new future");
+            ImGui::SetTooltip(
+                "Make it the reference and evolve on with the generator as it is: a new future");
         }
         ImGui::SameLine();
         if (ImGui::Button("Replay from here")) branch(false);
         if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("Make it the reference with its own generator state: the trials after it run again as they first did");
+            ImGui::SetTooltip(
+                "Make it the reference with its own generator state: the trials after it run again as they first did");
         }
-        ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Save as...").x -
+        ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x -
+                                                    ImGui::CalcTextSize("Save as...").x -
                                                     3 * ImGui::GetStyle().ItemSpacing.x));
         ImGui::InputTextWithHint("##name", "file name", saveName_.data(), saveName_.size());
         ImGui::SameLine();
@@ -345,7 +365,8 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
             const std::filesystem::path file = saveAsFileName(name);
             pendingSave_ = PendingSave{file.is_absolute() ? file : folder / file, wanted,
                                        std::filesystem::file_time_type::clock::now(), SDL_GetTicks64()};
-            lastRequest_ = "saving individual " + std::to_string(wanted) + " as " + saveAsFileName(name) + "...";
+            lastRequest_ = "saving individual " + std::to_string(wanted) + " as " + saveAsFileName(name) +
+                           "...";
         }
     }
     noteSaveOutcome(status);
@@ -356,13 +377,16 @@ void InsightPanel::drawLineageActions(const InsightSnapshot& snapshot, const Pan
             char overlay[64];
             std::snprintf(overlay, sizeof overlay, "%zu of %zu frames", made, film_->total);
             ImGui::TextUnformatted("exporting the film:");
-            ImGui::ProgressBar(film_->total > 0 ? static_cast<float>(made) / static_cast<float>(film_->total) : 0.0f,
+            ImGui::ProgressBar(film_->total > 0
+                                   ? static_cast<float>(made) / static_cast<float>(film_->total)
+                                   : 0.0f,
                                ImVec2(-1.0f, 0.0f), overlay);
             inputSinceDrawn_ = true;
         } else if (!film_->failure.empty()) {
             ImGui::TextWrapped("the film was not written: %s", film_->failure.c_str());
         } else {
-            ImGui::TextWrapped("film of %zu frames written: %s", film_->total, film_->path.string().c_str());
+            ImGui::TextWrapped("film of %zu frames written: %s", film_->total,
+                               film_->path.string().c_str());
         }
     }
     if (!lastRequest_.empty()) ImGui::TextWrapped("%s", lastRequest_.c_str());

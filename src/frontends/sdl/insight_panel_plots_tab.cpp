@@ -58,8 +58,8 @@ void plotAgainstGeneration(const char* label, const std::vector<SeriesPoint>& se
     std::snprintf(range, sizeof range, "generation %d .. %d", series.front().generation,
                   series.back().generation);
     const ImVec2 size = ImGui::CalcTextSize(range);
-    draw->AddText(ImVec2(corner.x - size.x - inset, corner.y - size.y - 2),
-                  IM_COL32(200, 200, 200, 255), range);
+    draw->AddText(ImVec2(corner.x - size.x - inset, corner.y - size.y - 2), IM_COL32(200, 200, 200, 255),
+                  range);
 }
 
 // The line that leads to the reference now: after a branch the series goes back in generation,
@@ -84,8 +84,8 @@ void InsightPanel::drawRunPlot(const InsightSnapshot& snapshot) {
     const float room = ImGui::GetContentRegionAvail().y - 2 * ImGui::GetTextLineHeightWithSpacing() -
                        2 * ImGui::GetStyle().ItemSpacing.y;
     const float height = std::clamp(room / 2, 40.0f, 200.0f);
-    plotAgainstGeneration("Life value (the reference's line)", line, lifeValueOf, IM_COL32(110, 220, 110, 255),
-                          height);
+    plotAgainstGeneration("Life value (the reference's line)", line, lifeValueOf,
+                          IM_COL32(110, 220, 110, 255), height);
     plotAgainstGeneration("DNA length", line, lengthOf, IM_COL32(110, 170, 255, 255), height);
 }
 

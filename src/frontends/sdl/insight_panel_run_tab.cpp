@@ -29,10 +29,9 @@ void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatu
     if (snapshot.mutantsHidden) ImGui::TextUnformatted(mutantsHiddenLine);
     ImGui::Text("Trials: %s   %.0f trials/s", withThousands(snapshot.trials).c_str(),
                 trialRate_.perSecond());
-    const double rate = snapshot.trials == 0
-                            ? 0.0
-                            : 100.0 * static_cast<double>(snapshot.acceptances) /
-                                  static_cast<double>(snapshot.trials);
+    const double rate = snapshot.trials == 0 ? 0.0
+                                             : 100.0 * static_cast<double>(snapshot.acceptances) /
+                                                   static_cast<double>(snapshot.trials);
     ImGui::Text("Accepted: %s (%.2f %%)", withThousands(snapshot.acceptances).c_str(), rate);
     if (snapshot.recording) {
         const std::optional<std::uint64_t> bytes = recordLogGrowth_.bytes();
@@ -107,8 +106,8 @@ void InsightPanel::drawFigures(const InsightSnapshot& snapshot, const PanelStatu
             ImGui::TextUnformatted(withThousands(tally.accepted).c_str());
             ImGui::TableNextColumn();
             if (tally.tried > 0) {
-                ImGui::Text("%.2f %%", 100.0 * static_cast<double>(tally.accepted) /
-                                           static_cast<double>(tally.tried));
+                ImGui::Text("%.2f %%",
+                            100.0 * static_cast<double>(tally.accepted) / static_cast<double>(tally.tried));
             }
         }
         ImGui::EndTable();
@@ -134,10 +133,11 @@ void InsightPanel::drawTerms(const InsightSnapshot& snapshot, const PanelStatus&
         // The mutant on the screen's page, when the screen prints its generation: its terms
         // then always agree with the figures above, even just after a pause.
         // Hidden mutants leave page 1 as the last acceptance drew it.
-        const bool fromScreen =
-            status.screenMutantTerms && status.screen.mutant.generation && !snapshot.mutantsHidden;
+        const bool fromScreen = status.screenMutantTerms && status.screen.mutant.generation &&
+                                !snapshot.mutantsHidden;
         if (fromScreen) {
-            std::snprintf(mutantHeading, sizeof mutantHeading, "mutant %d", *status.screen.mutant.generation);
+            std::snprintf(mutantHeading, sizeof mutantHeading, "mutant %d",
+                          *status.screen.mutant.generation);
         } else if (snapshot.mutantKnown) {
             std::snprintf(mutantHeading, sizeof mutantHeading, "mutant %d", snapshot.mutantGeneration);
         }
@@ -158,9 +158,8 @@ void InsightPanel::drawTerms(const InsightSnapshot& snapshot, const PanelStatus&
         };
         row("block term", [](const LifeValueTerms& t) { return std::to_string(t.blockTerm); });
         row("symmetry term", [](const LifeValueTerms& t) { return std::to_string(t.symmetryTerm); });
-        row("border", [](const LifeValueTerms& t) {
-            return std::string(t.reachesBorder ? "reached: 0" : "clear");
-        });
+        row("border",
+            [](const LifeValueTerms& t) { return std::string(t.reachesBorder ? "reached: 0" : "clear"); });
         ImGui::EndTable();
     }
     bool overlay = overlayShown_;

@@ -12,7 +12,8 @@ std::vector<std::int16_t> makeBeepSamples(int sampleRate, int frequencyHz, int l
     for (std::int64_t i = 0; i < count; ++i) {
         // Half-periods counted in whole numbers, so the wave has no drift and no rounding.
         const std::int64_t halfPeriods = i * frequencyHz * 2 / sampleRate;
-        samples[static_cast<std::size_t>(i)] = halfPeriods % 2 == 0 ? level : static_cast<std::int16_t>(-level);
+        samples[static_cast<std::size_t>(i)] = halfPeriods % 2 == 0 ? level
+                                                                    : static_cast<std::int16_t>(-level);
     }
     return samples;
 }

@@ -100,8 +100,9 @@ void SdlCaptionLayer::drawNote(const std::string& english, const SDL_Rect& scree
         SDL_UpdateTexture(noteTexture_.get(), nullptr, rgba.data(), picture.width * 4);
         drawnNote_ = english;
     }
-    SDL_SetTextureScaleMode(noteTexture_.get(), screenPlace.w >= GraphicsPlane::width ? SDL_ScaleModeNearest
-                                                                                  : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(noteTexture_.get(), screenPlace.w >= GraphicsPlane::width
+                                                    ? SDL_ScaleModeNearest
+                                                    : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, noteTexture_.get(), nullptr, &screenPlace);
 }
 
@@ -109,7 +110,8 @@ void SdlCaptionLayer::draw(const TextScreen& screen, const SDL_Rect& screenPlace
     const std::vector<PlacedCaption> captions = captionsFor(screen);
     std::string key;
     for (const PlacedCaption& caption : captions) {
-        key += std::to_string(caption.row) + ":" + std::to_string(caption.column) + ":" + caption.english + "\n";
+        key += std::to_string(caption.row) + ":" + std::to_string(caption.column) + ":" + caption.english +
+               "\n";
     }
     if (!texture_) {
         texture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
@@ -120,14 +122,15 @@ void SdlCaptionLayer::draw(const TextScreen& screen, const SDL_Rect& screenPlace
     }
     if (key != drawnKey_) {
         RgbImage picture(GraphicsPlane::width, GraphicsPlane::height, clearMarker);
-        for (const PlacedCaption& caption : captions) paintLine(picture, caption.row, caption.column, caption.english);
+        for (const PlacedCaption& caption : captions)
+            paintLine(picture, caption.row, caption.column, caption.english);
         const std::vector<std::uint8_t> rgba = boxedPixels(picture);
         SDL_UpdateTexture(texture_.get(), nullptr, rgba.data(), picture.width * 4);
         drawnKey_ = std::move(key);
     }
     // Whole multiples keep the captions' pixels sharp, as the screen's are.
     SDL_SetTextureScaleMode(texture_.get(), screenPlace.w >= GraphicsPlane::width ? SDL_ScaleModeNearest
-                                                                            : SDL_ScaleModeLinear);
+                                                                                  : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, texture_.get(), nullptr, &screenPlace);
 }
 

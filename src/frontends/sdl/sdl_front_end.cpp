@@ -175,13 +175,15 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     s.videoStarted = true;
     if (!driverChosen) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver == nullptr || isWindowlessVideoDriver(driver)) throw std::runtime_error(noDisplayMessage);
+        if (driver == nullptr || isWindowlessVideoDriver(driver))
+            throw std::runtime_error(noDisplayMessage);
     }
     s.titleName = s.options.geneNameUtf8;
     s.shownTitle = windowTitle(s.titleName, "", s.pace.paused());
     const WindowPlacement placement = chooseWindowPlacement(WindowFrame{}, s.options.scale);
-    WindowWithRenderer made = createHiddenWindowWithRenderer(
-        s.shownTitle.c_str(), placement.x, placement.y, placement.width, placement.height, s.options.fullScreen);
+    WindowWithRenderer made = createHiddenWindowWithRenderer(s.shownTitle.c_str(), placement.x, placement.y,
+                                                             placement.width, placement.height,
+                                                             s.options.fullScreen);
     s.window = std::move(made.window);
     s.renderer = std::move(made.renderer);
     SDL_SetWindowMinimumSize(s.window.get(), GraphicsPlane::width, GraphicsPlane::height);
@@ -194,14 +196,15 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
         if (framed.width != placement.width || framed.height != placement.height) {
             SDL_SetWindowSize(s.window.get(), framed.width, framed.height);
         }
-        if (framed.x != placement.x || framed.y != placement.y) SDL_SetWindowPosition(s.window.get(), framed.x, framed.y);
+        if (framed.x != placement.x || framed.y != placement.y)
+            SDL_SetWindowPosition(s.window.get(), framed.x, framed.y);
     }
     s.texture.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                       GraphicsPlane::width, GraphicsPlane::height));
     if (!s.texture) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     if (s.options.insight) {
-        s.panel = std::make_unique<InsightPanel>(s.window.get(), s.renderer.get(), *s.options.insight, s.options.history,
-                                                 s.options.requests);
+        s.panel = std::make_unique<InsightPanel>(s.window.get(), s.renderer.get(), *s.options.insight,
+                                                 s.options.history, s.options.requests);
         if (s.options.panelShown) s.showPanel(true);
     }
     if (s.options.requests) {
@@ -213,8 +216,9 @@ SdlFrontEnd::SdlFrontEnd(TextScreen& screen, GraphicsPlane& plane, SdlOptions op
     if (SDL_GetWindowWMInfo(s.window.get(), &system) && system.subsystem == SDL_SYSWM_X11) {
         s.x11Window = system.info.x11.window;
         s.frameGuard = X11FrameGuard(system.info.x11.display, system.info.x11.window, s.renderer.get());
-        handleX11ConnectionLoss(system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
-                                [&s] { s.endAfterLostConnection(); });
+        handleX11ConnectionLoss(
+            system.info.x11.display, [&s] { s.windowDestroyed.store(true); },
+            [&s] { s.endAfterLostConnection(); });
         // X's own notice of a window destroyed comes only as a system event.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }

@@ -84,7 +84,8 @@ public:
     void broodChanged(const Brood* brood) override;
     void awaitChoice() override;
     // The title confirms the save (and where a replaced file is kept) for a few seconds.
-    void geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) override;
+    void geneSaved(const std::filesystem::path& file,
+                   const std::optional<std::filesystem::path>& keptOld) override;
 
     // Keeps the closing screen on show until a key is pressed, the break key is used or about
     // three seconds pass.

@@ -28,7 +28,9 @@ std::optional<std::string> keyForKeyPress(SDL_Keycode key) {
     }
 }
 
-bool isBreakKeyPress(SDL_Keycode key, Uint16 modifiers) { return key == SDLK_c && (modifiers & KMOD_CTRL) != 0; }
+bool isBreakKeyPress(SDL_Keycode key, Uint16 modifiers) {
+    return key == SDLK_c && (modifiers & KMOD_CTRL) != 0;
+}
 
 std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 modifiers) {
     switch (key) {
@@ -55,7 +57,8 @@ std::optional<WindowCommand> windowCommandForKeyPress(SDL_Keycode key, Uint16 mo
 }
 
 bool commandRepeats(WindowCommand command) {
-    return command == WindowCommand::step || command == WindowCommand::slower || command == WindowCommand::faster;
+    return command == WindowCommand::step || command == WindowCommand::slower ||
+           command == WindowCommand::faster;
 }
 
 }  // namespace codon

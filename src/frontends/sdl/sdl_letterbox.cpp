@@ -16,10 +16,12 @@ ScreenPlacement placeScreen(int outputWidth, int outputHeight, int screenWidth, 
                static_cast<long long>(outputHeight) * screenWidth) {
         // Narrower than the screen's shape: the width decides.
         placement.width = outputWidth;
-        placement.height = std::max(1, static_cast<int>(static_cast<long long>(outputWidth) * screenHeight / screenWidth));
+        placement.height = std::max(1, static_cast<int>(static_cast<long long>(outputWidth) * screenHeight /
+                                                        screenWidth));
     } else {
         placement.height = outputHeight;
-        placement.width = std::max(1, static_cast<int>(static_cast<long long>(outputHeight) * screenWidth / screenHeight));
+        placement.width = std::max(1, static_cast<int>(static_cast<long long>(outputHeight) * screenWidth /
+                                                       screenHeight));
     }
     placement.x = (outputWidth - placement.width) / 2;
     placement.y = (outputHeight - placement.height) / 2;

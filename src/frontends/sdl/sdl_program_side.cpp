@@ -167,8 +167,8 @@ void SdlFrontEnd::reportFailure(std::string_view shiftJisMessage) {
     }
     // The gene could not be read: the title says why in words a desktop user reads, beside the
     // screen's own message, until a key or the window's close (or half a minute) ends it.
-    const std::string notice =
-        startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage, impl_->options.samplesFolderUtf8);
+    const std::string notice = startupFailureNotice(impl_->options.geneFileUtf8, shiftJisMessage,
+                                                    impl_->options.samplesFolderUtf8);
     impl_->link.setTitle(notice);
     {
         // Also over the screen, with the screen's captions, for a window whose title is out of
@@ -220,7 +220,9 @@ void SdlFrontEnd::referenceChanged(const GeneRecord&, float, std::uint32_t, Refe
     impl_->referenceLoaded = true;
 }
 
-void SdlFrontEnd::geneRenamed(const GeneRecord& record) { impl_->link.setTitle(shiftJisToUtf8(record.geneName)); }
+void SdlFrontEnd::geneRenamed(const GeneRecord& record) {
+    impl_->link.setTitle(shiftJisToUtf8(record.geneName));
+}
 
 void SdlFrontEnd::broodChanged(const Brood* brood) {
     if (impl_->brood) impl_->brood->setBrood(brood);
@@ -238,9 +240,11 @@ void SdlFrontEnd::awaitChoice() {
     s.link.waitUntil(sliceEnd(Clock::time_point::max()), s.screen, s.plane, false, controlSeen);
 }
 
-void SdlFrontEnd::geneSaved(const std::filesystem::path& file, const std::optional<std::filesystem::path>& keptOld) {
+void SdlFrontEnd::geneSaved(const std::filesystem::path& file,
+                            const std::optional<std::filesystem::path>& keptOld) {
     const std::string kept = keptOld ? keptOld->string() : std::string();
-    impl_->notice.show(savedNotice(file.filename().string(), keptOld ? std::optional<std::string_view>(kept) : std::nullopt),
+    impl_->notice.show(savedNotice(file.filename().string(),
+                                   keptOld ? std::optional<std::string_view>(kept) : std::nullopt),
                        shortNoticeLength);
 }
 

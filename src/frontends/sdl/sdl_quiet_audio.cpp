@@ -19,7 +19,8 @@ void silenceSoundLibraryMessages() {
     // copy, handler and all.
     static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return;
-    const auto setHandler = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    const auto setHandler = reinterpret_cast<SetAlsaErrorHandler>(
+        dlsym(library, "snd_lib_error_set_handler"));
     if (setHandler != nullptr) setHandler(&ignoreAlsaMessage);
 }
 

@@ -22,7 +22,8 @@ bool SdlFrontEnd::Impl::handleBreedingEvent(const SDL_Event& event) {
             return true;
         }
         if (!brood->onShow()) return false;
-        if (isBreakKeyPress(pressed.sym, pressed.mod) || windowCommandForKeyPress(pressed.sym, pressed.mod)) {
+        if (isBreakKeyPress(pressed.sym, pressed.mod) ||
+            windowCommandForKeyPress(pressed.sym, pressed.mod)) {
             return false;
         }
         if (pressed.sym == SDLK_ESCAPE) {
@@ -34,8 +35,8 @@ bool SdlFrontEnd::Impl::handleBreedingEvent(const SDL_Event& event) {
             }
             return true;
         }
-        const bool moves = pressed.sym == SDLK_LEFT || pressed.sym == SDLK_RIGHT || pressed.sym == SDLK_UP ||
-                           pressed.sym == SDLK_DOWN;
+        const bool moves = pressed.sym == SDLK_LEFT || pressed.sym == SDLK_RIGHT ||
+                           pressed.sym == SDLK_UP || pressed.sym == SDLK_DOWN;
         if (!repeat || moves) brood->handleKey(pressed.sym);
         return true;
     }

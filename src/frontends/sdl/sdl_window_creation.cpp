@@ -23,8 +23,10 @@ WindowWithRenderer createHiddenWindowWithRenderer(const char* title, int x, int 
     made.window.reset(SDL_CreateWindow(title, x, y, width, height, flags));
     if (!made.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, 0));
-    if (!made.renderer) made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!made.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    if (!made.renderer)
+        made.renderer.reset(SDL_CreateRenderer(made.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!made.renderer)
+        throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     return made;
 }
 

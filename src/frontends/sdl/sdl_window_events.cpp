@@ -164,7 +164,8 @@ void SdlFrontEnd::Impl::takeDrop(const char* fileUtf8) {
         drop.pace = pace.trialsPerSecond();
     }
     dropped = std::move(drop);
-    std::fprintf(stderr, "codon-garden: %s was dropped onto the window: the run ends and starts again on it\n",
+    std::fprintf(stderr,
+                 "codon-garden: %s was dropped onto the window: the run ends and starts again on it\n",
                  file.c_str());
     link.requestBreak();
 }

@@ -106,7 +106,8 @@ int SdlFrontEnd::Impl::panelOutputWidth(int outputWidth) const {
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
     const double density = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
     int width = static_cast<int>(panelWidth * density);
-    if ((SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 && !broodOver()) {
+    if ((SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 &&
+        !broodOver()) {
         // A window that fills the display gives the panel (and a brood beside the screen) what
         // the screen at its largest whole scale beside the panel leaves over; a brood over the
         // screen's place takes that room itself.
@@ -135,10 +136,11 @@ void SdlFrontEnd::Impl::drawOverlay(const RgbImage& image, const ScreenPlacement
     SDL_UpdateTexture(overlayTexture.get(), nullptr, picture.rgb.data(), picture.width * 3);
     SDL_SetTextureScaleMode(overlayTexture.get(), SDL_ScaleModeLinear);
     const double perPixel = static_cast<double>(placement.width) / GraphicsPlane::width;
-    const SDL_Rect target{
-        placement.x + static_cast<int>((creatureViewport.left - overlayMargin) * perPixel),
-        placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
-        static_cast<int>(overlaySide * perPixel), static_cast<int>(overlaySide * perPixel)};
+    const SDL_Rect target{placement.x +
+                              static_cast<int>((creatureViewport.left - overlayMargin) * perPixel),
+                          placement.y + static_cast<int>((creatureViewport.top - overlayMargin) * perPixel),
+                          static_cast<int>(overlaySide * perPixel),
+                          static_cast<int>(overlaySide * perPixel)};
     SDL_RenderCopy(renderer.get(), overlayTexture.get(), nullptr, &target);
     drawLegend(terms, target);
 }
@@ -153,8 +155,8 @@ void SdlFrontEnd::Impl::drawLegend(const LifeValueTerms& terms, const SDL_Rect& 
     const int used = drawExplainLegend(legend, margin, margin, terms);
     const int height = std::min(legend.height, used + 2 * margin);
     if (!legendTexture) {
-        legendTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                              legend.width, legend.height));
+        legendTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                              SDL_TEXTUREACCESS_STREAMING, legend.width, legend.height));
         if (!legendTexture) return;
     }
     SDL_UpdateTexture(legendTexture.get(), nullptr, legend.rgb.data(), legend.width * 3);
@@ -182,7 +184,8 @@ PanelStatus SdlFrontEnd::Impl::panelStatus() {
     status.screen = readScreenFigures(shown.text);
     if (status.screen.mutant.generation) {
         // Read once per mutant shown: the page stays as it is until the next trial's.
-        const auto shownMutant = std::make_pair(status.screen.mutant.generation, status.screen.mutant.lifeValue);
+        const auto shownMutant = std::make_pair(status.screen.mutant.generation,
+                                                status.screen.mutant.lifeValue);
         if (screenMutantTermsOf != shownMutant) {
             screenMutantTerms = lifeValueTermsOfPage(shown.plane, 1);
             screenMutantTermsOf = shownMutant;
@@ -208,7 +211,8 @@ void SdlFrontEnd::Impl::updateTitle() {
         }
         recordLogGrowth.follow(Clock::now(), recording);
         if (recording) {
-            const std::string note = recordingNote(recordLogGrowth.bytes(), recordLogGrowth.bytesPerSecond());
+            const std::string note = recordingNote(recordLogGrowth.bytes(),
+                                                   recordLogGrowth.bytesPerSecond());
             paceNote = paceNote.empty() ? note : paceNote + " \xE2\x80\x94 " + note;
         }
     }
@@ -233,12 +237,12 @@ void SdlFrontEnd::Impl::present() {
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight);
     const int panelWidth = panelOutputWidth(outputWidth);
-    const ScreenPlacement placement =
-        placeScreen(outputWidth - panelWidth, outputHeight, GraphicsPlane::width, GraphicsPlane::height);
+    const ScreenPlacement placement = placeScreen(outputWidth - panelWidth, outputHeight,
+                                                  GraphicsPlane::width, GraphicsPlane::height);
     // Whole multiples keep the pixels square and sharp; a window smaller than the screen is
     // better smoothed than missing rows.
     SDL_SetTextureScaleMode(texture.get(), placement.width >= GraphicsPlane::width ? SDL_ScaleModeNearest
-                                                                              : SDL_ScaleModeLinear);
+                                                                                   : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer.get());
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
@@ -272,8 +276,8 @@ void SdlFrontEnd::Impl::present() {
             broodOutputArea = SDL_Rect{0, 0, outputWidth - panelWidth, outputHeight};
         }
         panel->render(SDL_Rect{areaX, 0, panelShown ? windowWidth - areaX : 0, windowHeight},
-                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus(), broodArea,
-                      broodOutputArea);
+                      SDL_Rect{outputWidth - panelWidth, 0, panelWidth, outputHeight}, panelStatus(),
+                      broodArea, broodOutputArea);
     }
     SDL_RenderPresent(renderer.get());
     frameGuard.endFrame();
@@ -323,9 +327,9 @@ void SdlFrontEnd::Impl::refresh() {
 // How long the window's thread may sleep before it has something to do.
 int SdlFrontEnd::Impl::sleepMs() const {
     const double now = nowMs();
-    const bool frameWork =
-        frameFresh || windowNeedsRedraw || (link.programHasDrawn() && !link.snapshotRequested());
-    double sleep = frameWork    ? pacer.msUntilDue(now)
+    const bool frameWork = frameFresh || windowNeedsRedraw ||
+                           (link.programHasDrawn() && !link.snapshotRequested());
+    double sleep = frameWork     ? pacer.msUntilDue(now)
                    : shownBlinks ? static_cast<double>(msUntilBlinkFlip(SDL_GetTicks64()))
                                  : longestSleepMs;
     sleep = std::min(sleep, static_cast<double>(longestSleepMs));

@@ -103,15 +103,14 @@ std::uint64_t WindowLink::keysArrived() const {
     return keysArrived_;
 }
 
-void WindowLink::waitUntil(Clock::time_point deadline, const TextScreen& screen,
-                           const GraphicsPlane& plane, bool wakeOnKeys,
-                           std::optional<std::uint64_t> controlSeen) {
+void WindowLink::waitUntil(Clock::time_point deadline, const TextScreen& screen, const GraphicsPlane& plane,
+                           bool wakeOnKeys, std::optional<std::uint64_t> controlSeen) {
     bool published = false;
     {
         std::unique_lock lock(mutex_);
         const auto woken = [&] {
-            return snapshotWanted_.load(std::memory_order_acquire) || break_.load(std::memory_order_acquire) ||
-                   (wakeOnKeys && !keys_.empty()) ||
+            return snapshotWanted_.load(std::memory_order_acquire) ||
+                   break_.load(std::memory_order_acquire) || (wakeOnKeys && !keys_.empty()) ||
                    (controlSeen && controlSerial_.load(std::memory_order_acquire) != *controlSeen);
         };
         programWake_.wait_until(lock, deadline, woken);

@@ -13,7 +13,8 @@ namespace codon {
 
 bool rendersWithSoftwareOpenGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr)
+        return false;
     if (std::strncmp(info.name, "opengl", 6) != 0) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     constexpr unsigned int glRenderer = 0x1F01;  // GL_RENDERER
@@ -22,8 +23,8 @@ bool rendersWithSoftwareOpenGl(SDL_Renderer* renderer) {
     const unsigned char* name = getString(glRenderer);
     if (name == nullptr) return false;
     const std::string_view text(reinterpret_cast<const char*>(name));
-    return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos ||
-           text.find("swrast") != std::string_view::npos;
+    return text.find("llvmpipe") != std::string_view::npos ||
+           text.find("softpipe") != std::string_view::npos || text.find("swrast") != std::string_view::npos;
 }
 
 #ifdef CODON_WITH_X11

@@ -27,7 +27,8 @@ std::optional<double> BellMeter::mostTrialsPerSecond() const {
     const std::int64_t rings = last.rings - first.rings;
     const std::int64_t trials = last.trials - first.trials;
     if (rings <= 0 || trials <= 0) return std::nullopt;
-    const double ringSeconds = std::chrono::duration<double>(ringLength_).count() * static_cast<double>(rings);
+    const double ringSeconds = std::chrono::duration<double>(ringLength_).count() *
+                               static_cast<double>(rings);
     return static_cast<double>(trials) / ringSeconds;
 }
 

@@ -7,9 +7,9 @@ namespace codon {
 
 std::string failureInEnglish(std::string_view shiftJisMessage) {
     static constexpr FailureCode codes[] = {
-        FailureCode::overflow, FailureCode::textTooLong, FailureCode::fileNotFound,
-        FailureCode::deviceError, FailureCode::diskFull, FailureCode::endOfFile,
-        FailureCode::badPath, FailureCode::pathNotFound,
+        FailureCode::overflow,    FailureCode::textTooLong,  FailureCode::fileNotFound,
+        FailureCode::deviceError, FailureCode::diskFull,     FailureCode::endOfFile,
+        FailureCode::badPath,     FailureCode::pathNotFound,
     };
     // The screen's message may come with line ends around it.
     for (const FailureCode code : codes) {

@@ -8,7 +8,8 @@ namespace codon {
 bool keyCounts(const TypedKey& key, KeyContext context) {
     if (!key.repeat) return true;
     if (context == KeyContext::topLevel) return false;
-    const bool endsADialog = key.bytes.size() == 1 && (key.bytes[0] == keycode::enter || key.bytes[0] == keycode::escape);
+    const bool endsADialog = key.bytes.size() == 1 &&
+                             (key.bytes[0] == keycode::enter || key.bytes[0] == keycode::escape);
     return !endsADialog;
 }
 

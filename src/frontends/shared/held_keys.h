@@ -8,7 +8,7 @@ namespace codon {
 
 // A key from the window or the page on its way to the program.
 struct TypedKey {
-    std::string bytes;    // one byte, or a double-byte character's two bytes
+    std::string bytes;  // one byte, or a double-byte character's two bytes
     bool repeat = false;  // sent again by the keyboard's auto-repeat while the key is held
 };
 

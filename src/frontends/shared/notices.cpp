@@ -11,7 +11,8 @@ namespace codon {
 std::string withThousands(std::int64_t number) {
     const bool negative = number < 0;
     std::string digits = std::to_string(negative ? -number : number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
     return negative ? "-" + digits : digits;
 }
 

@@ -28,7 +28,8 @@ std::string laterCopyNotice(std::string_view geneNameUtf8, float lifeValue, std:
                             std::int32_t loadedGeneration, std::time_t written, std::string_view path);
 
 // "saved NAME.DNA", or "replaced NAME.DNA, the old one is kept in PATH".
-std::string savedNotice(std::string_view fileNameUtf8, std::optional<std::string_view> keptPath = std::nullopt);
+std::string savedNotice(std::string_view fileNameUtf8,
+                        std::optional<std::string_view> keptPath = std::nullopt);
 
 // "recording 12.0 MiB, 950.0 MiB/s" while K records; "recording" alone before the log's size
 // is known, and without the rate until it is.

@@ -22,8 +22,8 @@ std::int64_t parseCount(std::string_view text, std::string_view optionName, std:
         value = value * 10 + digit;
     }
     if (value < lowest) {
-        throw UsageError(name + " needs a whole number of at least " + std::to_string(lowest) +
-                         ", not " + std::string(text));
+        throw UsageError(name + " needs a whole number of at least " + std::to_string(lowest) + ", not " +
+                         std::string(text));
     }
     if (value < lowest || value > highest) {
         throw UsageError(name + " must lie between " + std::to_string(lowest) + " and " +

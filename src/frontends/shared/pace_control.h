@@ -29,7 +29,8 @@ public:
     // How long the title shows the pace after a change.
     static constexpr Clock::duration labelShownFor = std::chrono::seconds(3);
 
-    explicit PaceControl(int trialsPerSecond = unlimitedPace) : pace_(trialsPerSecond < 0 ? 0 : trialsPerSecond) {}
+    explicit PaceControl(int trialsPerSecond = unlimitedPace)
+        : pace_(trialsPerSecond < 0 ? 0 : trialsPerSecond) {}
 
     // Pausing drops any steps granted; a step asked for while running pauses instead, so that
     // the next press of it runs one trial.

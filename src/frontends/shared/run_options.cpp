@@ -10,37 +10,40 @@
 namespace codon {
 
 void RunOptionsLine::declareKeys(CLI::App& command) {
-    keysOption_ = command.add_option("--keys", keys_,
-                                     "a key script: lines \"TRIAL KEY\", KEY one printable "
-                                     "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
-                                     "BACKSPACE or a \"quoted text\"; the window's F5 (or "
-                                     "PAUSE), F6, F7 and F8, which --headless ignores; '#' "
-                                     "starts a comment "
-                                     "line; \"TRIAL BRANCH I\" makes individual I of the "
-                                     "run's history (0 the loaded gene, then one per "
-                                     "acceptance) the reference, replaying the trials "
-                                     "after it, \"TRIAL BRANCH-NEW I\" makes it the "
-                                     "reference with a new future, \"TRIAL SAVE-AS I NAME\" "
-                                     "writes it to NAME.DNA (with the generator's state on "
-                                     "a line RND=); \"TRIAL BREED\" starts or ends breeding "
-                                     "by eye, \"TRIAL PICK J\" picks tile J of the brood, "
-                                     "\"TRIAL AGAIN\" shows the next brood, \"TRIAL KEEP J\" "
-                                     "writes tile J as KEPTgen.DNA, \"TRIAL UNDO [N]\" takes "
-                                     "back the last pick (or N)")
+    keysOption_ = command
+                      .add_option("--keys", keys_,
+                                  "a key script: lines \"TRIAL KEY\", KEY one printable "
+                                  "character, SPACE, ESC, ENTER, LEFT, RIGHT, UP, DOWN, "
+                                  "BACKSPACE or a \"quoted text\"; the window's F5 (or "
+                                  "PAUSE), F6, F7 and F8, which --headless ignores; '#' "
+                                  "starts a comment "
+                                  "line; \"TRIAL BRANCH I\" makes individual I of the "
+                                  "run's history (0 the loaded gene, then one per "
+                                  "acceptance) the reference, replaying the trials "
+                                  "after it, \"TRIAL BRANCH-NEW I\" makes it the "
+                                  "reference with a new future, \"TRIAL SAVE-AS I NAME\" "
+                                  "writes it to NAME.DNA (with the generator's state on "
+                                  "a line RND=); \"TRIAL BREED\" starts or ends breeding "
+                                  "by eye, \"TRIAL PICK J\" picks tile J of the brood, "
+                                  "\"TRIAL AGAIN\" shows the next brood, \"TRIAL KEEP J\" "
+                                  "writes tile J as KEPTgen.DNA, \"TRIAL UNDO [N]\" takes "
+                                  "back the last pick (or N)")
                       ->type_name("FILE");
 }
 
 void RunOptionsLine::declareTrials(CLI::App& command) {
-    trialsOption_ = command.add_option("-n,--trials", trials_,
-                                       "end after trial N (1 is the first trial after start-up), "
-                                       "status 0")
+    trialsOption_ = command
+                        .add_option("-n,--trials", trials_,
+                                    "end after trial N (1 is the first trial after start-up), "
+                                    "status 0")
                         ->type_name("N");
 }
 
 void RunOptionsLine::declareBrood(CLI::App& command) {
-    broodOption_ = command.add_option("--brood", brood_,
-                                      "tiles of a brood when breeding by eye (F3): 4, 9 or 16 "
-                                      "(default 9)")
+    broodOption_ = command
+                       .add_option("--brood", brood_,
+                                   "tiles of a brood when breeding by eye (F3): 4, 9 or 16 "
+                                   "(default 9)")
                        ->type_name("N");
 }
 
@@ -58,16 +61,18 @@ void RunOptionsLine::declareHistory(CLI::App& command) {
 }
 
 void RunOptionsLine::declareRecordBounds(CLI::App& command) {
-    recordLimitOption_ = command.add_option("--record-limit", recordLimit_,
-                                            "K's recording stops, with a bell, before the record "
-                                            "log grows past SIZE (K, M, G, T: powers of 1024; "
-                                            "default: no limit)")
+    recordLimitOption_ = command
+                             .add_option("--record-limit", recordLimit_,
+                                         "K's recording stops, with a bell, before the record "
+                                         "log grows past SIZE (K, M, G, T: powers of 1024; "
+                                         "default: no limit)")
                              ->type_name("SIZE");
-    recordReserveOption_ = command.add_option("--record-reserve", recordReserve_,
-                                              "K's recording stops, with a bell, while less than "
-                                              "SIZE, or PERCENT of the disk (as 5%), is free on "
-                                              "the record log's disk (default: 1G or 5%, "
-                                              "whichever is less; 0 keeps none)")
+    recordReserveOption_ = command
+                               .add_option("--record-reserve", recordReserve_,
+                                           "K's recording stops, with a bell, while less than "
+                                           "SIZE, or PERCENT of the disk (as 5%), is free on "
+                                           "the record log's disk (default: 1G or 5%, "
+                                           "whichever is less; 0 keeps none)")
                                ->type_name("SIZE|PERCENT");
 }
 

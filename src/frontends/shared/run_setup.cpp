@@ -13,8 +13,7 @@ bool paintEveryMutantRequested() {
 
 RunSetUp::RunSetUp(const RunOptions& options, KeyScript& script, EvolutionOptions evolution,
                    ScriptedRequests::SkipReport reportSkipped)
-    : scripted_(script, history_, requests_, std::move(reportSkipped)),
-      evolution_(std::move(evolution)) {
+    : scripted_(script, history_, requests_, std::move(reportSkipped)), evolution_(std::move(evolution)) {
     evolution_.trialLimit = options.trials;
     evolution_.broodSize = options.brood;
     evolution_.recordLog.bounds = options.recordBounds;
@@ -31,7 +30,8 @@ void RunSetUp::attach(FrontEnd& frontEnd, bool withInsight) {
     observers_.add(scripted_);
     if (withInsight) observers_.add(insight_);
     scripted_.setAfterScript(&frontEnd);
-    host_.emplace(hostFor(screen_, plane_, frontEnd, observers_, &frontEnd.runChanges(requests_), &scripted_));
+    host_.emplace(
+        hostFor(screen_, plane_, frontEnd, observers_, &frontEnd.runChanges(requests_), &scripted_));
 }
 
 ProgramOutcome RunSetUp::runProgram(std::string_view commandText) {

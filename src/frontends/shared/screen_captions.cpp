@@ -94,7 +94,9 @@ std::vector<PlacedCaption> captionsFor(const TextScreen& screen) {
         const char* digits = rows[row].data() + at + 5;
         std::from_chars(digits, rows[row].data() + rows[row].size(), number);
         const auto known = std::find_if(failures.begin(), failures.end(),
-                                        [&](const FailureCaption& failure) { return failure.errorNumber == number; });
+                                        [&](const FailureCaption& failure) {
+                                            return failure.errorNumber == number;
+                                        });
         if (known == failures.end()) continue;
         // The message's own first column: where its text starts on the row.
         std::size_t start = at;

@@ -13,11 +13,11 @@
 namespace codon {
 
 struct ScreenCaption {
-    int row;               // where the Japanese text stands: its row and first column,
-    int column;            // 0 for anywhere in the row
+    int row;  // where the Japanese text stands: its row and first column,
+    int column;  // 0 for anywhere in the row
     std::string_view japaneseUtf8;
-    int captionRow;        // where the English goes; a later caption at the same place
-    int captionColumn;     // replaces an earlier one
+    int captionRow;  // where the English goes; a later caption at the same place
+    int captionColumn;  // replaces an earlier one
     std::string_view english;
 };
 

@@ -46,7 +46,8 @@ PanelFigures panelAt(const TextScreen& screen, int side) {
         // floating-point from_chars.
         std::int64_t value = 0;
         const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error == std::errc{} && end == text->data() + text->size()) figures.lifeValue = static_cast<float>(value);
+        if (error == std::errc{} && end == text->data() + text->size())
+            figures.lifeValue = static_cast<float>(value);
     }
     return figures;
 }

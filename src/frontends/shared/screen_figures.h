@@ -17,7 +17,7 @@ struct PanelFigures {
 
 struct ScreenFigures {
     PanelFigures reference;  // the left panel
-    PanelFigures mutant;     // the right panel
+    PanelFigures mutant;  // the right panel
 };
 
 // A figure that is not a printed number where it belongs (the screen before start-up, a menu

@@ -17,6 +17,8 @@ void TitleNotice::show(std::string text, Clock::time_point now, Clock::duration 
     until_ = now + length;
 }
 
-std::string TitleNotice::current(Clock::time_point now) const { return now < until_ ? text_ : std::string(); }
+std::string TitleNotice::current(Clock::time_point now) const {
+    return now < until_ ? text_ : std::string();
+}
 
 }  // namespace codon

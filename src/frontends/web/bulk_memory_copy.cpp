@@ -21,5 +21,4 @@ void* emscripten_memcpy_big(void* destination, const void* source, std::size_t s
     __builtin_memcpy(destination, source, size);
     return destination;
 }
-
 }

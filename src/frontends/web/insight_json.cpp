@@ -26,12 +26,15 @@ Json floatValue(float value) {
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     const double shortest = std::strtod(text, nullptr);
     // Whole values stay integers in the text ("2804", not "2804.0").
-    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 9.0e15) return static_cast<std::int64_t>(shortest);
+    if (shortest == std::trunc(shortest) && std::fabs(shortest) < 9.0e15)
+        return static_cast<std::int64_t>(shortest);
     return shortest;
 }
 
 Json termsValue(const LifeValueTerms& terms) {
-    return Json{{"block", terms.blockTerm}, {"symmetry", terms.symmetryTerm}, {"border", terms.reachesBorder}};
+    return Json{{"block", terms.blockTerm},
+                {"symmetry", terms.symmetryTerm},
+                {"border", terms.reachesBorder}};
 }
 
 Json individualValue(std::int32_t generation, float lifeValue, std::size_t length,
@@ -42,7 +45,9 @@ Json individualValue(std::int32_t generation, float lifeValue, std::size_t lengt
 }
 
 // Invalid UTF-8 (from a name code page 932 could not hold) is replaced, never thrown over.
-std::string dump(const Json& json) { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string dump(const Json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -61,9 +66,10 @@ std::string insightJson(const InsightSnapshot& snapshot, const InsightExtras& ex
     out["kinds"] = std::move(kinds);
     out["reference"] = individualValue(snapshot.referenceGeneration, snapshot.referenceLifeValue,
                                        snapshot.referenceDna.size(), extras.referenceTerms);
-    out["mutant"] = snapshot.mutantKnown ? individualValue(snapshot.mutantGeneration, snapshot.mutantLifeValue,
-                                                           snapshot.mutantDna.size(), extras.mutantTerms)
-                                         : Json(nullptr);
+    out["mutant"] = snapshot.mutantKnown
+                        ? individualValue(snapshot.mutantGeneration, snapshot.mutantLifeValue,
+                                          snapshot.mutantDna.size(), extras.mutantTerms)
+                        : Json(nullptr);
     out["lineage"] = Json{{"size", extras.lineageSize}, {"current", extras.lineageCurrent}};
     Json series = Json::array();
     for (const SeriesPoint& point : snapshot.series) {

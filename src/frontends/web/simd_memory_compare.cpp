@@ -8,7 +8,8 @@
 extern "C" {
 
 // no_builtin: the tail loop must not be turned back into a call of memcmp.
-__attribute__((no_builtin("memcmp", "bcmp"))) int memcmp(const void* left, const void* right, std::size_t size) {
+__attribute__((no_builtin("memcmp", "bcmp"))) int memcmp(const void* left, const void* right,
+                                                         std::size_t size) {
     const auto* a = static_cast<const unsigned char*>(left);
     const auto* b = static_cast<const unsigned char*>(right);
     std::size_t at = 0;
@@ -27,8 +28,8 @@ __attribute__((no_builtin("memcmp", "bcmp"))) int memcmp(const void* left, const
 }
 
 // What the compiler calls where only equality matters.
-__attribute__((no_builtin("memcmp", "bcmp"))) int bcmp(const void* left, const void* right, std::size_t size) {
+__attribute__((no_builtin("memcmp", "bcmp"))) int bcmp(const void* left, const void* right,
+                                                       std::size_t size) {
     return memcmp(left, right, size);
 }
-
 }

@@ -104,8 +104,8 @@ std::string takeLineageCommand() {
     return text;
 }
 
-void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, std::int64_t trial,
-               bool final) {
+void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette,
+               std::int64_t trial, bool final) {
     jsPostFrame(codes, width, height, palette, static_cast<double>(trial), final ? 1 : 0);
 }
 void postFrameUnchanged() { jsPostFrameUnchanged(); }
@@ -126,11 +126,14 @@ void postSavedFile(std::string_view fileNameUtf8, std::string_view bytes) {
     jsPostSavedFile(fileNameUtf8.data(), static_cast<int>(fileNameUtf8.size()), bytes.data(),
                     static_cast<int>(bytes.size()));
 }
-void postRecoveryCopy(std::string_view fileNameUtf8, std::string_view bytes, float lifeValue, std::int64_t trial) {
+void postRecoveryCopy(std::string_view fileNameUtf8, std::string_view bytes, float lifeValue,
+                      std::int64_t trial) {
     jsPostRecoveryCopy(fileNameUtf8.data(), static_cast<int>(fileNameUtf8.size()), bytes.data(),
                        static_cast<int>(bytes.size()), lifeValue, static_cast<double>(trial));
 }
-void postTitle(std::string_view utf8Title) { jsPostTitle(utf8Title.data(), static_cast<int>(utf8Title.size())); }
+void postTitle(std::string_view utf8Title) {
+    jsPostTitle(utf8Title.data(), static_cast<int>(utf8Title.size()));
+}
 long writeRecordLog(int descriptor, const void* bytes, std::size_t size) {
     // A negative answer is an errno value from the worker (the storage full or gone).
     const int written = jsWriteRecordLog(descriptor, bytes, static_cast<int>(size));

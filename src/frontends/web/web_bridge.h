@@ -16,14 +16,14 @@ namespace codon::web {
 
 // What the page has asked for since the last look, as bits.
 namespace request {
-constexpr int breakRun = 1;    // end the run at once, as the break key does
-constexpr int frame = 2;       // the page is ready to show a new frame
-constexpr int blinkLit = 4;    // blinking cells are lit in the frame asked for
+constexpr int breakRun = 1;  // end the run at once, as the break key does
+constexpr int frame = 2;  // the page is ready to show a new frame
+constexpr int blinkLit = 4;  // blinking cells are lit in the frame asked for
 constexpr int paused = 8;
-constexpr int step = 16;       // one trial, while paused
+constexpr int step = 16;  // one trial, while paused
 constexpr int mute = 32;
-constexpr int insight = 64;    // the page's insight panel wants a fresh snapshot
-constexpr int lineage = 128;   // the panel has lineage requests waiting (takeLineageCommand)
+constexpr int insight = 64;  // the page's insight panel wants a fresh snapshot
+constexpr int lineage = 128;  // the panel has lineage requests waiting (takeLineageCommand)
 constexpr int captions = 256;  // the page shows English captions over the screen
 }  // namespace request
 
@@ -45,8 +45,8 @@ std::string takeLineageCommand();
 
 // The screen as colour codes, a byte a pixel, rows top to bottom, with the palette as eight
 // RGB triples: the page applies it, so that the run's thread copies a third of the bytes.
-void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette, std::int64_t trial,
-               bool final);
+void postFrame(const std::uint8_t* codes, int width, int height, const std::uint8_t* palette,
+               std::int64_t trial, bool final);
 // Answers a frame request when the frame would be the one last sent.
 void postFrameUnchanged();
 void postBell();

@@ -35,7 +35,8 @@ namespace codon {
 
 std::string broodJson(const Brood& brood) {
     std::string out = "{\"firstTrial\":" + std::to_string(brood.firstTrial);
-    out += ",\"reference\":{\"generation\":" + std::to_string(brood.referenceGeneration) + ",\"lifeValue\":";
+    out += ",\"reference\":{\"generation\":" + std::to_string(brood.referenceGeneration) +
+           ",\"lifeValue\":";
     appendNumber(out, brood.referenceLifeValue);
     out += "},\"acceptable\":";
     out += brood.firstAcceptable ? std::to_string(*brood.firstAcceptable) : "null";

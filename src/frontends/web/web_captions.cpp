@@ -10,7 +10,8 @@ namespace codon {
 std::string placedCaptionsJson(const TextScreen& screen) {
     nlohmann::ordered_json captions = nlohmann::ordered_json::array();
     for (const PlacedCaption& caption : captionsFor(screen)) {
-        captions.push_back({{"row", caption.row}, {"column", caption.column}, {"english", caption.english}});
+        captions.push_back(
+            {{"row", caption.row}, {"column", caption.column}, {"english", caption.english}});
     }
     return captions.dump();
 }

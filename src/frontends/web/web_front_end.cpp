@@ -46,7 +46,10 @@ constexpr double bellLengthMs = 100;
 
 WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript script,
                          std::filesystem::path folder, bool keepRecovery)
-    : screen_(screen), plane_(plane), script_(std::move(script)), folder_(std::move(folder)),
+    : screen_(screen),
+      plane_(plane),
+      script_(std::move(script)),
+      folder_(std::move(folder)),
       keepRecovery_(keepRecovery) {
     readClock();
     lastYieldMs_ = nowMs_;
@@ -55,7 +58,8 @@ WebFrontEnd::WebFrontEnd(TextScreen& screen, GraphicsPlane& plane, KeyScript scr
 }
 
 WebFrontEnd::Clock::time_point WebFrontEnd::clockNow() const {
-    return Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(nowMs_));
+    return Clock::time_point{} +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(nowMs_));
 }
 
 void WebFrontEnd::readClock() {
@@ -93,7 +97,8 @@ void WebFrontEnd::takeRequests() {
     if (requests & web::request::step) pace_.apply(PaceCommand::step, now);
     pace_.setTrialsPerSecond(web::trialsPerSecond(), now);
     for (TypedKey typed = web::takeTypedKey(); !typed.bytes.empty(); typed = web::takeTypedKey()) {
-        if (std::optional<std::string> key = keyForTypedText(typed.bytes)) keys_.push_back(TypedKey{std::move(*key), typed.repeat});
+        if (std::optional<std::string> key = keyForTypedText(typed.bytes))
+            keys_.push_back(TypedKey{std::move(*key), typed.repeat});
     }
     if (requests & web::request::breakRun) throw ProgramEnd{interruptExitStatus};
     if ((requests & web::request::insight) && insight_) sendInsight();
@@ -133,7 +138,9 @@ void WebFrontEnd::sendRecoveryCopy() {
 }
 
 void WebFrontEnd::sendTitle() {
-    std::string note = recording_ ? recordingNote(recordLogGrowth_.bytes(), recordLogGrowth_.bytesPerSecond()) : "";
+    std::string note = recording_
+                           ? recordingNote(recordLogGrowth_.bytes(), recordLogGrowth_.bytesPerSecond())
+                           : "";
     if (std::string news = notice_.current(clockNow()); !news.empty()) {
         note = note.empty() ? news : note + " \xE2\x80\x94 " + news;
     }
@@ -317,8 +324,8 @@ void WebFrontEnd::sendFrame(bool blinkLit, bool final) {
         }
         return bytes;
     }();
-    web::postFrame(frameCodes_.data(), GraphicsPlane::width, GraphicsPlane::height, palette.data(), currentTrial_,
-                   final);
+    web::postFrame(frameCodes_.data(), GraphicsPlane::width, GraphicsPlane::height, palette.data(),
+                   currentTrial_, final);
     if (captionsWanted_) sendCaptions();
     drawnSinceFrame_ = false;
     frameBlinkLit_ = blinkLit;
@@ -394,9 +401,10 @@ void WebFrontEnd::trialStarting(std::int64_t trial) {
         if (turn.go) break;
         // Breed pressed while paused: the brood is made at the step between trials.
         if (requests_ && requests_->breedingWaiting()) return;
-        const double waitMs = turn.notBefore == Clock::time_point::max()
-                                  ? longestWaitMs
-                                  : std::chrono::duration<double, std::milli>(turn.notBefore - clockNow()).count();
+        const double waitMs =
+            turn.notBefore == Clock::time_point::max()
+                ? longestWaitMs
+                : std::chrono::duration<double, std::milli>(turn.notBefore - clockNow()).count();
         yieldFor(static_cast<int>(std::clamp<double>(waitMs, 0, longestWaitMs)));
         serveTimers();
     }

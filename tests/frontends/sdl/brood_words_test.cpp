@@ -46,8 +46,8 @@ TEST(TileCursor, MovesWithinTheGridAndStopsAtItsSides) {
     };
     const std::vector<MoveCase> cases = {
         {0, 9, 3, TileMove::right, 1},
-        {2, 9, 3, TileMove::right, 2},   // the right side
-        {3, 9, 3, TileMove::left, 3},    // the left side: no wrap onto the row above
+        {2, 9, 3, TileMove::right, 2},  // the right side
+        {3, 9, 3, TileMove::left, 3},  // the left side: no wrap onto the row above
         {4, 9, 3, TileMove::left, 3},
         {1, 9, 3, TileMove::up, 1},
         {4, 9, 3, TileMove::up, 1},
@@ -59,7 +59,7 @@ TEST(TileCursor, MovesWithinTheGridAndStopsAtItsSides) {
         {1, 5, 3, TileMove::down, 4},
         {2, 5, 3, TileMove::down, 2},
         {4, 5, 3, TileMove::right, 4},
-        {8, 5, 3, TileMove::left, 3},    // a cursor past the end is brought back first
+        {8, 5, 3, TileMove::left, 3},  // a cursor past the end is brought back first
         {0, 0, 3, TileMove::right, 0},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@ TEST(SdlKeyPress, EditingAndArrowKeysGiveTheirCodes) {
         char code;
     };
     const std::vector<PressCase> cases = {
-        {SDLK_RETURN, 13},  {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8},
-        {SDLK_LEFT, 0x1D},  {SDLK_RIGHT, 0x1C},  {SDLK_UP, 0x1E},   {SDLK_DOWN, 0x1F},
+        {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8},
+        {SDLK_LEFT, 0x1D}, {SDLK_RIGHT, 0x1C},  {SDLK_UP, 0x1E},   {SDLK_DOWN, 0x1F},
     };
     for (const auto& c : cases) {
         const auto key = keyForKeyPress(c.key);
@@ -41,8 +41,8 @@ TEST(SdlKeyPress, BreakKeys) {
         bool breaks;
     };
     const std::vector<BreakCase> cases = {
-        {SDLK_c, KMOD_LCTRL, true},  {SDLK_c, KMOD_RCTRL, true}, {SDLK_PAUSE, KMOD_NONE, false},
-        {SDLK_c, KMOD_NONE, false},  {SDLK_c, KMOD_SHIFT, false}, {SDLK_d, KMOD_LCTRL, false},
+        {SDLK_c, KMOD_LCTRL, true},      {SDLK_c, KMOD_RCTRL, true},  {SDLK_PAUSE, KMOD_NONE, false},
+        {SDLK_c, KMOD_NONE, false},      {SDLK_c, KMOD_SHIFT, false}, {SDLK_d, KMOD_LCTRL, false},
         {SDLK_ESCAPE, KMOD_NONE, false},
     };
     for (const auto& c : cases) {

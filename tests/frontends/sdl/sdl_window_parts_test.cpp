@@ -22,11 +22,11 @@ TEST(ScreenPlacement, LargestWholeMultipleCentredOrFittedWhenSmaller) {
         {640, 400, {0, 0, 640, 400}},
         {1280, 800, {0, 0, 1280, 800}},
         {1300, 810, {10, 5, 1280, 800}},
-        {1919, 1000, {319, 100, 1280, 800}},     // one pixel short of a factor of 3 in width
-        {2000, 820, {360, 10, 1280, 800}},        // tall enough for 2 only
+        {1919, 1000, {319, 100, 1280, 800}},  // one pixel short of a factor of 3 in width
+        {2000, 820, {360, 10, 1280, 800}},  // tall enough for 2 only
         {1279, 1200, {319, 400, 640, 400}},
-        {320, 400, {0, 100, 320, 200}},           // smaller: fitted to the width
-        {640, 200, {160, 0, 320, 200}},           // smaller: fitted to the height
+        {320, 400, {0, 100, 320, 200}},  // smaller: fitted to the width
+        {640, 200, {160, 0, 320, 200}},  // smaller: fitted to the height
         {0, 400, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -53,11 +53,21 @@ TEST(WindowPlacement, LargestWholeScaleThatFitsWithItsFrameCentredInTheUsableAre
         {"4K capped by --scale 2", {0, 0, 3840, 2160}, {}, 2, {2, 1280, 680, 1280, 800}},
         {"a cap above what fits is not reached", {0, 0, 1920, 1080}, {}, 9, {2, 320, 140, 1280, 800}},
         {"exactly 1280 x 800 fits scale 2", {0, 0, 1280, 800}, {}, {}, {2, 0, 0, 1280, 800}},
-        {"the frame's title bar leaves room for scale 1 only", {0, 0, 1280, 800}, {30, 1, 1, 1},
-         {}, {1, 320, 214, 640, 400}},
-        {"the frame counts in the centring", {0, 0, 1920, 1080}, {30, 2, 2, 2}, {}, {2, 320, 154, 1280, 800}},
+        {"the frame's title bar leaves room for scale 1 only",
+         {0, 0, 1280, 800},
+         {30, 1, 1, 1},
+         {},
+         {1, 320, 214, 640, 400}},
+        {"the frame counts in the centring",
+         {0, 0, 1920, 1080},
+         {30, 2, 2, 2},
+         {},
+         {2, 320, 154, 1280, 800}},
         {"a second display to the right", {1920, 0, 1280, 1024}, {}, {}, {2, 1920, 112, 1280, 800}},
-        {"too small for scale 1: top left kept in sight", {10, 20, 600, 380}, {24, 0, 0, 0}, {},
+        {"too small for scale 1: top left kept in sight",
+         {10, 20, 600, 380},
+         {24, 0, 0, 0},
+         {},
          {1, 10, 44, 640, 400}},
         {"no area known: the cap alone", {}, {}, 3, {3, 0, 0, 1920, 1200}},
         {"no area known, no cap", {}, {}, {}, {1, 0, 0, 640, 400}},
@@ -99,8 +109,8 @@ TEST(RefreshPacer, TellsHowLongUntilTheNextFrameIsDue) {
         double nowMs;
         double untilDueMs;
     };
-    for (const WaitCase& c : std::vector<WaitCase>{{100.0, 20.0}, {105.5, 14.5}, {119.0, 1.0}, {120.0, 0.0},
-                                                   {400.0, 0.0}}) {
+    for (const WaitCase& c :
+         std::vector<WaitCase>{{100.0, 20.0}, {105.5, 14.5}, {119.0, 1.0}, {120.0, 0.0}, {400.0, 0.0}}) {
         EXPECT_DOUBLE_EQ(pacer.msUntilDue(c.nowMs), c.untilDueMs) << c.nowMs;
         // The wait ends exactly where isDue turns true.
         EXPECT_EQ(pacer.isDue(c.nowMs), c.untilDueMs == 0.0) << c.nowMs;
@@ -112,8 +122,13 @@ TEST(BlinkPhase, LitForHalfOfEverySecond) {
         std::uint64_t ms;
         bool lit;
     };
-    for (const PhaseCase& c : std::vector<PhaseCase>{
-             {0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {12345, true}, {12875, false}}) {
+    for (const PhaseCase& c : std::vector<PhaseCase>{{0, true},
+                                                     {499, true},
+                                                     {500, false},
+                                                     {999, false},
+                                                     {1000, true},
+                                                     {12345, true},
+                                                     {12875, false}}) {
         EXPECT_EQ(blinkLitAt(c.ms), c.lit) << c.ms;
     }
 }
@@ -123,7 +138,8 @@ TEST(BlinkPhase, TimeUntilTheNextFlip) {
         std::uint64_t ms;
         std::uint64_t untilFlip;
     };
-    for (const FlipCase& c : std::vector<FlipCase>{{0, 500}, {1, 499}, {499, 1}, {500, 500}, {999, 1}, {12875, 125}}) {
+    for (const FlipCase& c :
+         std::vector<FlipCase>{{0, 500}, {1, 499}, {499, 1}, {500, 500}, {999, 1}, {12875, 125}}) {
         EXPECT_EQ(msUntilBlinkFlip(c.ms), c.untilFlip) << c.ms;
         // Just before the flip the phase is still the old one, and at it the new one.
         EXPECT_EQ(blinkLitAt(c.ms + c.untilFlip - 1), blinkLitAt(c.ms)) << c.ms;
@@ -138,8 +154,9 @@ TEST(DisplayCheck, TheEnvironmentMustNameADisplay) {
         bool names;
     };
     const std::vector<EnvironmentCase> cases = {
-        {nullptr, nullptr, false}, {"", "", false},         {"", nullptr, false},
-        {":0", nullptr, true},     {nullptr, "wayland-0", true}, {"", "wayland-1", true},
+        {nullptr, nullptr, false},    {"", "", false},
+        {"", nullptr, false},         {":0", nullptr, true},
+        {nullptr, "wayland-0", true}, {"", "wayland-1", true},
         {"localhost:10.0", "", true},
     };
     for (const auto& c : cases) {
@@ -154,7 +171,7 @@ TEST(DisplayCheck, DriversThatDrawNowhereAreKnown) {
         bool windowless;
     };
     const std::vector<DriverCase> cases = {
-        {"offscreen", true}, {"dummy", true}, {"evdev", true},   {"", true},       {"OFFSCREEN", true},
+        {"offscreen", true}, {"dummy", true},    {"evdev", true},   {"", true},       {"OFFSCREEN", true},
         {"x11", false},      {"wayland", false}, {"KMSDRM", false}, {"cocoa", false}, {"offscreenx", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isWindowlessVideoDriver(c.name), c.windowless) << c.name;

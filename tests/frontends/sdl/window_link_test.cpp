@@ -57,7 +57,8 @@ TEST(WindowLinkKeys, ComeInTheOrderTypedAfterTheProgramsOwnAndAreCounted) {
     link.pushKey({std::string(1, '\x1B'), false});
     std::deque<TypedKey> keys = {{"already there", false}};
     link.takeKeys(keys);
-    EXPECT_EQ(named(keys), (std::deque<std::string>{"already there", "K", "K (repeat)", sjis("遺"), "\x1B"}));
+    EXPECT_EQ(named(keys),
+              (std::deque<std::string>{"already there", "K", "K (repeat)", sjis("遺"), "\x1B"}));
     EXPECT_EQ(link.keysArrived(), 4u);
 
     // Taken keys are gone from the link.
@@ -147,7 +148,8 @@ public:
 
 private:
     void paint() override {
-        for (const PaintedPart part : {PaintedPart::page1, PaintedPart::page0, PaintedPart::text}) paintOne(part);
+        for (const PaintedPart part : {PaintedPart::page1, PaintedPart::page0, PaintedPart::text})
+            paintOne(part);
     }
     void paintPart(PaintedPart part) override {
         paintOne(part);
@@ -366,14 +368,17 @@ TEST(WindowLinkWait, ABlockedProgramServesSnapshotsAndWakesForAKeyAndForTheBreak
     EXPECT_EQ(rowText(frame.text, 25), "WAITING FOR A KEY");
 
     link.pushKey({"K", false});
-    while (!link.programHasDrawn()) ASSERT_TRUE(watcher.waitForNews(link)) << "the key did not wake the program";
+    while (!link.programHasDrawn())
+        ASSERT_TRUE(watcher.waitForNews(link)) << "the key did not wake the program";
     link.pushKey({"k", false});
     link.requestSnapshot();
-    while (!link.takeSnapshot(frame)) ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot during the bell";
+    while (!link.takeSnapshot(frame))
+        ASSERT_TRUE(watcher.waitForNews(link)) << "no snapshot during the bell";
     EXPECT_EQ(rowText(frame.text, 25), "RINGING");
 
     link.requestBreak();
-    while (!link.programFinished()) ASSERT_TRUE(watcher.waitForNews(link)) << "the break key did not wake it";
+    while (!link.programFinished())
+        ASSERT_TRUE(watcher.waitForNews(link)) << "the break key did not wake it";
     programThread.join();
 
     EXPECT_FALSE(gaveUp);

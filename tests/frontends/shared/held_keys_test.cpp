@@ -16,7 +16,8 @@ TEST(HeldKeys, RepeatsActNeverAtTheKeyStepAndAsTypingInDialogs) {
         TypedKey key;
         bool atTopLevel, inDialog;
     };
-    const std::string enter(1, keycode::enter), escape(1, keycode::escape), backspace(1, keycode::backspace);
+    const std::string enter(1, keycode::enter), escape(1, keycode::escape),
+        backspace(1, keycode::backspace);
     const std::vector<HeldCase> cases = {
         // First presses always count.
         {{"K", false}, true, true},
@@ -35,7 +36,8 @@ TEST(HeldKeys, RepeatsActNeverAtTheKeyStepAndAsTypingInDialogs) {
         {{enter, true}, false, false},
     };
     for (const HeldCase& c : cases) {
-        const std::string what = (c.key.repeat ? "repeat of " : "press of ") + std::to_string(int(c.key.bytes[0]));
+        const std::string what = (c.key.repeat ? "repeat of " : "press of ") +
+                                 std::to_string(int(c.key.bytes[0]));
         EXPECT_EQ(keyCounts(c.key, KeyContext::topLevel), c.atTopLevel) << what;
         EXPECT_EQ(keyCounts(c.key, KeyContext::dialog), c.inDialog) << what;
     }

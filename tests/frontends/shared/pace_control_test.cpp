@@ -39,7 +39,8 @@ TEST(PaceSteps, SlowerAndFasterGoThroughTheStepsAndStopAtTheEnds) {
     // From the slowest, eleven presses of F8 pass every step once and end with no limit.
     std::vector<int> seen;
     for (int pace = 1; seen.size() < 12; pace = fasterPace(pace)) seen.push_back(pace);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, unlimitedPace, unlimitedPace}));
+    EXPECT_EQ(seen,
+              (std::vector<int>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, unlimitedPace, unlimitedPace}));
 }
 
 TEST(PaceSteps, Labels) {
@@ -96,7 +97,7 @@ TEST(PaceControl, PacedTrialsKeepASteadyBeatWithoutRushingAfterAHoldUp) {
     struct BeatCase {
         const char* what;
         Clock::duration startedAt;  // after t0
-        Clock::duration nextDue;    // after t0
+        Clock::duration nextDue;  // after t0
     };
     // Each start is checked against the due time the previous one set.
     const std::vector<BeatCase> cases = {
@@ -169,8 +170,10 @@ TEST(WindowTitle, NameThenPaceThenPause) {
         {"NUKL", "", false, "Codon Garden" + dash + "NUKL"},
         {"NUKL", "", true, "Codon Garden" + dash + "NUKL" + dash + "paused"},
         {"KID", "pace 20 trials/s", false, "Codon Garden" + dash + "KID" + dash + "pace 20 trials/s"},
-        {"KID", "pace 1 trial/s", true, "Codon Garden" + dash + "KID" + dash + "pace 1 trial/s" + dash + "paused"},
-        {"\xE9\x81\xBA\xE4\xBC\x9D", "", false, "Codon Garden" + dash + "\xE9\x81\xBA\xE4\xBC\x9D"},  // 遺伝
+        {"KID", "pace 1 trial/s", true,
+         "Codon Garden" + dash + "KID" + dash + "pace 1 trial/s" + dash + "paused"},
+        {"\xE9\x81\xBA\xE4\xBC\x9D", "", false,
+         "Codon Garden" + dash + "\xE9\x81\xBA\xE4\xBC\x9D"},  // 遺伝
         {"", "", false, "Codon Garden"},
         {"", "", true, "Codon Garden" + dash + "paused"},
     };
@@ -189,7 +192,8 @@ TEST(TitleNotice, ShowsTheNewestNoticeForThreeSeconds) {
     notice.show(savedNotice("\xE8\x8A\xBD.DNA"), t0 + 1s);  // 芽
     notice.show(savedNotice("B.DNA"), t0 + 2s);
     EXPECT_EQ(notice.current(t0 + 4500ms), "saved B.DNA");
-    EXPECT_EQ(windowTitle("B", notice.current(t0 + 4s), false), "Codon Garden \xE2\x80\x94 B \xE2\x80\x94 saved B.DNA");
+    EXPECT_EQ(windowTitle("B", notice.current(t0 + 4s), false),
+              "Codon Garden \xE2\x80\x94 B \xE2\x80\x94 saved B.DNA");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 using Clock = PaceControl::Clock;
 using std::chrono::microseconds;
 
-Clock::time_point at(double ms) { return Clock::time_point{} + microseconds(static_cast<long long>(ms * 1000)); }
+Clock::time_point at(double ms) {
+    return Clock::time_point{} + microseconds(static_cast<long long>(ms * 1000));
+}
 
 // Starts trials as soon as the pace lets them, from `from` to `until` ms, stepping the clock by
 // `tick` ms; returns how many started.

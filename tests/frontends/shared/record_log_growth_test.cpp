@@ -55,8 +55,10 @@ TEST(RecordLogGrowth, TheRateFollowsTheLastSecondsNotTheWholeRecording) {
     const Clock::time_point start{};
     // Slow for ten seconds, then 1 MiB a second.
     std::uint64_t bytes = 0;
-    for (int tenth = 0; tenth <= 100; ++tenth) growth.sample(start + milliseconds(100 * tenth), bytes += 100);
-    for (int tenth = 101; tenth <= 140; ++tenth) growth.sample(start + milliseconds(100 * tenth), bytes += 104857);
+    for (int tenth = 0; tenth <= 100; ++tenth)
+        growth.sample(start + milliseconds(100 * tenth), bytes += 100);
+    for (int tenth = 101; tenth <= 140; ++tenth)
+        growth.sample(start + milliseconds(100 * tenth), bytes += 104857);
     EXPECT_NEAR(growth.bytesPerSecond(), 1048570.0, 1.0);
 }
 

@@ -25,7 +25,8 @@ using testfiles::ScratchFolder;
 constexpr std::string_view seedDna = "ATGCCAGAGTACGGATCCATGAAGT";
 
 void writeGene(const std::filesystem::path& path, std::int32_t birthGeneration, std::string_view dna) {
-    testfiles::writeBytes(path, "AGE=" + std::to_string(birthGeneration) + "\r\nDNA=" + std::string(dna) + "\r\n");
+    testfiles::writeBytes(path, "AGE=" + std::to_string(birthGeneration) + "\r\nDNA=" + std::string(dna) +
+                                    "\r\n");
 }
 
 // Takes what it is told in order, and ends the run at its own trial limit by waiting when the
@@ -79,7 +80,8 @@ TEST(RunSetUp, LoopSettingsComeFromTheOptionsTheEnvironmentAndTheFrontEnd) {
         const char* paintEveryMutant;  // the environment's value; nullptr: unset
         bool paintedAtOnce;
     };
-    const std::vector<Case> cases = {{nullptr, false}, {"1", true}, {"yes", true}, {"0", false}, {"", false}};
+    const std::vector<Case> cases = {
+        {nullptr, false}, {"1", true}, {"yes", true}, {"0", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paintEveryMutant ? c.paintEveryMutant : "unset");
         const EnvironmentValue environment("CODON_GARDEN_PAINT_EVERY_MUTANT", c.paintEveryMutant);
@@ -151,9 +153,8 @@ TEST(RunSetUp, FrontEndHearsFirstAndTheScriptReachesTheLineage) {
             ++kept;
         }
         EXPECT_EQ(run.history().size(), kept);
-        const bool branched =
-            std::find(frontEnd.changes.begin(), frontEnd.changes.end(), ReferenceChange::branched) !=
-            frontEnd.changes.end();
+        const bool branched = std::find(frontEnd.changes.begin(), frontEnd.changes.end(),
+                                        ReferenceChange::branched) != frontEnd.changes.end();
         EXPECT_EQ(branched, c.statusAfterScript == 0);
         EXPECT_EQ(skipped.size(), c.statusAfterScript == 0 ? 0u : 1u);
         EXPECT_EQ(run.statusAfterScript(0), c.statusAfterScript);

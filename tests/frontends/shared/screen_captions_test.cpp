@@ -19,8 +19,9 @@ void put(TextScreen& screen, int row, int column, std::string_view utf8) {
 }
 
 std::string captionAt(const std::vector<PlacedCaption>& captions, int row, int column) {
-    const auto found = std::find_if(captions.begin(), captions.end(),
-                                    [&](const PlacedCaption& c) { return c.row == row && c.column == column; });
+    const auto found = std::find_if(captions.begin(), captions.end(), [&](const PlacedCaption& c) {
+        return c.row == row && c.column == column;
+    });
     return found == captions.end() ? "" : found->english;
 }
 

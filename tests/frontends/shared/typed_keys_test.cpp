@@ -53,10 +53,19 @@ TEST(TypedText, EachCharacterBecomesOneShiftJisKey) {
         {"several letters at once", "AB.", {"A", "B", "."}},
         {"kanji from an input method", "遺伝子", {sjis("遺"), sjis("伝"), sjis("子")}},
         {"half-width katakana", "ｶﾞ", {sjis("ｶ"), sjis("ﾞ")}},
-        {"a character outside code page 932 is refused", "a\xF0\x9F\x98\x80" "b", {"a", "b"}},
+        {"a character outside code page 932 is refused",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         {"a", "b"}},
         {"a Latin letter code page 932 lacks", "\xC3\xA9", {}},
-        {"control characters are not text", "\r\t\x7F" "x", {"x"}},
-        {"broken UTF-8 is skipped", "\xE3\x81" "z\xFF", {"z"}},
+        {"control characters are not text",
+         "\r\t\x7F"
+         "x",
+         {"x"}},
+        {"broken UTF-8 is skipped",
+         "\xE3\x81"
+         "z\xFF",
+         {"z"}},
         {"nothing", "", {}},
     };
     for (const auto& c : cases) {

@@ -25,14 +25,16 @@ TEST(InsightJson, FiguresAndTextsAreWrittenExactly) {
     snapshot.referenceLifeValue = 0.1f;
     snapshot.series = {{0, 2804.0f, 240}, {7, 1e-3f, 3}};
     const std::string json = insightJson(snapshot);
-    const std::string opening = "{\"gene\":\"A\\\"B\\\\C\\u0001\xE8\x8A\xBD\",\"recording\":true,\"trials\":12,";
+    const std::string opening =
+        "{\"gene\":\"A\\\"B\\\\C\\u0001\xE8\x8A\xBD\",\"recording\":true,\"trials\":12,";
     EXPECT_EQ(json.substr(0, opening.size()), opening);
     EXPECT_NE(json.find("\"acceptances\":3,\"kinds\":[{\"label\":\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"tried\":5,\"accepted\":2}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"tried\":1,\"accepted\":1}]"), std::string::npos) << json;
     // Single precision read back exactly: 0.1f is 0.100000001 and not 0.1.
     EXPECT_NE(json.find("\"reference\":{\"generation\":-4,\"lifeValue\":0.100000001,\"length\":6}"),
-              std::string::npos) << json;
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"series\":[[0,2804,240],[7,0.00100000005,3]]}"), std::string::npos) << json;
 }
 
@@ -58,7 +60,8 @@ TEST(InsightJson, TermsMutantAndLineageAreWrittenBesideTheReference) {
     EXPECT_NE(json.find("\"reference\":{\"generation\":9,\"lifeValue\":4144,\"length\":4,"
                         "\"terms\":{\"block\":3000,\"symmetry\":1144,\"border\":false}},"
                         "\"mutant\":null,\"lineage\":{\"size\":7,\"current\":2},"),
-              std::string::npos) << json;
+              std::string::npos)
+        << json;
 
     snapshot.mutantKnown = true;
     snapshot.mutantDna = "ACGTTT";
@@ -67,7 +70,8 @@ TEST(InsightJson, TermsMutantAndLineageAreWrittenBesideTheReference) {
     json = insightJson(snapshot, extras);
     EXPECT_NE(json.find("\"mutant\":{\"generation\":10,\"lifeValue\":0,\"length\":6,"
                         "\"terms\":{\"block\":12,\"symmetry\":5,\"border\":true}},"),
-              std::string::npos) << json;
+              std::string::npos)
+        << json;
 }
 
 TEST(InsightJson, AnIndividualCarriesItsFiguresAndDna) {
@@ -99,7 +103,8 @@ TEST(InsightJson, NumbersThatAreNotFiniteAreWrittenAsNullAndTheTextStaysJson) {
     EXPECT_EQ(read["series"][1][1], 7);
 
     const HistoryEntry entry{0, std::numeric_limits<float>::quiet_NaN(), 1, 2};
-    EXPECT_TRUE(nlohmann::json::parse(individualJson(0, 0, entry, "AC", LifeValueTerms{}))["lifeValue"].is_null());
+    EXPECT_TRUE(
+        nlohmann::json::parse(individualJson(0, 0, entry, "AC", LifeValueTerms{}))["lifeValue"].is_null());
 }
 
 TEST(InsightJson, ANameThatIsNotValidUtf8IsReplacedNotThrownOver) {

@@ -10,7 +10,7 @@ namespace {
 
 // Written out so that the compiler cannot make it a call of the memcmp under test.
 __attribute__((no_builtin("memcmp", "bcmp"))) int byteByByte(const unsigned char* a, const unsigned char* b,
-                                                              std::size_t size) {
+                                                             std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     }
@@ -35,7 +35,8 @@ void check(const unsigned char* a, const unsigned char* b, std::size_t size, con
 
 int main() {
     std::vector<unsigned char> left(4096 + 64), right(4096 + 64);
-    for (std::size_t i = 0; i < left.size(); ++i) left[i] = right[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = right[i] = static_cast<unsigned char>(i * 37 + 11);
     for (std::size_t offset = 0; offset < 16; ++offset) {
         for (std::size_t size = 0; size <= 80; ++size) {
             unsigned char* a = left.data() + offset;
@@ -44,7 +45,8 @@ int main() {
             check(a, b, size, "equal");
             for (std::size_t at = 0; at < size; ++at) {
                 const unsigned char kept = b[at];
-                for (const unsigned char other : {static_cast<unsigned char>(kept + 1), static_cast<unsigned char>(kept ^ 0x80)}) {
+                for (const unsigned char other :
+                     {static_cast<unsigned char>(kept + 1), static_cast<unsigned char>(kept ^ 0x80)}) {
                     b[at] = other;
                     check(a, b, size, "one byte differs");
                     check(b, a, size, "one byte differs, turned round");
