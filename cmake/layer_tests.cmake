@@ -28,9 +28,9 @@ if(CODON_WITH_TESTS)
   set_tests_properties(format_check_refuses_a_file_laid_out_otherwise PROPERTIES
     LABELS layers TIMEOUT 60 SKIP_RETURN_CODE 77)
 endif()
-# The whole tree laid out as .clang-format states. Off until the tree has been laid out once, in
-# a commit of its own (scripts/check-format --apply); then CODON_CHECK_FORMAT defaults to ON.
-option(CODON_CHECK_FORMAT "Run the layout check of every C++ source as a test" OFF)
+# The whole tree laid out as .clang-format states: a source laid out otherwise fails the tests
+# (scripts/check-format --apply lays it out).
+option(CODON_CHECK_FORMAT "Run the layout check of every C++ source as a test" ON)
 if(CODON_WITH_TESTS)
   add_test(NAME sources_laid_out_as_clang_format_states
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-format --list)
