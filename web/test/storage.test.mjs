@@ -147,9 +147,12 @@ describe('recovery copies on the page', () => {
 
     // The second tab's run is still going: it is that tab's, and the reloaded first offers only
     // its own earlier run. Once the second tab has gone, its run is offered too.
+    // The first tab lies hidden behind the second, and a hidden tab runs no animation frames, so
+    // the wait looks again at each change of the page rather than at each frame (the default):
+    // a list built a moment after the wait began would otherwise never be seen.
     const offeredRuns = async (page, wanted) => {
       await page.waitForFunction((ids) => ids.every((id) => document.querySelector(`#recovery-list button[data-run-id="${id}"]`)),
-                                 {timeout: 30000}, wanted);
+                                 {timeout: 30000, polling: 'mutation'}, wanted);
       const offered = await page.$$eval('#recovery-list button[data-run-id]', (buttons) => buttons.map((b) => [b.dataset.runId, b.textContent]));
       for (const [, text] of offered) assert.match(text, /^Resume TOTEM\.DNA \(life \d+(\.\d+)?, .*\d.*\)$/);
       return offered.map(([runId]) => runId);
