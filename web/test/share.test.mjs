@@ -29,9 +29,13 @@ describe('a creature shared as a link', () => {
     await page.waitForFunction(() => lineage.size >= 5 && lineage.shown !== null, {timeout: 60000});
     await page.click('#pause');
     await page.waitForFunction(() => lineage.asked === null && lineage.shown === lineage.picked, {timeout: 10000});
-    const individual = await page.evaluate(() => ({index: player.lastShown.index, dna: player.lastShown.dna,
-                                                   generation: player.lastShown.generation}));
-    await page.$eval('#lineage-share', (button) => button.click());
+    // Read and clicked in one turn of the page: the share takes the individual on show at the
+    // click, and a lineage update between two steps of the test could change it.
+    const individual = await page.evaluate(() => {
+      const shown = {index: player.lastShown.index, dna: player.lastShown.dna, generation: player.lastShown.generation};
+      document.getElementById('lineage-share').click();
+      return shown;
+    });
     await page.waitForFunction(() => document.getElementById('lineage-link').value.length > 0, {timeout: 10000});
     const link = await page.$eval('#lineage-link', (field) => field.value);
     const address = new URL(link);
