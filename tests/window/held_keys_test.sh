@@ -16,7 +16,11 @@ mkdir -p "$XDG_STATE_HOME" "$HOME"
 cp "$samples"/*.DNA "$work/"
 cd "$work"
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --scale 1 NUKL.DNA >out 2>err &
+# Paced at 1000 trials a second, the record log grows by tens of kilobytes a second, plenty to
+# see it cut short. Unpaced it grows by over a gigabyte a second until Quit: on a loaded machine
+# that came to gigabytes in the scratch folder, where a full disk or a file-size limit ended the
+# recording and failed the test, and Quit waited seconds for the log's sync.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$binary" --mute --pace 1000 --scale 1 NUKL.DNA >out 2>err &
 programPid=$!
 window=$(findWindow "$programPid" $'Codon Garden \xe2\x80\x94 NUKL')
 focusWindow "$window"
