@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -155,7 +157,12 @@ TEST_F(NotRegularFiles, AreRefusedAtOnceForEveryUse) {
 TEST_F(NotRegularFiles, GeneReaderStopsAtTheFirstLineTooLong) {
     const auto path = folder / "HUGE.DNA";
     testfiles::writeBytes(path, "DNA=" + std::string(40000, 'A'));
-    if (::truncate(path.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no sparse files here";
+    // Under a file-size limit (ulimit -f) the growth is refused with EFBIG rather than ending
+    // the test by SIGXFSZ, and the test is skipped as where sparse files are not to be had.
+    const auto fileSizeSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const int grown = ::truncate(path.c_str(), off_t{1} << 40);
+    std::signal(SIGXFSZ, fileSizeSignal);
+    if (grown != 0) GTEST_SKIP() << "no sparse files of 1 TiB here (" << std::strerror(errno) << ")";
     const int status = watched([&] {
         try {
             GeneRecord record;
