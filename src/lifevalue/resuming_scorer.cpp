@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -341,8 +343,16 @@ float ResumingScorer::setReference(std::string_view dna) {
 float ResumingScorer::score(std::string_view mutant) {
     // After a mutant accepted by its edit the text is not kept; comparing with a stale one
     // would score wrongly.
-    if (!referenceDnaKept_)
+    if (!referenceDnaKept_) {
+        // A caller's mistake, never a user's. The page builds this file without exceptions, so
+        // there it ends the program with the same words.
+#if defined(__cpp_exceptions)
         throw std::logic_error("a mutant of a reference taken over by its edit is scored by its edit");
+#else
+        std::fputs("a mutant of a reference taken over by its edit is scored by its edit\n", stderr);
+        std::abort();
+#endif
+    }
     lastScoredByEdit_ = false;
     const std::string_view reference = referenceDna_;
     if (fromScratch_ || mutant.size() > maxTextLength) return scoreFrom(mutant, 0, 0);
