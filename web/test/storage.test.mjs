@@ -58,7 +58,8 @@ describe('recording on the page', () => {
     }
     assert.ok(peak > 0, 'the renderer was found');
     assert.ok(peak < 500e6, `the tab's memory reached ${Math.round(peak / 1e6)} MB`);
-    assert.match(await page.$eval('#log-size', (element) => element.textContent), /^\(2\d\d\.\d MB\)$/);
+    // The size, and the rate the log grew at while it was written.
+    assert.match(await page.$eval('#log-size', (element) => element.textContent), /^\(2\d\d\.\d MB(, [\d.]+ [KMG]?B\/s)?\)$/);
     const handedOver = await recordLogOf(page);
     assert.equal(handedOver.length, native.recordLog.length);
     assert.equal(sha(handedOver), sha(native.recordLog));
