@@ -3,19 +3,19 @@
 // is refused in words.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <map>
-#include <vector>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "genefile/record_log_reader.h"
+#include "support/program_run.h"
 
 namespace codon {
 namespace {
@@ -43,15 +43,14 @@ protected:
         int status = -1;
         std::string out, err;
     };
-    // The program in the scratch folder, which is also its home.
+    // The program in the scratch folder, with its home there; the arguments are words apart.
     Result run(const std::string& arguments) {
-        const std::string folder = folder_.string();
-        const std::string command = "cd '" + folder + "' && HOME='" + folder + "' XDG_STATE_HOME='" +
-                                    folder + "' '" CODON_BINARY "' " + arguments +
-                                    " > out.txt 2> err.txt < /dev/null";
-        const int raw = std::system(command.c_str());
-        return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWhole(folder_ / "out.txt"),
-                      readWhole(folder_ / "err.txt")};
+        std::vector<std::string> words;
+        std::istringstream split(arguments);
+        for (std::string word; split >> word;) words.push_back(word);
+        testsupport::ChildProgram child(folder_, words);
+        const int status = child.wait();
+        return Result{status < 1000 ? status : -1, child.out(), child.err()};
     }
 
     fs::path folder_;
